@@ -1,0 +1,1 @@
+// Stand-in host sources land beside this file.

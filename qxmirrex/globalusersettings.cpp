@@ -1,0 +1,5 @@
+#include "qxmirrex/globalusersettings.h"
+
+QXMirrexUserSettings GlobalUserSettings = {};
+
+void SetDefaultUserSettings() { GlobalUserSettings = {true, 100, true, 100, true, 100}; }

@@ -1,0 +1,1 @@
+// Option-file helpers land beside this file.

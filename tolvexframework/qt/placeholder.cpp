@@ -1,0 +1,1 @@
+// Qt back-end sources land beside this file.
