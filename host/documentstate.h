@@ -1,0 +1,138 @@
+// The inner state of one document and the primitives every change goes through: records, frames,
+// the entry index, the staff-order cache and the edit journal. While an edit is open, the first
+// write of each record or frame keeps what it overwrote, so cancelling restores it exactly and a
+// finished edit becomes one undo step holding only what it changed. Undo and redo swap the stored
+// states with the step's, so the same step serves both directions.
+#pragma once
+
+#include "host/document.h"
+#include "host/recordstore.h"
+#include "kit/fxtypes.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace tvxhost {
+
+class DocumentState {
+public:
+    using Frame = std::vector<EXENTRY>;
+    static constexpr int kLayers = 4;
+
+    explicit DocumentState(uint16_t id);
+
+    uint16_t Id() const { return id_; }
+
+    // --- Records -----------------------------------------------------------------------------
+    const RecordStore& Records() const { return records_; }
+    const RecordBlock* FindRecord(fxtag tag, uint64_t key) const { return records_.Find(tag, key); }
+    const RecordBlock* FindRecord(fxtag tag, const FXRecordID& id) const;
+    /// Stores (or with nullopt removes) a record; journaled while an edit is open.
+    void WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlock> block);
+    void WriteRecord(fxtag tag, const FXRecordID& id, std::optional<RecordBlock> block);
+
+    // --- Frames and entries ------------------------------------------------------------------
+    static uint64_t FrameKey(int16_t staff, int measure, int layer);
+    const Frame* FindFrame(int16_t staff, int measure, int layer) const;
+    /// Replaces a frame's entries (an empty frame is no frame); journaled; keeps the entry index.
+    void WriteFrame(int16_t staff, int measure, int layer, Frame frame);
+    const EXENTRY* FindEntry(int32_t entnum) const;
+    struct EntryPlace {
+        int16_t staff = 0; ///< 0: no such entry
+        int16_t layer = 0;
+        int32_t measure = 0;
+        uint32_t index = 0;
+    };
+    EntryPlace PlaceOf(int32_t entnum) const;
+    int32_t TakeEntryNumber() { return nextEntnum_++; }
+    void SetNoSave(int16_t staff, int measure, int layer, bool noSave);
+    bool IsNoSave(int16_t staff, int measure, int layer) const;
+
+    int MeasureCount() const { return measureCount_; }
+    void SetMeasureCount(int count);
+
+    // --- Staff order (system 0, from the 'SOIu' records) --------------------------------------
+    const std::vector<int16_t>& StaffOrder() const;
+    /// The 1-based slot of a staff in the score's order, 0 when it has none.
+    int16_t SlotOfStaff(int16_t staff) const;
+    bool StaffExists(int16_t staff) const;
+
+    // --- View and selection (not content) ----------------------------------------------------
+    bool layerShown[kLayers] = {true, true, true, true};
+    EREGION selection{};
+    uint16_t currentPart = 0;
+    FontChoice defaultMusicFont{};
+    TVXWINDOWINFO window{0, 1, 1, 100, nullptr};
+
+    // --- Edits -------------------------------------------------------------------------------
+    bool EditOpen() const { return open_.has_value(); }
+    std::string OpenEditName() const { return open_ ? open_->step.name : std::string(); }
+    void StartEdit(std::string name);
+    void EndEdit();
+    void CancelEdit();
+    bool Undo();
+    bool Redo();
+    std::string UndoName() const { return undo_.empty() ? std::string() : undo_.back().name; }
+    std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().name; }
+    size_t UndoDepth() const { return undo_.size(); }
+    size_t RedoDepth() const { return redo_.size(); }
+
+    std::string Digest() const;
+
+private:
+    struct RecordChange {
+        fxtag tag;
+        uint64_t key;
+        std::optional<RecordBlock> block;
+    };
+    struct FrameChange {
+        uint64_t key;
+        Frame frame;
+    };
+    struct Step {
+        std::string name;
+        std::vector<RecordChange> records;
+        std::vector<FrameChange> frames;
+        std::optional<int> measureCount;
+    };
+    struct RecordRef {
+        fxtag tag;
+        uint64_t key;
+        bool operator==(const RecordRef&) const = default;
+    };
+    struct RecordRefHash {
+        size_t operator()(const RecordRef& r) const {
+            return std::hash<uint64_t>()(r.key * 0x9E3779B97F4A7C15ull ^ r.tag);
+        }
+    };
+    struct OpenEdit {
+        Step step;
+        std::unordered_set<RecordRef, RecordRefHash> touchedRecords;
+        std::unordered_set<uint64_t> touchedFrames;
+    };
+
+    void StoreFrame(uint64_t key, Frame frame);
+    void Swap(Step& step);
+
+    uint16_t id_;
+    RecordStore records_;
+    std::map<uint64_t, Frame> frames_;
+    std::vector<EntryPlace> places_; // by entry number
+    int32_t nextEntnum_ = 1;
+    std::set<uint64_t> noSave_;
+    int measureCount_ = 0;
+
+    mutable std::vector<int16_t> order_;
+    mutable std::vector<int16_t> slotOf_; // by staff number
+    mutable bool orderDirty_ = true;
+
+    std::optional<OpenEdit> open_;
+    std::vector<Step> undo_, redo_;
+};
+
+} // namespace tvxhost

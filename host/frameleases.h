@@ -1,0 +1,40 @@
+// The frames FX_LoadTGF has handed out and not yet taken back. Each frame is one malloc'd block
+// (the frame followed by its entries) that the plug-in owns until FX_FreeTGF; the host remembers
+// where it came from, so that a save goes back to the same staff, measure and layer, and a frame
+// freed twice (or never handed out) is told apart from a live one.
+#pragma once
+
+#include "kit/fxtypes.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tvxhost {
+
+class FrameLeases {
+public:
+    struct Lease {
+        uint16_t document;
+        int16_t staff;
+        int32_t measure;
+        int16_t layer;
+        int16_t entryCount; ///< as handed out
+    };
+
+    /// A new frame with count entries copied from entries; registered as live.
+    EXTGF2005a* Issue(const Lease& lease, int16_t instList, int16_t slot, bool noSave,
+                      const EXENTRY* entries);
+    const Lease* Find(const EXTGF2005a* frame) const;
+    /// Whether frame was handed out and freed since (and not handed out again).
+    bool WasFreed(const EXTGF2005a* frame) const;
+    /// Frees a live frame; false when it is not live.
+    bool Release(EXTGF2005a* frame);
+    size_t LiveCount() const { return live_.size(); }
+
+private:
+    std::unordered_map<const EXTGF2005a*, Lease> live_;
+    std::unordered_set<const EXTGF2005a*> freed_;
+};
+
+} // namespace tvxhost

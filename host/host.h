@@ -1,0 +1,68 @@
+// The stand-in host: its open documents (one current), its version, the host folders, the font
+// table and what plug-ins asked of the host window. One process-wide instance.
+// Main thread only.
+#pragma once
+
+#include "host/document.h"
+#include "kit/fxtypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tvxhost {
+
+class FontTable;
+class FrameLeases;
+
+class Host {
+public:
+    static Host& Instance();
+
+    /// Closes every document; default version, folders, fonts, window records cleared. Frames a
+    /// plug-in still holds stay its own and can still be freed.
+    void Reset();
+
+    uint32_t Version() const;
+    void SetVersion(uint32_t version); ///< default 0x12000000
+
+    /// Opens an empty document and makes it current.
+    Document& NewDocument();
+    /// False for an unknown ID. Closing the current document makes the last opened one current.
+    bool CloseDocument(uint16_t id);
+    Document* CurrentDocument(); ///< null when none is open
+    bool SetCurrentDocument(uint16_t id);
+    Document* FindDocument(uint16_t id);
+    std::vector<uint16_t> DocumentIds() const;
+
+    /// Host folder of kind 8 or 16 (FX_GetTolvexPathMac). An empty path clears it.
+    void SetFolder(int16_t kind, const std::string& posixPath);
+    std::string Folder(int16_t kind) const;
+
+    // What plug-ins asked of the host window, for tests:
+    int RedrawCount() const;
+    EREGION LastRedrawRegion() const;
+    std::vector<uint32_t> MenuCommands() const;                      ///< codes passed to FX_ExecuteMenuItem
+    std::vector<std::pair<int32_t, int16_t>> ScrollRequests() const; ///< (measure, staff) of FX_ScrollTo
+    /// The current-window record FX_GetCurrentWindowInfo answers (while a document is open).
+    /// Default: scroll view, page 1, measure 1, zoom 100, window value null. FX_ScrollTo updates
+    /// its measure.
+    void SetWindowInfo(const TVXWINDOWINFO& info);
+    TVXWINDOWINFO WindowInfo() const;
+
+    /// Host-internal: the records kept for the window functions.
+    void NoteRedraw(const EREGION& region);
+    void NoteMenuCommand(uint32_t code);
+    void NoteScroll(int32_t measure, int16_t staff);
+    FontTable& Fonts();
+    FrameLeases& Leases();
+
+private:
+    Host();
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace tvxhost

@@ -1,1 +1,0 @@
-// Stand-in host sources land beside this file.

@@ -1,0 +1,146 @@
+#include "host/recordlayout.h"
+
+#include "host/textcodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace tvxhost {
+
+RecordLayout::RecordLayout(Kind kind, uint32_t size, bool entryDetail, uint16_t secondFirstNew)
+    : kind_(kind), size_(size), entryDetail_(entryDetail) {
+    if (entryDetail) {
+        // Entry number (never assigned by the host), increment, unused.
+        fields_ = {{32, 32, 0, false}, {16, 16, 0, true}, {0, 16, 0, true}};
+    } else {
+        // Item numbers start at 1 (0 means "none" for staves, texts and parts); increments at 0.
+        fields_ = {{48, 16, 1, true}, {32, 16, secondFirstNew, true}, {16, 16, 0, true}, {0, 16, 0, true}};
+    }
+}
+
+const RecordLayout& RecordLayout::ForTag(fxtag tag) {
+    static const RecordLayout performance(Kind::Fixed, sizeof(FXPerformanceRecord), true, 0);
+    static const RecordLayout humanPlayback(Kind::Fixed, sizeof(FXHumanPlaybackPrefsRecord), false, 0);
+    static const RecordLayout generalPrefs(Kind::Fixed, sizeof(FXGeneralPrefsRecord), false, 0);
+    static const RecordLayout staff(Kind::Staff, sizeof(FXStaffRecord136), false, 0);
+    static const RecordLayout systemStaff(Kind::Fixed, sizeof(FXSystemStaffRecord), false, 0);
+    static const RecordLayout staffResize(Kind::Fixed, sizeof(FXStaffResizeRecord), false, 0);
+    static const RecordLayout part(Kind::Fixed, sizeof(FXPartRecord), false, 0);
+    // Groups: (0, group number, 0); group numbers start at 1.
+    static const RecordLayout group(Kind::Fixed, sizeof(FXGroupRecord), false, 1);
+    static const RecordLayout textBlock(Kind::Fixed, sizeof(FXTextBlockRecord), false, 0);
+    static const RecordLayout rawText(Kind::RawText, 0, false, 0);
+    static const RecordLayout free(Kind::Free, 0, false, 0);
+    switch (tag) {
+    case FX_TAG_PERFORMANCE:
+        return performance;
+    case FX_TAG_HUMANPLAYBACK:
+        return humanPlayback;
+    case FX_TAG_GENERALPREFS:
+        return generalPrefs;
+    case FX_TAG_STAFF:
+        return staff;
+    case FX_TAG_SYSTEMSTAFF:
+        return systemStaff;
+    case FX_TAG_STAFFRESIZE:
+        return staffResize;
+    case FX_TAG_PART:
+        return part;
+    case FX_TAG_GROUP:
+        return group;
+    case FX_TAG_TEXTBLOCK:
+        return textBlock;
+    default:
+        break;
+    }
+    if ((tag & 0xFFFF0000u) == FX_TAG_RAWTEXT_BASE) {
+        return rawText;
+    }
+    return free;
+}
+
+uint64_t RecordLayout::KeyOf(const FXRecordID& id) const {
+    uint16_t parts[4];
+    std::memcpy(parts, id.bytes, sizeof parts);
+    if (entryDetail_) {
+        int32_t entnum = 0;
+        std::memcpy(&entnum, id.bytes, sizeof entnum);
+        // Biased so that signed entry numbers order as numbers.
+        return (uint64_t(uint32_t(entnum) ^ 0x80000000u) << 32) | (uint64_t(parts[2]) << 16) | parts[3];
+    }
+    return (uint64_t(parts[0]) << 48) | (uint64_t(parts[1]) << 32) | (uint64_t(parts[2]) << 16) | parts[3];
+}
+
+FXRecordID RecordLayout::IdOf(uint64_t key) const {
+    FXRecordID id{};
+    if (entryDetail_) {
+        const int32_t entnum = int32_t(uint32_t(key >> 32) ^ 0x80000000u);
+        const uint16_t inci = uint16_t(key >> 16), unused = uint16_t(key);
+        std::memcpy(id.bytes, &entnum, 4);
+        std::memcpy(id.bytes + 4, &inci, 2);
+        std::memcpy(id.bytes + 6, &unused, 2);
+        return id;
+    }
+    const uint16_t parts[4] = {uint16_t(key >> 48), uint16_t(key >> 32), uint16_t(key >> 16), uint16_t(key)};
+    std::memcpy(id.bytes, parts, sizeof parts);
+    return id;
+}
+
+std::optional<uint32_t> RecordLayout::SizeFor(uint32_t version) const {
+    switch (kind_) {
+    case Kind::Fixed:
+        return size_;
+    case Kind::Staff:
+        if (version >= FX_VERSION_12) {
+            return uint32_t(sizeof(FXStaffRecord136));
+        }
+        if (version >= FX_VERSION_11) {
+            return uint32_t(sizeof(FXStaffRecord132));
+        }
+        return uint32_t(sizeof(FXStaffRecord114));
+    case Kind::RawText:
+    case Kind::Free:
+        break;
+    }
+    return std::nullopt;
+}
+
+RecordBlock RecordLayout::ToVersion(const RecordBlock& stored, uint32_t version) const {
+    if (kind_ == Kind::Staff) {
+        const uint32_t size = std::min(*SizeFor(version), stored.Size());
+        return RecordBlock(stored.Data(), size);
+    }
+    if (kind_ == Kind::RawText && version < kUnicodeVersion) {
+        std::u16string units(stored.Size() / 2, u'\0');
+        std::memcpy(units.data(), stored.Data(), units.size() * 2);
+        units.resize(std::u16string_view(units.c_str()).size()); // up to the zero unit
+        std::string text = Utf16ToUtf8(units);
+        return RecordBlock(text.c_str(), text.size() + 1);
+    }
+    return stored;
+}
+
+RecordBlock RecordLayout::FromVersion(const void* data, uint32_t size, uint32_t version,
+                                      const RecordBlock* existing) const {
+    if (kind_ == Kind::Staff && size < sizeof(FXStaffRecord136)) {
+        // An older form: the newest layout's tail is kept from the stored record, else zero.
+        uint8_t full[sizeof(FXStaffRecord136)] = {};
+        if (existing != nullptr) {
+            std::memcpy(full, existing->Data(), std::min<size_t>(existing->Size(), sizeof full));
+        }
+        std::memcpy(full, data, size);
+        return RecordBlock(full, sizeof full);
+    }
+    if (kind_ == Kind::RawText && version < kUnicodeVersion) {
+        const auto* bytes = static_cast<const char*>(data);
+        std::string_view text(bytes, size);
+        text = text.substr(0, std::min(text.size(), text.find('\0')));
+        std::u16string units = Utf8ToUtf16(text);
+        units.push_back(u'\0');
+        return RecordBlock(units.data(), units.size() * 2);
+    }
+    return RecordBlock(data, size);
+}
+
+} // namespace tvxhost

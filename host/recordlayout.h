@@ -1,0 +1,57 @@
+// What the host knows about each record kind: the shape of its record ID (how IDs are ordered and
+// how 0xFFFF parts are numbered), the block size each layout version has, and the conversion
+// between the stored newest layout and the layout a caller names.
+#pragma once
+
+#include "host/recordblock.h"
+#include "kit/fxrecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tvxhost {
+
+/// One field of a record ID as it sits in the 64-bit ordering key.
+struct IdField {
+    int shift;         ///< bit position of the field in the key
+    int bits;          ///< 16, or 32 for an entry number
+    uint16_t firstNew; ///< the number the host assigns when nothing precedes it
+    bool assignable;   ///< 0xFFFF in this field asks the host for a number
+};
+
+class RecordLayout {
+public:
+    /// The layout of a tag; unknown tags get the item-and-increment shape and any block size.
+    static const RecordLayout& ForTag(fxtag tag);
+
+    /// The ordering key of an ID: IDs compare part by part as the family shapes them.
+    uint64_t KeyOf(const FXRecordID& id) const;
+    FXRecordID IdOf(uint64_t key) const;
+    const std::vector<IdField>& Fields() const { return fields_; }
+
+    /// The block size a caller of this version must pass; nullopt when any size goes.
+    std::optional<uint32_t> SizeFor(uint32_t version) const;
+    /// The stored block as the caller's version sees it.
+    RecordBlock ToVersion(const RecordBlock& stored, uint32_t version) const;
+    /// The caller's block in the stored layout; existing is the record it overwrites, if any
+    /// (older staff forms keep the newer layout's tail).
+    RecordBlock FromVersion(const void* data, uint32_t size, uint32_t version,
+                            const RecordBlock* existing) const;
+
+    bool IsRawText() const { return kind_ == Kind::RawText; }
+
+private:
+    enum class Kind { Fixed, Staff, RawText, Free };
+    RecordLayout(Kind kind, uint32_t size, bool entryDetail, uint16_t secondFirstNew);
+
+    Kind kind_;
+    uint32_t size_;
+    bool entryDetail_;
+    std::vector<IdField> fields_;
+};
+
+/// Raw texts: stored as UTF-16 units ending with a zero unit; UTF-8 with a zero byte below this.
+constexpr uint32_t kUnicodeVersion = FX_VERSION_11;
+
+} // namespace tvxhost
