@@ -2,6 +2,10 @@
 
 unsigned long RunningTolvexVersion = 0x12000000;
 
-void SetTolvexFrameworkVersion(unsigned long version) { RunningTolvexVersion = version; }
+void SetTolvexFrameworkVersion(unsigned long version) {
+    RunningTolvexVersion = version;
+}
 
-unsigned long GetTolvexFrameworkVersion() { return RunningTolvexVersion; }
+unsigned long GetTolvexFrameworkVersion() {
+    return RunningTolvexVersion;
+}

@@ -1,1 +1,0 @@
-// Qt back-end sources land beside this file.
