@@ -56,4 +56,12 @@ bool FrameLeases::Release(EXTGF2005a* frame) {
     return true;
 }
 
+void FrameLeases::Orphan(uint16_t document) {
+    for (auto& [frame, lease] : live_) {
+        if (document == 0 || lease.document == document) {
+            lease.document = 0;
+        }
+    }
+}
+
 } // namespace tvxhost

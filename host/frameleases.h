@@ -31,6 +31,9 @@ public:
     /// Frees a live frame; false when it is not live.
     bool Release(EXTGF2005a* frame);
     size_t LiveCount() const { return live_.size(); }
+    /// Detaches the live frames of a closed document (document 0: of every document); they can
+    /// still be freed but no longer saved.
+    void Orphan(uint16_t document);
 
 private:
     std::unordered_map<const EXTGF2005a*, Lease> live_;

@@ -35,6 +35,7 @@ void Host::Reset() {
     State& s = *state_;
     s.version = FX_VERSION_12;
     s.documents.clear();
+    s.leases.Orphan(0);
     s.current = 0;
     s.nextId = 1;
     s.folders.clear();
@@ -68,6 +69,7 @@ bool Host::CloseDocument(uint16_t id) {
         return false;
     }
     s.documents.erase(it);
+    s.leases.Orphan(id);
     if (s.current == id) {
         s.current = s.documents.empty() ? 0 : s.documents.back()->Id();
     }
