@@ -5,6 +5,7 @@
 #include "tests/core/stringmode.h"
 
 #include <climits>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,22 @@ TEST_P(StringTest, NumberWriting) {
         row.set(s);
         EXPECT_STREQ(s.GetCString(), row.expected);
     }
+}
+
+TEST_P(StringTest, NumbersIgnoreTheProcessLocale) {
+    // The application sets the user's locale at start-up; texts and option files keep the "." point.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    FCString s;
+    s.SetFloat(1.5f);
+    const std::string written = s.GetCString();
+    FCString read("2.25");
+    const float value = read.GetFloat(0);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(written, "1.500000");
+    EXPECT_FLOAT_EQ(value, 2.25f);
 }
 
 TEST_P(StringTest, IsNumberAndDigits) {

@@ -599,8 +599,9 @@ int FCString::_FindBytes(const char* pattern, unsigned long patternLength, unsig
     if (patternLength > _length) {
         return -1;
     }
+    const unsigned short first = Widen(pattern[0]);
     for (unsigned long pos = start; pos + patternLength <= _length; ++pos) {
-        if (_MatchBytesAt(pos, pattern, patternLength)) {
+        if (_buffer[pos] == first && _MatchBytesAt(pos + 1, pattern + 1, patternLength - 1)) {
             return static_cast<int>(pos);
         }
     }

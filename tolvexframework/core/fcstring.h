@@ -223,6 +223,7 @@ private:
     void _Reserve(unsigned long n);
     void _Terminate() { _buffer[_length] = 0; }
     unsigned long _CLength() const;
+    /// patternLength must be at least 1.
     int _FindBytes(const char* pattern, unsigned long patternLength, unsigned long start) const;
     bool _MatchBytesAt(unsigned long pos, const char* pattern, unsigned long patternLength) const;
     bool _MatchUnitsAt(unsigned long pos, const unsigned short* units, unsigned long count) const;
