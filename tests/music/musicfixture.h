@@ -1,8 +1,9 @@
-// A fresh stand-in host with one empty current document for each test; any misuse the host
-// reports fails the test.
+// A fresh stand-in host with one empty current document for each test, the framework at the
+// newest host version; any misuse the host reports fails the test.
 #pragma once
 
 #include "host/tolvexhost.h"
+#include "tests/support/fixtures.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
 #include "tolvexframework/music/fcnoteentrycell.h"
 
@@ -11,20 +12,16 @@
 #include <string>
 #include <vector>
 
-class MusicFixture : public ::testing::Test {
+class MusicFixture : public tvxtest::HostTest {
 protected:
     void SetUp() override {
-        tvxhost::Host::Instance().Reset();
-        tvxhost::SetMisuseHandler([](const std::string& function, const std::string& rule) {
-            ADD_FAILURE() << "host misuse: " << function << ": " << rule;
-        });
+        tvxtest::HostTest::SetUp();
         SetTolvexFrameworkVersion(0x12000000);
-        doc = &tvxhost::Host::Instance().NewDocument();
+        doc = &NewDocument();
     }
     void TearDown() override {
-        tvxhost::Host::Instance().Reset();
-        tvxhost::SetMisuseHandler(nullptr);
         SetTolvexFrameworkVersion(0x12000000);
+        tvxtest::HostTest::TearDown();
     }
 
     /// A note or chord at pos with the given number of notes (IDs 1, 2, ...).

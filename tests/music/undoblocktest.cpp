@@ -2,7 +2,6 @@
 
 #include "kit/fxfunctions.h"
 #include "tolvexframework/core/fcstring.h"
-#include "tolvexframework/data/fcperformancemod.h"
 #include "tolvexframework/music/fcundoblock.h"
 
 #include <functional>
@@ -48,16 +47,17 @@ protected:
         staff = doc->AddStaff("Viola");
         entnum = doc->AddEntry(staff, 1, 0, Note(0));
     }
-    /// Writes a performance record for the entry's note and saves its cell, through the FX_ road.
-    bool WritePerformance(int16_t velocity) {
+    /// Marks the entry with the given entry flag through its loaded cell and saves the cell: a
+    /// change of the document through the FX_ road.
+    bool MarkEntry(uint32_t flag) {
         FCNoteEntryCell cell(1, staff);
-        if (!cell.Load()) {
+        if (!cell.Load() || cell.GetCount() != 1) {
             return false;
         }
-        FCPerformanceMod mod;
-        mod.SetVelocity(velocity);
-        return mod.SaveAt(cell.GetItemAt(0)->GetItemAt(0)) && cell.Save();
+        cell.GetItemAt(0)->_SetFlag(flag, true);
+        return cell.Save();
     }
+    bool Marked(uint32_t flag) const { return (doc->FindEntry(entnum)->ef & flag) != 0; }
 
     int16_t staff = 0;
     int32_t entnum = 0;
@@ -66,7 +66,7 @@ protected:
 TEST_F(UndoBlockTest, AFalseResultCancelsTheEdit) {
     const std::string digest = doc->Digest();
     FunctionHandler handler([this](FunctionHandler&) {
-        EXPECT_TRUE(WritePerformance(40));
+        EXPECT_TRUE(MarkEntry(FX_EF_ARTICDETAIL));
         return false;
     });
     FCUndoBlock block;
@@ -77,7 +77,7 @@ TEST_F(UndoBlockTest, AFalseResultCancelsTheEdit) {
     EXPECT_EQ(doc->Digest(), digest);
     EXPECT_EQ(doc->UndoDepth(), 0u);
     EXPECT_FALSE(doc->EditOpen());
-    EXPECT_FALSE(doc->Performance(entnum, 1).has_value());
+    EXPECT_FALSE(Marked(FX_EF_ARTICDETAIL));
 }
 
 // A name of 70 characters becomes one undo step under its first 63; undoing it restores the
@@ -86,7 +86,7 @@ TEST_F(UndoBlockTest, ATrueResultCommitsOneUndoStepUnderTheCutName) {
     const std::string digest = doc->Digest();
     const std::string longName = "Mirrex to " + std::string(60, 'x');
     ASSERT_EQ(longName.size(), 70u);
-    FunctionHandler handler([this](FunctionHandler&) { return WritePerformance(40); });
+    FunctionHandler handler([this](FunctionHandler&) { return MarkEntry(FX_EF_ARTICDETAIL); });
     FCUndoBlock block;
     FCString name = ByteName(longName);
 
@@ -94,7 +94,7 @@ TEST_F(UndoBlockTest, ATrueResultCommitsOneUndoStepUnderTheCutName) {
     EXPECT_EQ(doc->UndoDepth(), 1u);
     EXPECT_EQ(doc->UndoName(), longName.substr(0, 63));
     EXPECT_EQ(name.GetLength(), 70);
-    EXPECT_EQ(doc->Performance(entnum, 1)->velocity, 40);
+    EXPECT_TRUE(Marked(FX_EF_ARTICDETAIL));
     EXPECT_NE(doc->Digest(), digest);
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(doc->Digest(), digest);
@@ -158,7 +158,7 @@ TEST_P(UndoNameRoadTest, TheNameTakesTheCallOfTheHostVersion) {
     tvxhost::Host::Instance().SetVersion(uint32_t(row.version));
     SetTolvexFrameworkVersion(row.version);
     FCString name = row.unicodeUnits ? Utf16Name(row.text) : ByteName(ToUtf8(row.text));
-    FunctionHandler handler([this](FunctionHandler&) { return WritePerformance(1); });
+    FunctionHandler handler([this](FunctionHandler&) { return MarkEntry(FX_EF_ARTICDETAIL); });
     FCUndoBlock block;
 
     ASSERT_TRUE(block.Execute(&handler, &name));
@@ -180,12 +180,12 @@ TEST_F(UndoBlockTest, AddSessionOnlyInsideExecute) {
     bool nullNameRefused = false;
     bool sessionAdded = false;
     FunctionHandler handler([&](FunctionHandler& self) {
-        if (!WritePerformance(10)) {
+        if (!MarkEntry(FX_EF_ARTICDETAIL)) {
             return false;
         }
         nullNameRefused = !self.GetUndoBlock()->AddSession(nullptr, true);
         sessionAdded = self.GetUndoBlock()->AddSession(&second, true);
-        return WritePerformance(20);
+        return MarkEntry(FX_EF_SPECIALALTS);
     });
     EXPECT_EQ(handler.GetUndoBlock(), nullptr);
     EXPECT_TRUE(block.Execute(&handler, &first));
@@ -201,7 +201,8 @@ TEST_F(UndoBlockTest, AddSessionOnlyInsideExecute) {
     EXPECT_EQ(doc->UndoDepth(), 2u);
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(doc->UndoName(), "First step");
-    EXPECT_EQ(doc->Performance(entnum, 1)->velocity, 10);
+    EXPECT_TRUE(Marked(FX_EF_ARTICDETAIL));
+    EXPECT_FALSE(Marked(FX_EF_SPECIALALTS));
 }
 
 // When the host refuses to open the edit the handler does not run: its changes could be neither
@@ -209,9 +210,14 @@ TEST_F(UndoBlockTest, AddSessionOnlyInsideExecute) {
 TEST_F(UndoBlockTest, NoEditNoWork) {
     FCUndoBlock block;
     FCString name = ByteName("Refused");
-    FunctionHandler handler([this](FunctionHandler&) { return WritePerformance(5); });
+    FunctionHandler handler([this](FunctionHandler&) { return MarkEntry(FX_EF_ARTICDETAIL); });
     ASSERT_NE(FX_StartTolvexEdit("Held by the host program", FX_VERSION_12), 0);
-    EXPECT_FALSE(block.Execute(&handler, &name));
+    {
+        tvxtest::MisuseRecorder misuse;
+        EXPECT_FALSE(block.Execute(&handler, &name));
+        EXPECT_TRUE(misuse.Saw("FX_StartTolvexEdit_UTF16", "open already"));
+        EXPECT_EQ(misuse.Reports().size(), 1u);
+    }
     EXPECT_EQ(handler.calls, 0);
     EXPECT_EQ(handler.GetUndoBlock(), nullptr);
     EXPECT_FALSE(block.IsInEdit());
@@ -221,11 +227,11 @@ TEST_F(UndoBlockTest, NoEditNoWork) {
     FunctionHandler inner([](FunctionHandler&) { return true; });
     FunctionHandler outer([&](FunctionHandler& self) {
         nestedRefused = !self.GetUndoBlock()->Execute(&inner, &name);
-        return self.GetUndoBlock() == &block && block.IsInEdit() && WritePerformance(6);
+        return self.GetUndoBlock() == &block && block.IsInEdit() && MarkEntry(FX_EF_SPECIALALTS);
     });
     EXPECT_TRUE(block.Execute(&outer, &name));
     EXPECT_TRUE(nestedRefused);
     EXPECT_EQ(inner.calls, 0);
     EXPECT_EQ(doc->UndoDepth(), 1u);
-    EXPECT_EQ(doc->Performance(entnum, 1)->velocity, 6);
+    EXPECT_TRUE(Marked(FX_EF_SPECIALALTS));
 }
