@@ -1,1 +1,0 @@
-// Option-file helpers land beside this file.

@@ -1,0 +1,33 @@
+// The option file the QX plug-ins share: "qxpluginprefs.txt" (or "qxpluginoptions.txt") in a host
+// folder, one key=value pair per line. Each plug-in keeps its own keys and rewrites the whole file
+// with every pair, those of the others included. Main thread only.
+#pragma once
+
+#include "tolvexframework/settings/fcsettingspairs.h"
+#include "tolvexframework/settings/fctextfilestream.h"
+
+/// A new, unopened stream for the option file, owned by the caller; never null. The folder is the
+/// host folder of kind 16 when the framework version is above 0x0FFFFFFF, else kind 8. When the
+/// host names no such folder the stream's path cannot be built and it will not open.
+/// prefs: "qxpluginprefs.txt" when true, "qxpluginoptions.txt" when false.
+FCTextFileStream* CreateQXOptionsStreamObject(bool prefs);
+
+/// Every pair of the option file, in file order: a new collection owned by the caller (empty when
+/// no line is a pair). Null when the file cannot be opened for reading, for instance because it
+/// does not exist yet.
+FCSettingsPairs* LoadAllQXOptionsPairs(bool prefs);
+
+/// The pairs of an open or closed text stream's file (opened for reading, read, closed); null when
+/// stream is null or the file cannot be opened. The stream stays the caller's.
+FCSettingsPairs* CreateQXOptionsPairsFromStream(FCTextFileStream* stream);
+
+/// Rewrites the option file with pairs, in collection order, one "key=value\n" line each.
+/// The lines go to a temporary file beside the old one, which replaces it only when every byte was
+/// written, flushed and synced; on false the old file is exactly as it was. false when pairs is
+/// null, the path cannot be built, the folder or the file may not be written, or any write fails.
+/// The pairs stay the caller's.
+bool SaveAllQXOptionsPairs(FCSettingsPairs* pairs, bool prefs);
+
+/// SaveAllQXOptionsPairs' rewrite of stream's file (the stream stays the caller's and is closed
+/// afterwards). false as above, and when stream is null.
+bool SaveQXOptionsPairsToStream(FCTextFileStream* stream, FCSettingsPairs* pairs);

@@ -1,0 +1,239 @@
+// Paths of file streams (folder path or host path spec) and the replace-by-rename write.
+#include "tests/settings/settingstestfolder.h"
+#include "tolvexframework/settings/fctextfilestream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TvxPathSpec2012 MakeSpec(const std::string& parent, const std::u16string& name) {
+    TvxPathSpec2012 spec{};
+    std::strncpy(spec.parentRef.path, parent.c_str(), sizeof(spec.parentRef.path) - 1);
+    spec.nameLength = static_cast<uint16_t>(name.size());
+    for (size_t i = 0; i < name.size() && i < 255; ++i) {
+        spec.name[i] = name[i];
+    }
+    return spec;
+}
+
+FCString Text(const std::string& bytes) {
+    FCString text;
+    for (unsigned char c : bytes) {
+        text.AppendCharacter(c);
+    }
+    return text;
+}
+
+std::unique_ptr<FCTextFileStream> StreamIn(const std::string& folder, const std::string& file) {
+    FCString folderText = Text(folder);
+    FCString fileText = Text(file);
+    return std::make_unique<FCTextFileStream>(&folderText, &fileText);
+}
+
+struct SpecPathRow {
+    const char* name;
+    std::string parent;
+    std::u16string itemName;
+    const char* expected; // null: refused
+};
+
+class SpecPathTest : public ::testing::TestWithParam<SpecPathRow> {};
+
+TEST_P(SpecPathTest, PosixPathOfSpec) {
+    const SpecPathRow& row = GetParam();
+    const TvxPathSpec2012 spec = MakeSpec(row.parent, row.itemName);
+    const char* path = FCFileStream::_MacPOSIXPathForTvxPathSpec(&spec);
+    if (row.expected == nullptr) {
+        EXPECT_EQ(path, nullptr);
+    } else {
+        ASSERT_NE(path, nullptr);
+        EXPECT_STREQ(path, row.expected);
+    }
+}
+
+// The parent path and the name each fit their own limits; joined they must fit the 1024-byte
+// buffer with the terminator, or be refused whole.
+const std::string kLongParent = "/" + std::string(1000, 'p');
+const std::string kJoinedFits = kLongParent + "/" + std::string(21, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SpecPathTest,
+    ::testing::Values(
+        SpecPathRow{"ParentAndName", "/prefs/host", u"Plug-ins", "/prefs/host/Plug-ins"},
+        SpecPathRow{"EmptyNameGivesParentWithSlash", "/prefs", u"", "/prefs/"},
+        SpecPathRow{"NonAsciiNameAsUtf8", "/p", u"Caf\u00e9 \u266d", "/p/Caf\xc3\xa9 \xe2\x99\xad"},
+        SpecPathRow{"SurrogatePairAsOneCharacter", "/p", u"\U0001D11E", "/p/\xf0\x9d\x84\x9e"},
+        SpecPathRow{"UnpairedHighSurrogateRefused", "/p", std::u16string(1, u'\xD834') + u"x", nullptr},
+        SpecPathRow{"UnpairedLowSurrogateRefused", "/p", std::u16string(1, u'\xDD1E'), nullptr},
+        SpecPathRow{"ZeroUnitInNameRefused", "/p", std::u16string(u"a\0b", 3), nullptr},
+        SpecPathRow{"EmptyParentRefused", "", u"x", nullptr},
+        SpecPathRow{"JoinedPathFillingBufferExactly", kLongParent, std::u16string(21, u'n'),
+                    kJoinedFits.c_str()},
+        SpecPathRow{"JoinedPathOneByteTooLongRefused", kLongParent, std::u16string(22, u'n'), nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FCFileStreamPath, NameLengthBeyondTheRecordIsRefused) {
+    TvxPathSpec2012 spec = MakeSpec("/p", u"x");
+    spec.nameLength = 256;
+    EXPECT_EQ(FCFileStream::_MacPOSIXPathForTvxPathSpec(&spec), nullptr);
+    EXPECT_EQ(FCFileStream::_MacPOSIXPathForTvxPathSpec(nullptr), nullptr);
+}
+
+struct FullPathRow {
+    const char* name;
+    std::string folder; // empty: the spec below
+    std::string specParent;
+    std::u16string specName;
+    const char* expected; // null: no path
+};
+
+class FullPathTest : public ::testing::TestWithParam<FullPathRow> {};
+
+TEST_P(FullPathTest, MakeFullPath) {
+    const FullPathRow& row = GetParam();
+    FCString file = Text("qxpluginprefs.txt");
+    std::unique_ptr<FCTextFileStream> stream;
+    if (!row.folder.empty()) {
+        FCString folder = Text(row.folder);
+        stream = std::make_unique<FCTextFileStream>(&folder, &file);
+    } else {
+        const TvxPathSpec2012 spec = MakeSpec(row.specParent, row.specName);
+        stream = std::make_unique<FCTextFileStream>(&spec, &file);
+    }
+    FCString out = Text("untouched");
+    const bool made = stream->_MakeFullPath(&out);
+    if (row.expected == nullptr) {
+        EXPECT_FALSE(made);
+        EXPECT_STREQ(out.GetCString(), "untouched");
+    } else {
+        EXPECT_TRUE(made);
+        EXPECT_STREQ(out.GetCString(), row.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FullPathTest,
+    ::testing::Values(FullPathRow{"FolderPath", "/a/b", "", u"", "/a/b/qxpluginprefs.txt"},
+                      FullPathRow{"FolderPathEndingInSlash", "/a/b/", "", u"", "/a/b/qxpluginprefs.txt"},
+                      FullPathRow{"SpecFolder", "", "/host", u"Prefs", "/host/Prefs/qxpluginprefs.txt"},
+                      FullPathRow{"SpecWithoutNameNamesItsParent", "", "/host", u"",
+                                  "/host/qxpluginprefs.txt"},
+                      FullPathRow{"EmptySpec", "", "", u"", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FCFileStreamPath, NullSpecIsEmptyAndOpensNothing) {
+    FCString file = Text("f.txt");
+    FCTextFileStream stream(static_cast<const TvxPathSpec2012*>(nullptr), &file);
+    EXPECT_FALSE(stream.OpenRead());
+    EXPECT_FALSE(stream.OpenWrite());
+    EXPECT_FALSE(stream.OpenReplace());
+    EXPECT_FALSE(stream.IsOpen());
+}
+
+TEST(FCFileStreamPath, SpecFolderIsOpenedThroughItsPath) {
+    SettingsTestFolder folder;
+    std::filesystem::create_directory(folder.File("Prefs"));
+    const TvxPathSpec2012 spec = MakeSpec(folder.Path(), u"Prefs");
+    FCString file = Text("f.txt");
+    FCTextFileStream stream(&spec, &file);
+    ASSERT_TRUE(stream.OpenWrite());
+    FCString line = Text("k=v\n");
+    EXPECT_TRUE(stream.WriteText(&line));
+    EXPECT_TRUE(stream.Close());
+    EXPECT_EQ(folder.Read("Prefs/f.txt"), "k=v\n");
+}
+
+// A write through OpenReplace either replaces the whole file or leaves it exactly as it was.
+class FCFileStreamReplace : public ::testing::Test {
+protected:
+    void WriteAll(FCTextFileStream* stream, const std::string& bytes) {
+        FCString text = Text(bytes);
+        ASSERT_TRUE(stream->WriteText(&text));
+    }
+    SettingsTestFolder folder;
+    const std::string oldBytes = "OTHER=1\nQXMIRREX_VELOCITY=40\n";
+};
+
+TEST_F(FCFileStreamReplace, CommitReplacesTheWholeFile) {
+    folder.Write("p.txt", oldBytes);
+    auto stream = StreamIn(folder.Path(), "p.txt");
+    ASSERT_TRUE(stream->OpenReplace());
+    WriteAll(stream.get(), "A=1\n");
+    EXPECT_EQ(folder.Read("p.txt"), oldBytes) << "the target is untouched until the commit";
+    EXPECT_TRUE(stream->CommitReplace());
+    EXPECT_FALSE(stream->IsOpen());
+    EXPECT_EQ(folder.Read("p.txt"), "A=1\n");
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"p.txt"}) << "no temporary file is left";
+}
+
+TEST_F(FCFileStreamReplace, CommitCreatesAMissingFile) {
+    auto stream = StreamIn(folder.Path(), "p.txt");
+    ASSERT_TRUE(stream->OpenReplace());
+    WriteAll(stream.get(), "A=1\n");
+    EXPECT_TRUE(stream->CommitReplace());
+    EXPECT_EQ(folder.Read("p.txt"), "A=1\n");
+}
+
+TEST_F(FCFileStreamReplace, CloseOrDestroyBeforeCommitKeepsTheOldFile) {
+    folder.Write("p.txt", oldBytes);
+    {
+        auto stream = StreamIn(folder.Path(), "p.txt");
+        ASSERT_TRUE(stream->OpenReplace());
+        WriteAll(stream.get(), "half a li");
+        EXPECT_TRUE(stream->Close());
+        EXPECT_FALSE(stream->CommitReplace()) << "nothing left to commit after Close";
+    }
+    {
+        auto stream = StreamIn(folder.Path(), "p.txt");
+        ASSERT_TRUE(stream->OpenReplace());
+        WriteAll(stream.get(), "half a li");
+    } // destroyed mid-write
+    EXPECT_EQ(folder.Read("p.txt"), oldBytes);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"p.txt"});
+}
+
+TEST_F(FCFileStreamReplace, CommitNeedsAReplacement) {
+    folder.Write("p.txt", oldBytes);
+    auto stream = StreamIn(folder.Path(), "p.txt");
+    EXPECT_FALSE(stream->CommitReplace());
+    ASSERT_TRUE(stream->OpenRead());
+    EXPECT_FALSE(stream->CommitReplace()) << "a file opened for reading is not a replacement";
+    EXPECT_EQ(folder.Read("p.txt"), oldBytes);
+}
+
+TEST_F(FCFileStreamReplace, MissingFolderOpensNothing) {
+    auto stream = StreamIn(folder.File("absent"), "p.txt");
+    EXPECT_FALSE(stream->OpenReplace());
+    EXPECT_FALSE(stream->OpenWrite());
+    EXPECT_FALSE(std::filesystem::exists(folder.File("absent")));
+}
+
+TEST_F(FCFileStreamReplace, KeepsPermissionsAndWritesThroughALink) {
+    folder.Write("real.txt", oldBytes);
+    ASSERT_EQ(chmod(folder.File("real.txt").c_str(), 0640), 0);
+    std::filesystem::create_symlink(folder.File("real.txt"), folder.File("p.txt"));
+    auto stream = StreamIn(folder.Path(), "p.txt");
+    ASSERT_TRUE(stream->OpenReplace());
+    WriteAll(stream.get(), "A=1\n");
+    ASSERT_TRUE(stream->CommitReplace());
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("p.txt")));
+    EXPECT_EQ(folder.Read("real.txt"), "A=1\n");
+    struct stat st {};
+    ASSERT_EQ(stat(folder.File("real.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FCFileStreamReplace, TargetThatIsAFolderIsRefused) {
+    std::filesystem::create_directory(folder.File("p.txt"));
+    auto stream = StreamIn(folder.Path(), "p.txt");
+    EXPECT_FALSE(stream->OpenReplace());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("p.txt")));
+}
+
+} // namespace

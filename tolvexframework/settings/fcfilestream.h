@@ -1,0 +1,98 @@
+// File streams: a file named inside a folder, the folder given either as a POSIX path or as the
+// host's path spec. The stream owns its C file handle; nothing is opened until OpenRead, OpenWrite
+// or OpenReplace. Main thread only (the path-spec conversion uses one process-wide buffer).
+#pragma once
+
+#include <cstdio>
+
+#include "kit/fsref.h"
+#include "tolvexframework/core/fcbase.h"
+#include "tolvexframework/core/fcstring.h"
+
+/// Root of the stream classes. Adds nothing to __FCBase and keeps its class name.
+class __FCBaseStream : public __FCBase {
+public:
+    __FCBaseStream() = default;
+    ~__FCBaseStream() override = default;
+};
+
+/// A file inside a folder. OpenRead and OpenWrite are left to the derived kinds of stream.
+///
+/// Writing a file that must never be left half-written goes through OpenReplace and CommitReplace:
+/// the text is written to a temporary file beside the target, and only a commit that wrote, flushed
+/// and synced every byte renames it over the target. Closing or destroying the stream before the
+/// commit throws the temporary file away and leaves the target as it was.
+class FCFileStream : public __FCBaseStream {
+public:
+    /// Size of the process-wide buffer of _MacPOSIXPathForTvxPathSpec, terminator included.
+    static constexpr int POSIX_PATH_BUFFER_SIZE = 1024;
+
+    /// Copies the path spec (null: an empty spec) and the file name (null: empty). The folder path
+    /// stays empty, so the folder is the one the spec names. The file is closed.
+    FCFileStream(const TvxPathSpec2012* pathSpec, FCString* fileName);
+
+    /// The file fileName inside the POSIX folder folderPath (both copied; null means empty).
+    FCFileStream(FCString* folderPath, FCString* fileName);
+
+    /// Closes an open file; a replacement that was not committed is discarded.
+    ~FCFileStream() override;
+
+    /// Opens the file for reading. false when the path cannot be built or the file not opened.
+    virtual bool OpenRead() = 0;
+    /// Opens the file for writing, created or emptied. false as for OpenRead.
+    virtual bool OpenWrite() = 0;
+
+    /// Closes any open file, builds the full path and opens it with the C library in mode.
+    /// false, and the stream closed, when the path cannot be built or fopen gives no file.
+    bool OpenFile(const char* mode);
+
+    /// Opens a new temporary file beside the target for writing; the target is not touched.
+    /// false when the path cannot be built, the target exists but may not be written, or the
+    /// temporary file cannot be created. A target that is a symbolic link is replaced through it.
+    bool OpenReplace();
+
+    /// Ends a write begun with OpenReplace: flushes, syncs and closes the temporary file and
+    /// renames it over the target. true only when every step succeeded; otherwise the temporary
+    /// file is removed and the target is as it was before OpenReplace. The stream is closed after
+    /// either outcome. false when no replacement is open.
+    bool CommitReplace();
+
+    /// false when no file is open. Otherwise closes it (discarding an uncommitted replacement:
+    /// the target keeps its old content) and answers true.
+    bool Close();
+
+    /// Whether a file is open.
+    bool IsOpen() const { return _file != nullptr; }
+
+    /// Writes count bytes. false when no file is open or fewer bytes were accepted.
+    bool WriteBytes(const char* bytes, size_t count);
+
+    /// The folder path followed by "/" (unless it ends with one), or, with no folder path, the
+    /// path the spec names followed by "/"; then the file name. false, out unchanged, when the
+    /// spec yields no path. out must not be null (false).
+    bool _MakeFullPath(FCString* out);
+
+    /// The POSIX path of the item the spec names: the parent folder's path, "/", then the name as
+    /// UTF-8. The result lives in one process-wide buffer that the next call overwrites. Null when
+    /// spec is null, the parent reference yields no path, the name is longer than the record holds,
+    /// holds a zero unit or an unpaired surrogate, or the joined path does not fit the buffer:
+    /// such a path is refused, never cut short.
+    static const char* _MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* spec);
+
+protected:
+    /// The open file, or null.
+    FILE* _GetFile() const { return _file; }
+
+private:
+    void _DiscardReplacement();
+
+    TvxPathSpec2012 _pathSpec;
+    FCString _folderPath;
+    FCString _fileName;
+    FILE* _file = nullptr;
+
+    // While a replacement is open: the file it will replace and the temporary file written.
+    bool _replacing = false;
+    FCString _replaceTarget;
+    FCString _replaceTemporary;
+};
