@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SpecPathRow{"ParentAndName", "/prefs/host", u"Plug-ins", "/prefs/host/Plug-ins"},
         SpecPathRow{"EmptyNameGivesParentWithSlash", "/prefs", u"", "/prefs/"},
+        SpecPathRow{"RootParentGetsNoSecondSlash", "/", u"prefs", "/prefs"},
         SpecPathRow{"NonAsciiNameAsUtf8", "/p", u"Caf\u00e9 \u266d", "/p/Caf\xc3\xa9 \xe2\x99\xad"},
         SpecPathRow{"SurrogatePairAsOneCharacter", "/p", u"\U0001D11E", "/p/\xf0\x9d\x84\x9e"},
         SpecPathRow{"UnpairedHighSurrogateRefused", "/p", std::u16string(1, u'\xD834') + u"x", nullptr},

@@ -243,7 +243,9 @@ const char* FCFileStream::_MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* spe
         return nullptr;
     }
     std::string joined(reinterpret_cast<const char*>(parent));
-    joined.push_back('/');
+    if (joined.back() != '/') {
+        joined.push_back('/'); // the root folder already ends in one
+    }
     std::string name;
     if (!AppendNameAsUTF8(spec->name, spec->nameLength, &name) || name.size() + 1 > 1024) {
         return nullptr;
