@@ -9,20 +9,21 @@
 #include <optional>
 #include <ostream>
 
-namespace {
-
-constexpr const char* kPrefs = "qxpluginprefs.txt";
-
-bool operator==(const QXMirrexUserSettings& a, const QXMirrexUserSettings& b) {
+// Found by argument lookup from inside GoogleTest, so beside the struct's own namespace.
+inline bool operator==(const QXMirrexUserSettings& a, const QXMirrexUserSettings& b) {
     return a.useVelocity == b.useVelocity && a.velocityPercent == b.velocityPercent &&
            a.useStartTime == b.useStartTime && a.startTimePercent == b.startTimePercent &&
            a.useEndTime == b.useEndTime && a.endTimePercent == b.endTimePercent;
 }
 
-std::ostream& operator<<(std::ostream& out, const QXMirrexUserSettings& s) {
+inline std::ostream& operator<<(std::ostream& out, const QXMirrexUserSettings& s) {
     return out << "{" << s.useVelocity << "," << s.velocityPercent << "," << s.useStartTime << ","
                << s.startTimePercent << "," << s.useEndTime << "," << s.endTimePercent << "}";
 }
+
+namespace {
+
+constexpr const char* kPrefs = "qxpluginprefs.txt";
 
 struct Frame {
     int x, y, width, height;
