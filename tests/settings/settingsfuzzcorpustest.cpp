@@ -12,8 +12,9 @@
 
 TEST(SettingsFuzzCorpus, EverySeedRoundTrips) {
     const char* source = std::getenv("TVX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "TVX_SOURCE_DIR names the repository root";
-    const std::filesystem::path corpus = std::filesystem::path(source) / "fuzz" / "corpus" / "settings";
+    const std::filesystem::path corpus = source != nullptr
+                                             ? std::filesystem::path(source) / "fuzz" / "corpus" / "settings"
+                                             : std::filesystem::path(TVX_SETTINGS_CORPUS_DIR);
     ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
