@@ -32,3 +32,4 @@
 #include "tolvexframework/music/fcnoteentrycell.h"
 #include "tolvexframework/music/fcnoteentrycollection.h"
 #include "tolvexframework/music/fcundoblock.h"
+#include "tolvexframework/ui/fcui.h"

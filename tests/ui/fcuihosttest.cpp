@@ -7,14 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// Field by field: the struct has padding after its 16-bit fields.
 bool SameRegion(const EREGION& a, const EREGION& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a.startInstList == b.startInstList && a.startSlot == b.startSlot && a.startMeas == b.startMeas &&
+           a.startPos == b.startPos && a.endInstList == b.endInstList && a.endSlot == b.endSlot &&
+           a.endMeas == b.endMeas && a.endPos == b.endPos;
 }
 
 class UIHostTest : public tvxtest::HostTest {

@@ -114,7 +114,8 @@ bool _FCUI_qt::TextToClipboard(const char* text, bool utf8) {
     }
     QString value;
     if (utf8) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        // Stateless: a sequence cut off at the end is an error, not input still to come.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         value = decoder(QByteArrayView(text));
         if (decoder.hasError()) {
             return false;
