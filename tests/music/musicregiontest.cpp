@@ -2,7 +2,9 @@
 
 #include "tolvexframework/music/fcmusicregion.h"
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,9 @@ struct EntryPosRow {
     EREGION selection;
     bool within;
 };
+void PrintTo(const EntryPosRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 // Measures 2 to 4, from position 512 in measure 2 through the end of measure 4.
 constexpr EREGION kToMeasureEnd{0, 1, 2, 512, 0, 2, 4, FX_MEASURE_END};
@@ -40,9 +45,14 @@ class EntryPosWithinTest : public MusicFixture, public ::testing::WithParamInter
 
 TEST_P(EntryPosWithinTest, BothEndsAreInclusive) {
     const EntryPosRow& row = GetParam();
-    const int16_t staves[] = {doc->AddStaff("Flute"), doc->AddStaff("Oboe"), doc->AddStaff("Horn")};
+    const int16_t flute = doc->AddStaff("Flute");
+    const int16_t oboe = doc->AddStaff("Oboe");
+    const int16_t horn = doc->AddStaff("Horn");
+    // Slots and staff numbers differ, so that neither can stand in for the other.
+    const std::vector<int16_t> order{horn, flute, oboe};
+    doc->SetStaffOrder(order);
     doc->SetMeasureCount(5);
-    const int16_t staff = staves[row.slot - 1];
+    const int16_t staff = order[size_t(row.slot - 1)];
     const int32_t entnum = doc->AddEntry(staff, row.measure, 0, Note(row.pos));
     doc->SetSelection(row.selection);
 
@@ -53,6 +63,7 @@ TEST_P(EntryPosWithinTest, BothEndsAreInclusive) {
     ASSERT_TRUE(cell.Load());
     FCNoteEntry* entry = FindEntry(cell, entnum);
     ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetStaff(), staff);
     EXPECT_EQ(region.IsEntryPosWithin(entry), row.within);
 }
 

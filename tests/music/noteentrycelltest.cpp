@@ -3,6 +3,7 @@
 #include "kit/fxfunctions.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct LayerModeRow {
     int mode;
     std::vector<int> layers; ///< the layer indexes the cell holds, in cell order
 };
+void PrintTo(const LayerModeRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const LayerModeRow kLayerModeRows[] = {
     {"ShownLayers", 0, {0, 2, 3}},

@@ -5,6 +5,7 @@
 #include "tolvexframework/music/fcundoblock.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ struct NameRoadRow {
     std::u16string text;
     std::string expected; ///< the undo name the host shows
 };
+void PrintTo(const NameRoadRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 // A name taken down the wrong road comes out garbled: UTF-8 bytes read as UTF-16 units, or
 // UTF-16 units cut to their low bytes. The cut never splits a character.
