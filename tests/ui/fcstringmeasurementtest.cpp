@@ -1,6 +1,6 @@
 // FCString::SetMeasurement and GetMeasurement against a stand-in host document, whose general
 // preferences give unit 0, and the default QLocale, which gives the decimal separator.
-#include "host/tolvexhost.h"
+#include "tests/support/fixtures.h"
 #include "tolvexframework/core/fcstring.h"
 
 #include <QLocale>
@@ -10,16 +10,16 @@
 
 namespace {
 
-class MeasurementTest : public ::testing::Test {
+class MeasurementTest : public tvxtest::HostTest {
 protected:
     void SetUp() override {
-        tvxhost::Host::Instance().Reset();
-        document = &tvxhost::Host::Instance().NewDocument();
+        tvxtest::HostTest::SetUp();
+        document = &NewDocument();
         QLocale::setDefault(QLocale::c());
     }
     void TearDown() override {
         QLocale::setDefault(QLocale::system());
-        tvxhost::Host::Instance().Reset();
+        tvxtest::HostTest::TearDown();
     }
 
     static std::string Written(float evpus, short unit) {
@@ -183,7 +183,7 @@ TEST_F(MeasurementTest, UnitZeroIsTheDocumentsUnit) {
 }
 
 TEST_F(MeasurementTest, WithoutPreferencesUnitZeroIsEVPUs) {
-    tvxhost::Host::Instance().Reset();
+    host().Reset();
     EXPECT_EQ(Written(12.5f, 0), "12.5");
     EXPECT_FLOAT_EQ(Read("12.5", 0), 12.5f);
 }
