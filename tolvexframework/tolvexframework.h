@@ -33,3 +33,4 @@
 #include "tolvexframework/music/fcnoteentrycollection.h"
 #include "tolvexframework/music/fcundoblock.h"
 #include "tolvexframework/ui/fcui.h"
+#include "tolvexframework/data/fccelldetail.h"

@@ -2,6 +2,7 @@
 // increments in the collections, and clones.
 #include "datatestsupport.h"
 
+#include "tolvexframework/data/fccelldetail.h"
 #include "tolvexframework/data/fccollectiondata.h"
 #include "tolvexframework/data/fcdetail.h"
 #include "tolvexframework/data/fcgroup.h"
@@ -11,6 +12,7 @@
 #include "tolvexframework/data/fcstaff.h"
 #include "tolvexframework/data/fcsystemstaff.h"
 #include "tolvexframework/data/fctextblock.h"
+#include "tolvexframework/music/fcnoteentrycell.h"
 
 #include <cstring>
 #include <functional>
@@ -174,6 +176,37 @@ INSTANTIATE_TEST_SUITE_P(
                        return probe.Save() || probe.SaveNew();
                    }}),
     [](const testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+TEST_F(FamilyTest, CellDetailTakesItsNumbersFromTheCell) {
+    CallLog log;
+    Probe<__FCCellDetail> unconnected(&log);
+    unconnected.MakeNew(1);
+    EXPECT_FALSE(unconnected.LoadFirst());
+    EXPECT_FALSE(unconnected.SaveNew());
+    EXPECT_EQ(log.tagCalls, 0);
+
+    FCNoteEntryCell cell(2, 3); // measure 2 of staff 3
+    Probe<__FCCellDetail> record;
+    record.ConnectCell(&cell);
+    EXPECT_FALSE(record.LoadFirst()); // nothing stored for the cell yet
+    EXPECT_FALSE(record.SaveNew());   // and nothing loaded to create from
+    record.MakeNew(7);
+    ASSERT_TRUE(record.SaveNew());
+    EXPECT_EQ(record.GetItemNo1(), 3);
+    EXPECT_EQ(record.GetItemNo2(), 2);
+    EXPECT_EQ(record.GetItemInci(), 0);
+    record.SetValue(8);
+    ASSERT_TRUE(record.SaveNew());
+    EXPECT_EQ(record.GetItemInci(), 1);
+    EXPECT_TRUE(doc->RecordBytes(kProbeTag, tvxhost::DetailID(3, 2, 1)));
+
+    Probe<__FCCellDetail> reader;
+    reader.ConnectCell(&cell);
+    ASSERT_TRUE(reader.LoadFirst());
+    EXPECT_EQ(reader.GetValue(), 7);
+    ASSERT_TRUE(reader.LoadNext());
+    EXPECT_EQ(reader.GetValue(), 8);
+}
 
 TEST_F(FamilyTest, NeverLoadedStaffIsRefusedAndTheDocumentUnchanged) {
     doc->AddStaff("Flute");
