@@ -1,0 +1,248 @@
+// One synchronisation run over a synthetic score built through the host API: S staves by M
+// measures, eight entries per measure and staff (chords of one to three notes, a grace note in
+// some measures, a second layer on every fourth staff), performance data on about half of the
+// source notes; the whole document selected, staff 1 the source. The same pairing and arithmetic
+// over plain arrays of the same data runs in the same benchmark as the floor the work can cost.
+#include "host/tolvexhost.h"
+#include "qxmirrex/fcmirrexblockhandler.h"
+#include "tolvexframework/core/fcstring.h"
+#include "tolvexframework/music/fcundoblock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using tvxhost::Document;
+using tvxhost::EntrySpec;
+using tvxhost::NoteSpec;
+using tvxhost::PerfValues;
+
+constexpr int kEntriesPerCell = 8;
+
+/// The same content as the host document, as plain arrays: one cell per staff and measure.
+struct PlainNote {
+    int16_t velocity = 0, start = 0, end = 0;
+};
+struct PlainEntry {
+    int32_t pos = 0;
+    int32_t actual = 0;
+    bool grace = false;
+    int graceIndex = -1;
+    bool perf = false;
+    int count = 0;
+    PlainNote notes[FX_MAX_ENTRY_NOTES];
+};
+struct PlainScore {
+    int staves = 0, measures = 0;
+    std::vector<std::vector<PlainEntry>> cells; ///< [(staff - 1) * measures + (measure - 1)]
+    std::vector<PlainEntry>& Cell(int staff, int measure) { return cells[size_t((staff - 1) * measures + measure - 1)]; }
+};
+
+uint32_t Next(uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+/// Builds the score in the host's current document and the plain copy beside it.
+PlainScore BuildScore(Document& d, int staves, int measures) {
+    PlainScore plain;
+    plain.staves = staves;
+    plain.measures = measures;
+    plain.cells.resize(size_t(staves * measures));
+    for (int s = 0; s < staves; ++s) {
+        d.AddStaff();
+    }
+    d.SetMeasureCount(measures);
+    uint32_t seed = 12345;
+    for (int staff = 1; staff <= staves; ++staff) {
+        const bool twoLayers = staff % 4 == 0;
+        for (int m = 1; m <= measures; ++m) {
+            std::vector<PlainEntry>& cell = plain.Cell(staff, m);
+            // Layer 1 (on some staves) holds the last two of the eight entries.
+            for (int i = 0; i < kEntriesPerCell; ++i) {
+                const int layer = twoLayers && i >= 6 ? 1 : 0;
+                const bool grace = i == 3 && m % 4 == 0;
+                EntrySpec e;
+                e.pos = grace ? 4 * 512 : i * 512;
+                e.duration = grace ? 256 : 512;
+                e.actual = grace ? 0 : 512;
+                e.grace = grace;
+                const int notes = 1 + int(Next(seed) % 3);
+                e.notes.assign(size_t(notes), NoteSpec{});
+                const int32_t entnum = d.AddEntry(int16_t(staff), m, layer, e);
+                PlainEntry p;
+                p.pos = e.pos;
+                p.actual = e.actual;
+                p.grace = grace;
+                p.graceIndex = grace ? 0 : -1;
+                p.count = notes;
+                const bool withData = staff == 1 ? Next(seed) % 2 == 0 : Next(seed) % 8 == 0;
+                if (withData) {
+                    p.perf = true;
+                    for (int n = 0; n < notes; ++n) {
+                        PerfValues v;
+                        v.velocity = int16_t(int(Next(seed) % 200) - 100);
+                        v.startTime = int16_t(int(Next(seed) % 400) - 200);
+                        v.endTime = int16_t(int(Next(seed) % 400) - 200);
+                        d.SetPerformance(entnum, int16_t(n + 1), v);
+                        p.notes[n] = {v.velocity, v.startTime, v.endTime};
+                    }
+                }
+                cell.push_back(p);
+            }
+        }
+    }
+    d.SelectAll();
+    return plain;
+}
+
+constexpr int kPercent = 50;
+
+int16_t Move(int16_t target, int source) { return int16_t(target + (kPercent * (source - target)) / 100); }
+
+bool ModifyPlain(PlainNote& t, const PlainNote& s, bool modifyEnd) {
+    bool changed = false;
+    if (!(t.start == s.start && t.velocity == s.velocity)) {
+        t.start = Move(t.start, s.start);
+        t.velocity = Move(t.velocity, s.velocity);
+        changed = true;
+    }
+    if (modifyEnd && t.end != s.end) {
+        t.end = Move(t.end, s.end);
+        changed = true;
+    }
+    return changed;
+}
+
+/// The least the work can cost: the engine's pairing and arithmetic over plain arrays. Returns the
+/// number of note writes.
+int64_t SyncPlain(PlainScore& score) {
+    int64_t writes = 0;
+    for (int m = 1; m <= score.measures; ++m) {
+        const std::vector<PlainEntry>& source = score.Cell(1, m);
+        for (int staff = 2; staff <= score.staves; ++staff) {
+            for (const PlainEntry& s : source) {
+                for (PlainEntry& t : score.Cell(staff, m)) {
+                    if (s.grace != t.grace || (s.grace && s.graceIndex != t.graceIndex) || s.pos != t.pos ||
+                        !(s.perf || t.perf)) {
+                        continue;
+                    }
+                    const bool modifyEnd = s.actual == t.actual;
+                    bool wrote = false;
+                    if (s.count >= 2 && t.count == 1) {
+                        int v = 0, st = 0, e = 0;
+                        for (int i = 0; i < s.count; ++i) {
+                            v += s.notes[i].velocity;
+                            st += s.notes[i].start;
+                            e += s.notes[i].end;
+                        }
+                        const PlainNote avg{int16_t(v / s.count), int16_t(st / s.count), int16_t(e / s.count)};
+                        if (ModifyPlain(t.notes[0], avg, modifyEnd)) {
+                            ++writes;
+                            wrote = true;
+                        }
+                    } else {
+                        const int n = std::max(s.count, t.count);
+                        for (int i = 0; i < n; ++i) {
+                            if (ModifyPlain(t.notes[std::min(i, t.count - 1)], s.notes[std::min(i, s.count - 1)],
+                                            modifyEnd)) {
+                                ++writes;
+                                wrote = true;
+                            }
+                        }
+                    }
+                    t.perf = t.perf || wrote;
+                }
+            }
+        }
+    }
+    return writes;
+}
+
+long PeakRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long CurrentRssKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return resident * 4;
+}
+
+void BM_MirrexSync(benchmark::State& state) {
+    const int staves = int(state.range(0));
+    const int measures = int(state.range(1));
+    tvxhost::Host& host = tvxhost::Host::Instance();
+    host.Reset();
+    const long rssBefore = CurrentRssKiB();
+    Document& d = host.NewDocument();
+    const PlainScore original = BuildScore(d, staves, measures);
+    const long rssDocument = CurrentRssKiB();
+
+    long rssWithUndo = 0;
+    double plainSeconds = 0;
+    double engineSeconds = 0;
+    int64_t plainWrites = 0;
+    for (auto _ : state) {
+        FCMirrexBlockHandler handler;
+        handler.SetSourceStaff(1);
+        handler.SetUseVelocity(true);
+        handler.SetVelocityPercent(kPercent);
+        handler.SetUseStartTime(true);
+        handler.SetStartTimePercent(kPercent);
+        handler.SetUseEndTime(true);
+        handler.SetEndTimePercent(kPercent);
+        FCUndoBlock block;
+        FCString name("Mirrex to 63 staves");
+        const auto engineStart = std::chrono::steady_clock::now();
+        const bool written = block.Execute(&handler, &name);
+        engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - engineStart).count();
+        benchmark::DoNotOptimize(written);
+
+        state.PauseTiming();
+        rssWithUndo = std::max(rssWithUndo, CurrentRssKiB());
+        PlainScore plain = original;
+        const auto start = std::chrono::steady_clock::now();
+        plainWrites = SyncPlain(plain);
+        plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(plain.cells.data());
+        d.Undo();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * plainWrites);
+    state.counters["notes_written"] = double(plainWrites);
+    state.counters["plain_seconds"] = plainSeconds / double(state.iterations());
+    state.counters["engine_over_plain"] = plainSeconds > 0 ? engineSeconds / plainSeconds : 0.0;
+    state.counters["document_MB"] = double(rssDocument - rssBefore) / 1024.0;
+    state.counters["document_and_undo_MB"] = double(rssWithUndo - rssBefore) / 1024.0;
+    state.counters["peak_rss_MB"] = double(PeakRssKiB()) / 1024.0;
+    host.Reset();
+}
+
+BENCHMARK(BM_MirrexSync)
+    ->Args({16, 250})
+    ->Args({32, 500})
+    ->Args({64, 1000})
+    ->Args({64, 2000})
+    ->Args({128, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
