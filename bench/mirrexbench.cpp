@@ -43,7 +43,9 @@ struct PlainEntry {
 struct PlainScore {
     int staves = 0, measures = 0;
     std::vector<std::vector<PlainEntry>> cells; ///< [(staff - 1) * measures + (measure - 1)]
-    std::vector<PlainEntry>& Cell(int staff, int measure) { return cells[size_t((staff - 1) * measures + measure - 1)]; }
+    std::vector<PlainEntry>& Cell(int staff, int measure) {
+        return cells[size_t((staff - 1) * measures + measure - 1)];
+    }
 };
 
 uint32_t Next(uint32_t& seed) {
@@ -106,7 +108,9 @@ PlainScore BuildScore(Document& d, int staves, int measures) {
 
 constexpr int kPercent = 50;
 
-int16_t Move(int16_t target, int source) { return int16_t(target + (kPercent * (source - target)) / 100); }
+int16_t Move(int16_t target, int source) {
+    return int16_t(target + (kPercent * (source - target)) / 100);
+}
 
 bool ModifyPlain(PlainNote& t, const PlainNote& s, bool modifyEnd) {
     bool changed = false;
@@ -144,7 +148,8 @@ int64_t SyncPlain(PlainScore& score) {
                             st += s.notes[i].start;
                             e += s.notes[i].end;
                         }
-                        const PlainNote avg{int16_t(v / s.count), int16_t(st / s.count), int16_t(e / s.count)};
+                        const PlainNote avg{int16_t(v / s.count), int16_t(st / s.count),
+                                            int16_t(e / s.count)};
                         if (ModifyPlain(t.notes[0], avg, modifyEnd)) {
                             ++writes;
                             wrote = true;
@@ -152,8 +157,8 @@ int64_t SyncPlain(PlainScore& score) {
                     } else {
                         const int n = std::max(s.count, t.count);
                         for (int i = 0; i < n; ++i) {
-                            if (ModifyPlain(t.notes[std::min(i, t.count - 1)], s.notes[std::min(i, s.count - 1)],
-                                            modifyEnd)) {
+                            if (ModifyPlain(t.notes[std::min(i, t.count - 1)],
+                                            s.notes[std::min(i, s.count - 1)], modifyEnd)) {
                                 ++writes;
                                 wrote = true;
                             }
@@ -211,7 +216,8 @@ void BM_MirrexSync(benchmark::State& state) {
         FCString name("Mirrex to 63 staves");
         const auto engineStart = std::chrono::steady_clock::now();
         const bool written = block.Execute(&handler, &name);
-        engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - engineStart).count();
+        engineSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - engineStart).count();
         benchmark::DoNotOptimize(written);
 
         state.PauseTiming();

@@ -122,8 +122,8 @@ void FCMirrexBlockHandler::ReadPerformanceData(FCNoteEntry* entry, int* velociti
     }
 }
 
-bool FCMirrexBlockHandler::ModifyPerformanceData(FCPerformanceMod* record, int sourceVelocity, int sourceStart,
-                                                 int sourceEnd, bool modifyEnd) {
+bool FCMirrexBlockHandler::ModifyPerformanceData(FCPerformanceMod* record, int sourceVelocity,
+                                                 int sourceStart, int sourceEnd, bool modifyEnd) {
     if (record == nullptr) {
         return false;
     }
@@ -135,7 +135,8 @@ bool FCMirrexBlockHandler::ModifyPerformanceData(FCPerformanceMod* record, int s
     if ((_useStartTime || _useVelocity) && !(start == sourceStart && velocity == sourceVelocity)) {
         const int32_t newVelocity = velocity + (_velocityPercent * (sourceVelocity - velocity)) / 100;
         if (_useStartTime) {
-            record->SetStartTime(static_cast<int16_t>(start + (_startTimePercent * (sourceStart - start)) / 100));
+            record->SetStartTime(
+                static_cast<int16_t>(start + (_startTimePercent * (sourceStart - start)) / 100));
             changed = true;
         }
         if (_useVelocity) {
@@ -150,8 +151,8 @@ bool FCMirrexBlockHandler::ModifyPerformanceData(FCPerformanceMod* record, int s
     return changed;
 }
 
-bool FCMirrexBlockHandler::SaveFixedValueToTarget(FCNoteEntry* target, int velocity, int startTime, int endTime,
-                                                  bool modifyEnd) {
+bool FCMirrexBlockHandler::SaveFixedValueToTarget(FCNoteEntry* target, int velocity, int startTime,
+                                                  int endTime, bool modifyEnd) {
     if (target == nullptr) {
         return false;
     }

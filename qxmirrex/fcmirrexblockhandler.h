@@ -30,7 +30,8 @@ public:
     bool ModifyPerformanceData(FCPerformanceMod* record, int sourceVelocity, int sourceStart, int sourceEnd,
                                bool modifyEnd);
     /// Moves every note of the target toward the same values; true when a record was written.
-    bool SaveFixedValueToTarget(FCNoteEntry* target, int velocity, int startTime, int endTime, bool modifyEnd);
+    bool SaveFixedValueToTarget(FCNoteEntry* target, int velocity, int startTime, int endTime,
+                                bool modifyEnd);
     /// The sum of the first count values divided by count, truncated toward zero; 0 for count < 1.
     int CalcAverage(int* values, int count);
 

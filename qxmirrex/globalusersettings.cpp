@@ -2,4 +2,6 @@
 
 QXMirrexUserSettings GlobalUserSettings = {};
 
-void SetDefaultUserSettings() { GlobalUserSettings = {true, 100, true, 100, true, 100}; }
+void SetDefaultUserSettings() {
+    GlobalUserSettings = {true, 100, true, 100, true, 100};
+}

@@ -4,11 +4,11 @@
 
 struct QXMirrexUserSettings {
     bool useVelocity;
-    int velocityPercent;  ///< 0 to 100
+    int velocityPercent; ///< 0 to 100
     bool useStartTime;
     int startTimePercent; ///< 0 to 100
     bool useEndTime;
-    int endTimePercent;   ///< 0 to 100
+    int endTimePercent; ///< 0 to 100
 };
 
 extern QXMirrexUserSettings GlobalUserSettings;

@@ -64,6 +64,8 @@ TVX_EXPORT int16_t TolvexExtensionEnumerate_UTF16(void* /*reserved*/, int16_t in
     return 1;
 }
 
-TVX_EXPORT int32_t TolvexExtensionGetMenuStatus() { return 1; }
+TVX_EXPORT int32_t TolvexExtensionGetMenuStatus() {
+    return 1;
+}
 
 } // extern "C"

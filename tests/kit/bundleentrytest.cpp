@@ -26,7 +26,9 @@ public:
     Bundle& operator=(const Bundle&) = delete;
 
     bool Loaded() const { return handle_ != nullptr; }
-    template <typename F> F* Get(const char* name) const { return reinterpret_cast<F*>(dlsym(handle_, name)); }
+    template <typename F> F* Get(const char* name) const {
+        return reinterpret_cast<F*>(dlsym(handle_, name));
+    }
 
 private:
     void* handle_;
@@ -58,11 +60,20 @@ std::set<std::string> DynamicExports(const char* path) {
 }
 
 TEST(BundleExports, ExactlyTheFourteenEntryFunctions) {
-    const std::set<std::string> expected = {
-        "TolvexExtensionVersion", "TolvexExtensionInit",   "TolvexExtensionEnumerate",
-        "TolvexExtensionEnumerate_UTF16", "TolvexExtensionGetMenuStatus", "TolvexExtensionInvoke",
-        "TolvexExtensionTerminate", "Ext_getversion", "Ext_init", "Ext_enumerate", "Ext_enumerate_UTF16",
-        "Ext_invoke", "Ext_getmenustatus", "Ext_terminate"};
+    const std::set<std::string> expected = {"TolvexExtensionVersion",
+                                            "TolvexExtensionInit",
+                                            "TolvexExtensionEnumerate",
+                                            "TolvexExtensionEnumerate_UTF16",
+                                            "TolvexExtensionGetMenuStatus",
+                                            "TolvexExtensionInvoke",
+                                            "TolvexExtensionTerminate",
+                                            "Ext_getversion",
+                                            "Ext_init",
+                                            "Ext_enumerate",
+                                            "Ext_enumerate_UTF16",
+                                            "Ext_invoke",
+                                            "Ext_getmenustatus",
+                                            "Ext_terminate"};
     EXPECT_EQ(DynamicExports(QXMIRREX_BUNDLE_PATH), expected);
 }
 
@@ -142,10 +153,10 @@ TEST_F(BundleEntryTest, EnumerateUtf16EndsEachFieldDirectlyAfterItsTextAndKeepsT
         const uint16_t* field;
         std::string text;
     };
-    for (const Row& row :
-         {Row{"menu text", record.menuText, "QX Mirrex..."},
-          Row{"description", record.description, "Syncs live performance data between notes on difference staves."},
-          Row{"tool name", record.toolName, "Mirrex"}}) {
+    for (const Row& row : {Row{"menu text", record.menuText, "QX Mirrex..."},
+                           Row{"description", record.description,
+                               "Syncs live performance data between notes on difference staves."},
+                           Row{"tool name", record.toolName, "Mirrex"}}) {
         const size_t n = row.text.size();
         for (size_t i = 0; i < n; ++i) {
             ASSERT_EQ(row.field[i], static_cast<uint16_t>(row.text[i])) << row.name << " unit " << i;

@@ -83,14 +83,18 @@ void Select(Document& d, int16_t startSlot, int16_t endSlot, int16_t startMeas =
 }
 
 const Row kRows[] = {
-    {"a one-staff region that is the source has no targets", {}, false,
+    {"a one-staff region that is the source has no targets",
+     {},
+     false,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s, 1, P(50, 10, 20));
          Select(d, 1, 1);
          return std::vector<Expect>{{s, 1, P(50, 10, 20)}};
      }},
-    {"the source inside the region is skipped, every other staff is a target", {}, true,
+    {"the source inside the region is skipped, every other staff is a target",
+     {},
+     true,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s, 1, P(50, 10, 20));
@@ -98,10 +102,12 @@ const Row kRows[] = {
          const int32_t t3 = Entry(d, 3, 1, 0, 1);
          const int32_t t4 = Entry(d, 4, 1, 0, 1);
          Select(d, 1, 3);
-         return std::vector<Expect>{{s, 1, P(50, 10, 20)}, {t2, 1, P(50, 10, 20)}, {t3, 1, P(50, 10, 20)},
-                                    {t4, 1, std::nullopt}};
+         return std::vector<Expect>{
+             {s, 1, P(50, 10, 20)}, {t2, 1, P(50, 10, 20)}, {t3, 1, P(50, 10, 20)}, {t4, 1, std::nullopt}};
      }},
-    {"a target chord takes the values of a one-note source on every note", {}, true,
+    {"a target chord takes the values of a one-note source on every note",
+     {},
+     true,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s, 1, P(30, -4, 8));
@@ -109,7 +115,9 @@ const Row kRows[] = {
          Select(d, 2, 2);
          return std::vector<Expect>{{t, 1, P(30, -4, 8)}, {t, 2, P(30, -4, 8)}, {t, 3, P(30, -4, 8)}};
      }},
-    {"a single target note takes the truncated means of a source chord", {}, true,
+    {"a single target note takes the truncated means of a source chord",
+     {},
+     true,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 3);
          d.SetPerformance(s, 1, P(-5, 10, 1));
@@ -120,7 +128,8 @@ const Row kRows[] = {
          return std::vector<Expect>{{t, 1, P(-5, 11, 1)}};
      }},
     {"a two-note target follows source note 0, then its last note moves toward notes 1 and 2",
-     {true, 50, true, 50, true, 50}, true,
+     {true, 50, true, 50, true, 50},
+     true,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 3);
          d.SetPerformance(s, 1, P(100, 0, 0));
@@ -131,7 +140,9 @@ const Row kRows[] = {
          // note 1: 0 -> 50 (half way to 100); note 2: 0 -> 20 (toward 40), then 20 -> 50 (toward 80)
          return std::vector<Expect>{{t, 1, P(50, 0, 0)}, {t, 2, P(50, 0, 0)}};
      }},
-    {"velocity 40 toward 100 at 50 percent is 70; -7 toward 0 is -4", {true, 50, false, 100, false, 100}, true,
+    {"velocity 40 toward 100 at 50 percent is 70; -7 toward 0 is -4",
+     {true, 50, false, 100, false, 100},
+     true,
      [](Document& d) {
          const int32_t s1 = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s1, 1, P(100, 0, 0));
@@ -144,7 +155,9 @@ const Row kRows[] = {
          Select(d, 2, 2);
          return std::vector<Expect>{{t1, 1, P(70, 0, 0)}, {t2, 1, P(-4, 0, 0)}};
      }},
-    {"end times move only between entries of equal actual duration", {}, true,
+    {"end times move only between entries of equal actual duration",
+     {},
+     true,
      [](Document& d) {
          const int32_t s1 = Entry(d, 1, 1, 0, 1, 0, 1024);
          d.SetPerformance(s1, 1, P(10, 20, 30));
@@ -153,7 +166,9 @@ const Row kRows[] = {
          Select(d, 2, 3);
          return std::vector<Expect>{{equal, 1, P(10, 20, 30)}, {longer, 1, P(10, 20, 0)}};
      }},
-    {"grace notes pair by grace index at the same position, never with a normal note", {}, true,
+    {"grace notes pair by grace index at the same position, never with a normal note",
+     {},
+     true,
      [](Document& d) {
          // source: grace 0, grace 1, main note; target: grace 0, main note, and a lone grace
          // note elsewhere that must not pair with a normal source entry.
@@ -171,7 +186,8 @@ const Row kRows[] = {
          Select(d, 2, 2);
          return std::vector<Expect>{{tg0, 1, P(1, 1, 1)}, {tm, 1, P(3, 3, 3)}, {tg, 1, std::nullopt}};
      }},
-    {"two source layers at one position both pair, the later layer applied last", {true, 50, false, 100, false, 100},
+    {"two source layers at one position both pair, the later layer applied last",
+     {true, 50, false, 100, false, 100},
      true,
      [](Document& d) {
          const int32_t s0 = Entry(d, 1, 1, 0, 1, 0);
@@ -183,14 +199,18 @@ const Row kRows[] = {
          // 0 -> 50 toward layer 0's 100, then 50 -> -25 toward layer 1's -100
          return std::vector<Expect>{{t, 1, P(-25, 0, 0)}};
      }},
-    {"a pair without performance data on either side writes nothing", {}, false,
+    {"a pair without performance data on either side writes nothing",
+     {},
+     false,
      [](Document& d) {
          Entry(d, 1, 1, 0, 1);
          const int32_t t = Entry(d, 2, 1, 0, 1);
          Select(d, 2, 2);
          return std::vector<Expect>{{t, 1, std::nullopt}};
      }},
-    {"a target that alone carries data is pulled toward zeros", {}, true,
+    {"a target that alone carries data is pulled toward zeros",
+     {},
+     true,
      [](Document& d) {
          Entry(d, 1, 1, 0, 1);
          const int32_t t = Entry(d, 2, 1, 0, 1);
@@ -198,7 +218,9 @@ const Row kRows[] = {
          Select(d, 2, 2);
          return std::vector<Expect>{{t, 1, P(0, 0, 0)}};
      }},
-    {"targets before the start position or after the end position are not touched", {}, true,
+    {"targets before the start position or after the end position are not touched",
+     {},
+     true,
      [](Document& d) {
          for (int m = 1; m <= 2; ++m) {
              for (int32_t pos : {0, 1024, 2048}) {
@@ -217,7 +239,8 @@ const Row kRows[] = {
          return std::vector<Expect>{{t[0], 1, std::nullopt}, {t[1], 1, nine}, {t[2], 1, nine},
                                     {t[3], 1, nine},         {t[4], 1, nine}, {t[5], 1, std::nullopt}};
      }},
-    {"start and velocity already equal: both left alone, only the end moves", {true, 100, true, 100, true, 100},
+    {"start and velocity already equal: both left alone, only the end moves",
+     {true, 100, true, 100, true, 100},
      true,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
@@ -227,7 +250,9 @@ const Row kRows[] = {
          Select(d, 2, 2);
          return std::vector<Expect>{{t, 1, P(5, 6, 70)}};
      }},
-    {"a percentage of 0 keeps the value yet writes the record", {true, 0, false, 100, false, 100}, true,
+    {"a percentage of 0 keeps the value yet writes the record",
+     {true, 0, false, 100, false, 100},
+     true,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s, 1, P(60, 0, 0));
@@ -235,7 +260,9 @@ const Row kRows[] = {
          Select(d, 2, 2);
          return std::vector<Expect>{{t, 1, P(0, 0, 0)}};
      }},
-    {"every option off writes nothing", {false, 100, false, 100, false, 100}, false,
+    {"every option off writes nothing",
+     {false, 100, false, 100, false, 100},
+     false,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s, 1, P(60, 1, 2));
@@ -243,7 +270,9 @@ const Row kRows[] = {
          Select(d, 2, 2);
          return std::vector<Expect>{{t, 1, std::nullopt}};
      }},
-    {"rests take part on neither side", {}, false,
+    {"rests take part on neither side",
+     {},
+     false,
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s, 1, P(60, 1, 2));
@@ -327,8 +356,20 @@ TEST(MirrexArithmetic, ModifyMovesTowardTheSourceByEachPercentage) {
         PerfValues after;
     };
     const Case cases[] = {
-        {"100 percent copies", {}, P(0, 0, 0), P(-32768, 32767, -32768), true, true, P(-32768, 32767, -32768)},
-        {"start only", {false, 100, true, 50, false, 100}, P(9, 0, 9), P(1, -9, 1), true, true, P(9, -4, 9)},
+        {"100 percent copies",
+         {},
+         P(0, 0, 0),
+         P(-32768, 32767, -32768),
+         true,
+         true,
+         P(-32768, 32767, -32768)},
+        {"start only; modify-end alone moves the end",
+         {false, 100, true, 50, false, 100},
+         P(9, 0, 9),
+         P(1, -9, 1),
+         true,
+         true,
+         P(9, -4, 1)},
         {"end needs modify-end", {}, P(1, 1, 0), P(1, 1, 50), false, false, P(1, 1, 0)},
         {"end alone", {false, 100, false, 100, true, 10}, P(0, 0, 0), P(0, 0, -99), true, true, P(0, 0, -9)},
     };
@@ -344,8 +385,8 @@ TEST(MirrexArithmetic, ModifyMovesTowardTheSourceByEachPercentage) {
         record.SetVelocity(c.target.velocity);
         record.SetStartTime(c.target.startTime);
         record.SetEndTime(c.target.endTime);
-        EXPECT_EQ(handler.ModifyPerformanceData(&record, c.source.velocity, c.source.startTime, c.source.endTime,
-                                                c.modifyEnd),
+        EXPECT_EQ(handler.ModifyPerformanceData(&record, c.source.velocity, c.source.startTime,
+                                                c.source.endTime, c.modifyEnd),
                   c.changed)
             << c.name;
         EXPECT_EQ(record.GetVelocity(), c.after.velocity) << c.name;
