@@ -1,0 +1,98 @@
+#include "host/musicxml/atomicfilewriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tvxhost::musicxml {
+
+namespace {
+
+std::string Reason(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temp_.empty() && !committed_)
+        ::unlink(temp_.c_str());
+}
+
+bool AtomicFileWriter::Open(std::string* error) {
+    std::string pattern = target_ + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        *error = Reason("cannot create a temporary file beside", target_);
+        return false;
+    }
+    fd_ = fd;
+    temp_ = name.data();
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes, std::string* error) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = Reason("cannot write", temp_);
+            return false;
+        }
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+bool AtomicFileWriter::CloseTemp(std::string* error) {
+    if (fd_ < 0)
+        return true;
+    int fd = fd_;
+    fd_ = -1;
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        *error = Reason("cannot write", temp_);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit(std::string* error) {
+    if (temp_.empty()) {
+        *error = "nothing to commit for " + target_;
+        return false;
+    }
+    if (!CloseTemp(error))
+        return false;
+    mode_t mode;
+    struct stat existing;
+    if (::stat(target_.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(temp_.c_str(), mode) != 0) {
+        *error = Reason("cannot set the permissions of", temp_);
+        return false;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        *error = Reason("cannot replace", target_);
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+} // namespace tvxhost::musicxml

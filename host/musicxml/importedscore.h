@@ -1,0 +1,48 @@
+// What the reader makes of a MusicXML score before any of it reaches a host document: staves with
+// their raw-text names, groups, and the entries of every frame. Reading fills it completely or
+// fails, so a document is only built from a score that converted without error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tvxhost::musicxml {
+
+/// One entry (note, chord or rest) of a frame, in host units (1024 to the quarter).
+struct ImportedEntry {
+    int32_t pos = 0;
+    int16_t duration = 0; ///< notated, from <type> and <dot>
+    int32_t actual = 0;   ///< from <duration>; 0 for grace notes
+    bool rest = false;
+    bool grace = false;
+    bool crossStaff = false; ///< a chord member stands on another staff of the part
+    int16_t staffOfPart = 0; ///< the staff (from 1) within its part that the entry stands on
+    /// Indexes into the reader's note table, one per note of the entry, in file order.
+    std::vector<uint32_t> notes;
+};
+
+/// The entries of one layer of one measure on one staff, in time order.
+struct ImportedFrame {
+    int16_t staff = 0; ///< staff number from 1
+    int measure = 0;   ///< from 1
+    int layer = 0;     ///< 0..3
+    std::vector<ImportedEntry> entries;
+};
+
+struct ImportedGroup {
+    int16_t firstStaff = 0;
+    int16_t lastStaff = 0;
+    std::string rawName; ///< with the font-tag prefix
+    int16_t value = 0;   ///< 1: the staves of one multi-staff part
+};
+
+struct ImportedScore {
+    /// Raw-text full names of the staves, staff number i + 1 at index i; empty for no name.
+    std::vector<std::string> staffNames;
+    std::vector<ImportedGroup> groups;
+    int measureCount = 0;
+    std::vector<ImportedFrame> frames;
+};
+
+} // namespace tvxhost::musicxml

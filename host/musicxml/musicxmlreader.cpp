@@ -1,0 +1,741 @@
+#include "host/musicxml/musicxmlreader.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+namespace tvxhost::musicxml {
+
+namespace {
+
+constexpr int kMaxLayers = 4;
+constexpr int kMaxNotesPerEntry = 12;
+constexpr int kMaxStaves = std::numeric_limits<int16_t>::max();
+constexpr int kMaxMeasures = std::numeric_limits<int16_t>::max();
+constexpr const char* kNameFontPrefix = "^fontTxt(Times New Roman,4096)^size(12)^nfx(0)";
+
+bool Is(const pugi::xml_node& node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+std::string_view Trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\n' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\n' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Notated durations of the <type> values, in host units.
+std::optional<int64_t> NotatedUnits(std::string_view type) {
+    static const std::pair<const char*, int64_t> kTypes[] = {
+        {"1024th", 4},   {"512th", 8},    {"256th", 16},   {"128th", 32},     {"64th", 64},
+        {"32nd", 128},   {"16th", 256},   {"eighth", 512}, {"quarter", 1024}, {"half", 2048},
+        {"whole", 4096}, {"breve", 8192}, {"long", 16384}, {"maxima", 32768},
+    };
+    for (const auto& [name, units] : kTypes)
+        if (type == name)
+            return units;
+    return std::nullopt;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The attribute spans of the start tag whose '<' stands at `lt`, read from the bytes themselves so
+// that the writer can splice exactly what was there.
+bool ScanNoteTag(std::string_view text, size_t lt, NoteSource* ns) {
+    size_t i = lt + 1;
+    const size_t n = text.size();
+    while (i < n && !IsSpace(text[i]) && text[i] != '/' && text[i] != '>')
+        ++i;
+    ns->insertAt = i;
+    for (;;) {
+        size_t wsBegin = i;
+        while (i < n && IsSpace(text[i]))
+            ++i;
+        if (i >= n)
+            return false;
+        if (text[i] == '>' || text[i] == '/')
+            return true;
+        if (i == wsBegin)
+            return false;
+        size_t nameBegin = i;
+        while (i < n && !IsSpace(text[i]) && text[i] != '=')
+            ++i;
+        std::string_view name = text.substr(nameBegin, i - nameBegin);
+        while (i < n && IsSpace(text[i]))
+            ++i;
+        if (i >= n || text[i] != '=')
+            return false;
+        ++i;
+        while (i < n && IsSpace(text[i]))
+            ++i;
+        if (i >= n || (text[i] != '"' && text[i] != '\''))
+            return false;
+        char quote = text[i++];
+        size_t valueBegin = i;
+        size_t close = text.find(quote, i);
+        if (close == std::string_view::npos)
+            return false;
+        i = close + 1;
+        ns->insertAt = i;
+        int which = name == "attack"     ? kAttack
+                    : name == "release"  ? kRelease
+                    : name == "dynamics" ? kDynamics
+                                         : -1;
+        if (which >= 0 && !ns->attributes[which].present) {
+            AttributeSpan& span = ns->attributes[which];
+            span.present = true;
+            span.begin = wsBegin;
+            span.valueBegin = valueBegin;
+            span.valueEnd = close;
+        }
+    }
+}
+
+// A group being collected from the part list.
+struct GroupDraft {
+    std::string number;
+    std::string rawName;
+    int16_t first = 0;
+    int16_t last = -1;
+    int16_t value = 0;
+    bool open = false;
+};
+
+struct BodyPart {
+    pugi::xml_node node;
+    std::string id;
+    int staves = 1;
+    int16_t firstStaff = 0;
+    bool listed = false;
+};
+
+class ReadSession {
+public:
+    ReadSession(const std::string& label, std::string_view original, ImportedScore* score,
+                std::vector<NoteSource>* notes)
+        : label_(label), original_(original), score_(score), notes_(notes) {}
+
+    bool Run(char* scratch, size_t size);
+    std::string error;
+
+private:
+    bool Fail(const std::string& what) {
+        error = label_ + ": " + what;
+        return false;
+    }
+    bool FailAt(const pugi::xml_node& node, const std::string& what) {
+        ptrdiff_t offset = node.offset_debug();
+        if (offset < 0)
+            return Fail(what);
+        error = label_ + ":" + std::to_string(MusicXmlReader::LineOfOffset(original_, size_t(offset))) +
+                ": " + what;
+        return false;
+    }
+
+    bool CollectBodyParts(const pugi::xml_node& root);
+    bool LayOutStaves(const pugi::xml_node& partList);
+    bool ReadPart(const BodyPart& part);
+    bool ReadNote(const pugi::xml_node& note);
+    bool ScanSounds(const pugi::xml_node& subtree);
+    bool ParseDecimalOf(const pugi::xml_node& node, const char* what, Rational* out);
+    bool DurationOf(const pugi::xml_node& node, Rational* quarters);
+    bool ToHostUnits(const pugi::xml_node& at, const Rational& quarters, const char* what, int32_t* out);
+    bool PerformanceValue(const pugi::xml_node& note, const char* attr, const Rational& value, int16_t* out);
+    std::string PartLabel() const;
+    /// The divisions in force; a part that names none counts 1 to the quarter note.
+    Rational Divisions() const { return divisions_ ? *divisions_ : Rational(1); }
+    int16_t AllocateStaves(int count, const std::string& name, std::vector<GroupDraft>* groups, bool* ok);
+
+    const std::string& label_;
+    std::string_view original_;
+    ImportedScore* score_;
+    std::vector<NoteSource>* notes_;
+    std::vector<BodyPart> parts_;
+    std::unordered_map<std::string, size_t> partById_;
+
+    // State of the part being read.
+    const BodyPart* part_ = nullptr;
+    std::optional<Rational> divisions_;
+    Rational base_ = Rational(100);
+    std::vector<std::vector<std::string>> voices_; // per staff of the part, in order of appearance
+    int measureIndex_ = 0;
+    std::string measureNumber_;
+    Rational cursor_;
+    Rational lastNoteStart_;
+    std::vector<int> measureFrames_; // (staff of part, layer) -> frame index, -1 when none yet
+    int lastFrame_ = -1;             // the entry the previous <note> made or joined
+    int lastEntry_ = -1;
+};
+
+bool ReadSession::Run(char* scratch, size_t size) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(scratch, size, pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        size_t offset = parsed.offset < 0 ? 0 : std::min(size_t(parsed.offset), original_.size());
+        error = label_ + ":" + std::to_string(MusicXmlReader::LineOfOffset(original_, offset)) +
+                ": malformed XML: " + parsed.description();
+        return false;
+    }
+    pugi::xml_node root = doc.document_element();
+    if (Is(root, "score-timewise"))
+        return FailAt(root, "a timewise score (<score-timewise>); only partwise scores can be read");
+    if (!Is(root, "score-partwise"))
+        return root ? FailAt(root,
+                             std::string("not a MusicXML score: the root element is <") + root.name() + ">")
+                    : Fail("not a MusicXML score: no root element");
+    if (!CollectBodyParts(root) || !LayOutStaves(root.child("part-list")))
+        return false;
+    for (const BodyPart& part : parts_)
+        if (!ReadPart(part))
+            return false;
+    for (ImportedFrame& frame : score_->frames)
+        std::stable_sort(frame.entries.begin(), frame.entries.end(),
+                         [](const ImportedEntry& a, const ImportedEntry& b) { return a.pos < b.pos; });
+    std::sort(score_->frames.begin(), score_->frames.end(),
+              [](const ImportedFrame& a, const ImportedFrame& b) {
+                  return std::tie(a.staff, a.measure, a.layer) < std::tie(b.staff, b.measure, b.layer);
+              });
+    return true;
+}
+
+bool ReadSession::CollectBodyParts(const pugi::xml_node& root) {
+    for (pugi::xml_node node = root.child("part"); node; node = node.next_sibling("part")) {
+        std::string id = std::string(Trimmed(node.attribute("id").value()));
+        if (id.empty())
+            return FailAt(node, "a <part> without an id");
+        if (partById_.count(id))
+            return FailAt(node, "a second <part> with the id \"" + id + "\"");
+        BodyPart part;
+        part.node = node;
+        part.id = id;
+        for (pugi::xml_node measure = node.child("measure"); measure;
+             measure = measure.next_sibling("measure"))
+            for (pugi::xml_node attrs = measure.child("attributes"); attrs;
+                 attrs = attrs.next_sibling("attributes"))
+                for (pugi::xml_node staves = attrs.child("staves"); staves;
+                     staves = staves.next_sibling("staves")) {
+                    Rational count;
+                    if (!ParseDecimalOf(staves, "<staves>", &count))
+                        return false;
+                    if (count.Den() != 1 || count.Num() < 1 || count.Num() > kMaxStaves)
+                        return FailAt(staves, "<staves> of part \"" + id + "\" is not a staff count: " +
+                                                  std::string(Trimmed(staves.child_value())));
+                    part.staves = std::max(part.staves, int(count.Num()));
+                }
+        partById_.emplace(id, parts_.size());
+        parts_.push_back(std::move(part));
+    }
+    return true;
+}
+
+// The plain text of a <part-name-display> or <group-name-display>-like element: its display texts
+// with the accidental texts as signs.
+std::string DisplayText(const pugi::xml_node& display) {
+    std::string text;
+    for (pugi::xml_node child = display.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, "display-text")) {
+            text += child.text().get();
+        } else if (Is(child, "accidental-text")) {
+            std::string_view sign = Trimmed(child.text().get());
+            if (sign == "flat")
+                text += "\u266D";
+            else if (sign == "sharp")
+                text += "\u266F";
+            else if (sign == "natural")
+                text += "\u266E";
+            else if (sign == "flat-flat")
+                text += "\u266D\u266D";
+            else if (sign == "sharp-sharp" || sign == "double-sharp")
+                text += "\u266F\u266F";
+        }
+    }
+    return text;
+}
+
+std::string PartName(const pugi::xml_node& scorePart) {
+    pugi::xml_node display = scorePart.child("part-name-display");
+    if (display) {
+        std::string text = DisplayText(display);
+        if (!text.empty())
+            return text;
+    }
+    return scorePart.child("part-name").text().get();
+}
+
+int16_t ReadSession::AllocateStaves(int count, const std::string& name, std::vector<GroupDraft>* groups,
+                                    bool* ok) {
+    int first = int(score_->staffNames.size()) + 1;
+    if (first - 1 + count > kMaxStaves) {
+        *ok = false;
+        return 0;
+    }
+    std::string raw = MusicXmlReader::RawTextName(name);
+    for (int i = 0; i < count; ++i)
+        score_->staffNames.push_back(count == 1 ? raw : std::string());
+    // The staves of one multi-staff part carry its name as a group that stands for one instrument.
+    if (count > 1) {
+        GroupDraft group;
+        group.rawName = raw;
+        group.first = int16_t(first);
+        group.last = int16_t(first + count - 1);
+        group.value = 1;
+        groups->push_back(group);
+    }
+    *ok = true;
+    return int16_t(first);
+}
+
+bool ReadSession::LayOutStaves(const pugi::xml_node& partList) {
+    // Groups of both kinds, in the order in which they start.
+    std::vector<GroupDraft> groups;
+    std::map<std::string, bool> listedIds;
+    bool ok = true;
+    for (pugi::xml_node child = partList.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, "score-part")) {
+            std::string id = std::string(Trimmed(child.attribute("id").value()));
+            if (id.empty())
+                return FailAt(child, "a <score-part> without an id");
+            if (listedIds.count(id))
+                return FailAt(child, "a second <score-part> with the id \"" + id + "\"");
+            listedIds[id] = true;
+            auto found = partById_.find(id);
+            int staves = found == partById_.end() ? 1 : parts_[found->second].staves;
+            int16_t first = AllocateStaves(staves, PartName(child), &groups, &ok);
+            if (!ok)
+                return FailAt(child, "more staves than the host can hold");
+            if (found != partById_.end()) {
+                parts_[found->second].firstStaff = first;
+                parts_[found->second].listed = true;
+            }
+        } else if (Is(child, "part-group")) {
+            std::string type = std::string(Trimmed(child.attribute("type").value()));
+            std::string number = std::string(Trimmed(child.attribute("number").value()));
+            if (number.empty())
+                number = "1";
+            int16_t next = int16_t(score_->staffNames.size() + 1);
+            if (type == "start") {
+                GroupDraft draft;
+                draft.number = number;
+                draft.rawName = MusicXmlReader::RawTextName(child.child("group-name").text().get());
+                draft.first = next;
+                draft.open = true;
+                groups.push_back(draft);
+            } else if (type == "stop") {
+                for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+                    if (it->open && it->number == number) {
+                        it->open = false;
+                        it->last = int16_t(next - 1);
+                        break;
+                    }
+            }
+        }
+    }
+    // Parts the part list does not name still become staves, after the listed ones, unnamed.
+    for (BodyPart& part : parts_)
+        if (!part.listed) {
+            part.firstStaff = AllocateStaves(part.staves, std::string(), &groups, &ok);
+            if (!ok)
+                return FailAt(part.node, "more staves than the host can hold");
+        }
+    int16_t lastStaff = int16_t(score_->staffNames.size());
+    for (GroupDraft& group : groups) {
+        if (group.open)
+            group.last = lastStaff;
+        // A part group becomes a host group only when it has a name and spans a staff.
+        bool keep = group.value == 1 || !group.rawName.empty();
+        if (keep && group.last >= group.first)
+            score_->groups.push_back(ImportedGroup{group.first, group.last, group.rawName, group.value});
+    }
+    return true;
+}
+
+bool ReadSession::ParseDecimalOf(const pugi::xml_node& node, const char* what, Rational* out) {
+    std::optional<Rational> value = Rational::ParseDecimal(node.text().get());
+    if (!value)
+        return FailAt(node, std::string(what) + " is not a number: \"" +
+                                std::string(Trimmed(node.text().get())) + "\"");
+    *out = *value;
+    return true;
+}
+
+// The <duration> child of a note, backup or forward, in quarter notes.
+bool ReadSession::DurationOf(const pugi::xml_node& node, Rational* quarters) {
+    pugi::xml_node duration = node.child("duration");
+    if (!duration)
+        return FailAt(node, std::string("<") + node.name() + "> without a <duration> in " + PartLabel());
+    Rational value;
+    if (!ParseDecimalOf(duration, "<duration>", &value))
+        return false;
+    if (value.IsNegative())
+        return FailAt(duration, "a negative <duration> in " + PartLabel());
+    std::optional<Rational> q = value.DividedBy(Divisions());
+    if (!q)
+        return FailAt(duration, "a <duration> the host cannot hold in " + PartLabel());
+    *quarters = *q;
+    return true;
+}
+
+bool ReadSession::ToHostUnits(const pugi::xml_node& at, const Rational& quarters, const char* what,
+                              int32_t* out) {
+    std::optional<Rational> units = quarters.Times(Rational(1024));
+    if (units) {
+        int64_t rounded = units->RoundHalfAwayFromZero();
+        if (rounded >= std::numeric_limits<int32_t>::min() &&
+            rounded <= std::numeric_limits<int32_t>::max()) {
+            *out = int32_t(rounded);
+            return true;
+        }
+    }
+    return FailAt(at, std::string("a ") + what + " the host cannot hold in " + PartLabel());
+}
+
+std::string ReadSession::PartLabel() const {
+    std::string label = "part \"" + part_->id + "\"";
+    if (measureIndex_ > 0) {
+        label += ", measure " + std::to_string(measureIndex_);
+        if (!measureNumber_.empty() && measureNumber_ != std::to_string(measureIndex_))
+            label += " (number \"" + measureNumber_ + "\")";
+    }
+    return label;
+}
+
+bool ReadSession::ScanSounds(const pugi::xml_node& subtree) {
+    // Iterative walk in document order: a deeply nested input must not exhaust the stack.
+    pugi::xml_node node = subtree;
+    while (node) {
+        if (Is(node, "sound")) {
+            pugi::xml_attribute dynamics = node.attribute("dynamics");
+            if (dynamics) {
+                std::optional<Rational> value = Rational::ParseDecimal(dynamics.value());
+                if (!value)
+                    return FailAt(node, "the dynamics of a <sound> is not a number: \"" +
+                                            std::string(dynamics.value()) + "\"");
+                base_ = *value;
+            }
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != subtree && !node.next_sibling())
+            node = node.parent();
+        if (node == subtree)
+            break;
+        node = node.next_sibling();
+    }
+    return true;
+}
+
+bool ReadSession::ReadPart(const BodyPart& part) {
+    part_ = &part;
+    divisions_.reset();
+    base_ = Rational(100);
+    voices_.assign(size_t(part.staves), {});
+    measureIndex_ = 0;
+    for (pugi::xml_node measure = part.node.child("measure"); measure;
+         measure = measure.next_sibling("measure")) {
+        ++measureIndex_;
+        measureNumber_ = std::string(Trimmed(measure.attribute("number").value()));
+        if (measureIndex_ > kMaxMeasures)
+            return FailAt(measure, "more measures than the host can hold in " + PartLabel());
+        score_->measureCount = std::max(score_->measureCount, measureIndex_);
+        cursor_ = Rational(0);
+        lastNoteStart_ = Rational(0);
+        measureFrames_.assign(size_t(part.staves) * kMaxLayers, -1);
+        lastFrame_ = lastEntry_ = -1;
+        for (pugi::xml_node child = measure.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            if (Is(child, "note")) {
+                if (!ReadNote(child))
+                    return false;
+            } else if (Is(child, "backup") || Is(child, "forward")) {
+                Rational q;
+                if (!DurationOf(child, &q))
+                    return false;
+                std::optional<Rational> moved = Is(child, "backup") ? cursor_.Minus(q) : cursor_.Plus(q);
+                if (!moved)
+                    return FailAt(child, "a time position the host cannot hold in " + PartLabel());
+                // A backup past the start of the measure stops at its start.
+                cursor_ = moved->IsNegative() ? Rational(0) : *moved;
+            } else {
+                if (Is(child, "attributes"))
+                    for (pugi::xml_node div = child.child("divisions"); div;
+                         div = div.next_sibling("divisions")) {
+                        Rational value;
+                        if (!ParseDecimalOf(div, "<divisions>", &value))
+                            return false;
+                        if (!value.IsPositive())
+                            return FailAt(div, "<divisions> must be above 0 in " + PartLabel());
+                        divisions_ = value;
+                    }
+                if (!ScanSounds(child))
+                    return false;
+            }
+        }
+    }
+    part_ = nullptr;
+    return true;
+}
+
+bool ReadSession::ReadNote(const pugi::xml_node& note) {
+    bool chord = false, grace = false, rest = false;
+    int dots = 0;
+    pugi::xml_node type, staffNode, voiceNode;
+    for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const char* name = child.name();
+        if (std::strcmp(name, "chord") == 0)
+            chord = true;
+        else if (std::strcmp(name, "grace") == 0)
+            grace = true;
+        else if (std::strcmp(name, "rest") == 0)
+            rest = true;
+        else if (std::strcmp(name, "dot") == 0)
+            ++dots;
+        else if (std::strcmp(name, "type") == 0)
+            type = child;
+        else if (std::strcmp(name, "staff") == 0)
+            staffNode = child;
+        else if (std::strcmp(name, "voice") == 0)
+            voiceNode = child;
+    }
+
+    // Actual duration: grace notes take none and leave the cursor where it is.
+    Rational quarters;
+    int32_t actual = 0;
+    if (!grace) {
+        if (!DurationOf(note, &quarters) || !ToHostUnits(note, quarters, "duration", &actual))
+            return false;
+    }
+
+    int64_t notated = 0;
+    if (type) {
+        std::optional<int64_t> units = NotatedUnits(Trimmed(type.text().get()));
+        if (!units)
+            return FailAt(type, "an unknown note <type> \"" + std::string(Trimmed(type.text().get())) +
+                                    "\" in " + PartLabel());
+        // Each dot adds half of what the previous one added; round half away from zero.
+        Rational total(*units), add(*units);
+        for (int d = 0; d < dots && d < 16; ++d) {
+            add = *add.Times(*Rational::Make(1, 2));
+            total = *total.Plus(add);
+        }
+        notated = total.RoundHalfAwayFromZero();
+    } else {
+        // No notated type: the note is written as long as it sounds.
+        notated = actual;
+    }
+    if (notated > std::numeric_limits<int16_t>::max())
+        return FailAt(note, "a notated duration of " + std::to_string(notated) +
+                                " units, more than an entry can hold, in " + PartLabel());
+
+    int staffOfPart = 1;
+    if (staffNode) {
+        std::optional<Rational> value = Rational::ParseDecimal(staffNode.text().get());
+        if (!value || value->Den() != 1)
+            return FailAt(staffNode, "<staff> is not a staff number: \"" +
+                                         std::string(Trimmed(staffNode.text().get())) + "\"");
+        // A staff the part does not have falls back to its first staff, as if none were named.
+        if (value->Num() >= 1 && value->Num() <= part_->staves)
+            staffOfPart = int(value->Num());
+    }
+    std::string voice = voiceNode ? std::string(Trimmed(voiceNode.text().get())) : std::string();
+    if (voice.empty())
+        voice = "1";
+
+    // The note's playback attributes.
+    NoteSource source;
+    ptrdiff_t nameOffset = note.offset_debug();
+    source.tagOffset = nameOffset > 0 ? size_t(nameOffset) - 1 : 0;
+    if (nameOffset <= 0 || !ScanNoteTag(original_, source.tagOffset, &source))
+        return FailAt(note, "cannot read the <note> start tag");
+    source.divisions = Divisions();
+    source.dynamicsBase = base_;
+    static const char* const kAttrs[] = {"attack", "release", "dynamics"};
+    for (int a = 0; a < 3; ++a) {
+        if (!source.attributes[a].present)
+            continue;
+        source.hadRecord = true;
+        pugi::xml_attribute attr = note.attribute(kAttrs[a]);
+        std::optional<Rational> value = Rational::ParseDecimal(attr.value());
+        if (!value)
+            return FailAt(note, std::string("the ") + kAttrs[a] + " of a note is not a number: \"" +
+                                    attr.value() + "\" in " + PartLabel());
+        int16_t* slot = a == kAttack    ? &source.read.start
+                        : a == kRelease ? &source.read.end
+                                        : &source.read.velocity;
+        if (!PerformanceValue(note, kAttrs[a], *value, slot))
+            return false;
+    }
+
+    int32_t pos = 0;
+    // A chord member stands where the note before it started; it joins that note's entry.
+    const Rational& start = chord ? lastNoteStart_ : cursor_;
+    if (!ToHostUnits(note, start, "time position", &pos))
+        return false;
+
+    bool joins = chord && !rest && lastFrame_ >= 0 &&
+                 !score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)].rest;
+    if (joins) {
+        ImportedEntry& entry = score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)];
+        if (entry.notes.size() >= size_t(kMaxNotesPerEntry))
+            return FailAt(note, "an entry of more than 12 notes in " + PartLabel());
+        if (staffOfPart != entry.staffOfPart)
+            entry.crossStaff = true;
+        entry.notes.push_back(uint32_t(notes_->size()));
+        notes_->push_back(source);
+        return true;
+    }
+
+    // Voices become layers in the order they first appear on the staff.
+    std::vector<std::string>& voices = voices_[size_t(staffOfPart - 1)];
+    auto found = std::find(voices.begin(), voices.end(), voice);
+    int layer = int(found - voices.begin());
+    if (found == voices.end()) {
+        if (voices.size() >= size_t(kMaxLayers))
+            return FailAt(note, "voice \"" + voice + "\" in " + PartLabel() +
+                                    " would be the fifth voice on staff " + std::to_string(staffOfPart) +
+                                    " of the part; a staff holds at most 4 layers");
+        voices.push_back(voice);
+    }
+
+    int& frameIndex = measureFrames_[size_t(staffOfPart - 1) * kMaxLayers + size_t(layer)];
+    if (frameIndex < 0) {
+        ImportedFrame frame;
+        frame.staff = int16_t(part_->firstStaff + staffOfPart - 1);
+        frame.measure = measureIndex_;
+        frame.layer = layer;
+        frameIndex = int(score_->frames.size());
+        score_->frames.push_back(std::move(frame));
+    }
+    ImportedFrame& frame = score_->frames[size_t(frameIndex)];
+    ImportedEntry entry;
+    entry.pos = pos;
+    entry.duration = int16_t(notated);
+    entry.actual = actual;
+    entry.rest = rest;
+    entry.grace = grace;
+    entry.staffOfPart = int16_t(staffOfPart);
+    if (!rest) {
+        entry.notes.push_back(uint32_t(notes_->size()));
+        notes_->push_back(source);
+    }
+    frame.entries.push_back(std::move(entry));
+    lastFrame_ = frameIndex;
+    lastEntry_ = int(frame.entries.size()) - 1;
+
+    if (!chord) {
+        lastNoteStart_ = cursor_;
+        if (!grace) {
+            std::optional<Rational> moved = cursor_.Plus(quarters);
+            if (!moved)
+                return FailAt(note, "a time position the host cannot hold in " + PartLabel());
+            cursor_ = *moved;
+        }
+    }
+    return true;
+}
+
+bool ReadSession::PerformanceValue(const pugi::xml_node& note, const char* attr, const Rational& value,
+                                   int16_t* out) {
+    std::optional<Rational> scaled;
+    if (std::strcmp(attr, "dynamics") == 0) {
+        // Velocity is relative to the <sound> dynamics in force.
+        std::optional<Rational> delta = value.Minus(base_);
+        if (delta)
+            scaled = delta->Times(*Rational::Make(9, 10));
+    } else {
+        std::optional<Rational> units = value.Times(Rational(1024));
+        if (units)
+            scaled = units->DividedBy(Divisions());
+    }
+    if (scaled) {
+        int64_t rounded = scaled->RoundHalfAwayFromZero();
+        if (rounded >= std::numeric_limits<int16_t>::min() &&
+            rounded <= std::numeric_limits<int16_t>::max()) {
+            *out = int16_t(rounded);
+            return true;
+        }
+    }
+    return FailAt(note, std::string("the ") + attr + " \"" + note.attribute(attr).value() +
+                            "\" of a note is outside what a performance record holds in " + PartLabel());
+}
+
+} // namespace
+
+MusicXmlReader::MusicXmlReader(std::string label) : label_(std::move(label)) {}
+
+bool MusicXmlReader::Read(std::string_view text, ImportedScore* score, std::vector<NoteSource>* notes) {
+    *score = ImportedScore();
+    notes->clear();
+    error_.clear();
+    // The parser works in place on a copy, so that `text` stays as read for offsets and lines.
+    std::string scratch(text);
+    ReadSession session(label_, text, score, notes);
+    if (!session.Run(scratch.data(), scratch.size())) {
+        error_ = session.error;
+        *score = ImportedScore();
+        notes->clear();
+        return false;
+    }
+    return true;
+}
+
+int MusicXmlReader::LineOfOffset(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    int line = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+        } else if (text[i] == '\r') {
+            ++line;
+            if (i + 1 < offset && text[i + 1] == '\n')
+                ++i;
+        }
+    }
+    return line;
+}
+
+std::string MusicXmlReader::RawTextName(std::string_view name) {
+    if (name.empty())
+        return std::string();
+    std::string raw = kNameFontPrefix;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '^') {
+            raw += "^^";
+        } else if (c == '\r') {
+            raw += '\r';
+            if (i + 1 < name.size() && name[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            raw += '\r';
+        } else if (name.compare(i, 3, "\u266D") == 0) {
+            raw += "^flat()";
+            i += 2;
+        } else if (name.compare(i, 3, "\u266F") == 0) {
+            raw += "^sharp()";
+            i += 2;
+        } else {
+            raw += c;
+        }
+    }
+    return raw;
+}
+
+} // namespace tvxhost::musicxml

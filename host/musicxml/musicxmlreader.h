@@ -1,0 +1,47 @@
+// Converts partwise MusicXML text into an ImportedScore and a table of the notes it read, by the
+// host's import rules: parts to staves in score order, part groups and multi-staff parts to
+// groups, voices to layers per staff, notes and chords to entries, the time cursor moved by
+// durations, <backup> and <forward> in the divisions in force, and the performance values from
+// the attack, release and dynamics attributes.
+//
+// The reader refuses rather than guesses: malformed XML, a part without an id, a fifth voice on a
+// staff, an entry of more than 12 notes, a value the host cannot hold. Its error names the file,
+// the line where the fault stands and what is wrong. It touches no host document; one reader reads
+// one text.
+#pragma once
+
+#include "host/musicxml/importedscore.h"
+#include "host/musicxml/notesource.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvxhost::musicxml {
+
+class MusicXmlReader {
+public:
+    /// `label` names the file in error messages (a path, or "archive.mxl (member.xml)").
+    explicit MusicXmlReader(std::string label);
+
+    /// Reads UTF-8 MusicXML text (a UTF-8 byte-order mark is allowed). Offsets in the note table
+    /// count bytes of `text`. On failure both outputs are left empty and Error() says why.
+    bool Read(std::string_view text, ImportedScore* score, std::vector<NoteSource>* notes);
+
+    /// "label:line: what is wrong", or "label: what is wrong" when no line applies.
+    const std::string& Error() const { return error_; }
+
+    /// The line (from 1) of a byte offset; "\r\n", "\r" and "\n" each end a line.
+    static int LineOfOffset(std::string_view text, size_t offset);
+
+    /// A name as the host stores it: the font-tag prefix, then the name with "^" written "^^",
+    /// the flat and sharp signs as the ^flat() and ^sharp() tags and line breaks as carriage
+    /// returns. An empty name stays empty (no text).
+    static std::string RawTextName(std::string_view name);
+
+private:
+    std::string label_;
+    std::string error_;
+};
+
+} // namespace tvxhost::musicxml

@@ -1,0 +1,173 @@
+#include "host/musicxml/musicxmlwriter.h"
+
+#include <algorithm>
+
+namespace tvxhost::musicxml {
+
+namespace {
+
+const char* const kAttributeNames[] = {"attack", "release", "dynamics"};
+
+int16_t ValueOf(const NoteValues& v, int attribute) {
+    return attribute == kAttack ? v.start : attribute == kRelease ? v.end : v.velocity;
+}
+
+} // namespace
+
+// Written values are computed in 128 bits: a value read from the file always has a spelling, so
+// writing it back never fails, whatever the divisions.
+__extension__ typedef __int128 Wide;
+
+namespace {
+
+// num / den rounded half away from zero; den > 0.
+Wide RoundedQuotient(Wide num, Wide den) {
+    Wide q = num / den, r = num % den;
+    if ((r < 0 ? -r : r) * 2 >= den)
+        q += num < 0 ? -1 : 1;
+    return q;
+}
+
+std::string WideToString(Wide v) {
+    bool negative = v < 0;
+    if (negative)
+        v = -v;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(v % 10)));
+        v /= 10;
+    } while (v != 0);
+    return negative ? "-" + digits : digits;
+}
+
+} // namespace
+
+std::optional<std::string> MusicXmlWriter::TimeAttribute(int16_t units, const Rational& divisions) {
+    if (units == 0 || !divisions.IsPositive())
+        return std::nullopt;
+    // The whole number of divisions nearest to the value, unless reading that back gives another
+    // value: coarse divisions (1 to the quarter) would then drop the change, so the value is
+    // written with the fewest decimals that read back exactly.
+    const Wide num = Wide(units) * divisions.Num();
+    const Wide den = Wide(divisions.Den()) * 1024;
+    Wide scale = 1, scaled = 0;
+    int decimals = 0;
+    for (; decimals <= 14; ++decimals, scale *= 10) {
+        scaled = RoundedQuotient(num * scale, den);
+        if (RoundedQuotient(scaled * 1024 * divisions.Den(), scale * divisions.Num()) == units)
+            break;
+    }
+    if (decimals > 14)
+        decimals = 14;
+    std::string text = WideToString(scaled < 0 ? -scaled : scaled);
+    if (decimals > 0) {
+        if (text.size() <= size_t(decimals))
+            text.insert(0, size_t(decimals) + 1 - text.size(), '0');
+        text.insert(text.size() - size_t(decimals), 1, '.');
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return scaled < 0 ? "-" + text : text;
+}
+
+std::optional<std::string> MusicXmlWriter::DynamicsAttribute(int16_t velocity, const Rational& base) {
+    if (velocity == 0)
+        return std::nullopt;
+    // base + velocity / 0.9 = (9 * base.num + 10 * velocity * base.den) / (9 * base.den), in
+    // hundredths rounded half away from zero.
+    Wide num = Wide(9) * base.Num() + Wide(10) * velocity * base.Den();
+    Wide hundredths = RoundedQuotient(num * 100, Wide(9) * base.Den());
+    if (hundredths <= 0)
+        return std::string("0");
+    std::string out = WideToString(hundredths / 100);
+    int frac = int(hundredths % 100);
+    if (frac != 0) {
+        out += '.';
+        out += char('0' + frac / 10);
+        if (frac % 10 != 0)
+            out += char('0' + frac % 10);
+    }
+    return out;
+}
+
+std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& notes,
+                                                const CurrentValues& current) {
+    std::vector<Splice> splices;
+    for (const NoteSource& note : notes) {
+        if (note.entnum == 0)
+            continue;
+        NoteValues now = current(note);
+        if (now == note.read)
+            continue;
+        std::vector<Splice> inserts;
+        for (int a = 0; a < 3; ++a) {
+            int16_t value = ValueOf(now, a);
+            if (value == ValueOf(note.read, a))
+                continue;
+            std::optional<std::string> text = a == kDynamics ? DynamicsAttribute(value, note.dynamicsBase)
+                                                             : TimeAttribute(value, note.divisions);
+            const AttributeSpan& span = note.attributes[a];
+            if (span.present) {
+                if (text)
+                    splices.push_back(Splice{span.valueBegin, span.valueEnd, *text});
+                else
+                    splices.push_back(Splice{span.begin, span.End(), std::string()});
+            } else if (text) {
+                inserts.push_back(Splice{note.insertAt, note.insertAt,
+                                         std::string(" ") + kAttributeNames[a] + "=\"" + *text + "\""});
+            }
+        }
+        splices.insert(splices.end(), inserts.begin(), inserts.end());
+    }
+    // Notes are in file order already; within a note, replacements and removals stand before the
+    // insertion point. A stable sort keeps the insertion order of attack, release, dynamics.
+    std::stable_sort(splices.begin(), splices.end(),
+                     [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+    return splices;
+}
+
+std::string MusicXmlWriter::ApplySplices(std::string_view original, TextEncoding encoding,
+                                         const std::vector<Splice>& splices) {
+    if (splices.empty())
+        return std::string(original);
+    std::vector<size_t> begins, ends;
+    begins.reserve(splices.size());
+    ends.reserve(splices.size());
+    if (encoding == TextEncoding::Utf8) {
+        for (const Splice& s : splices) {
+            begins.push_back(s.begin);
+            ends.push_back(s.end);
+        }
+    } else {
+        std::vector<size_t> offsets;
+        offsets.reserve(splices.size() * 2);
+        for (const Splice& s : splices) {
+            offsets.push_back(s.begin);
+            offsets.push_back(s.end);
+        }
+        std::sort(offsets.begin(), offsets.end());
+        std::vector<size_t> mapped = MapUtf8OffsetsToUtf16(original, encoding, offsets);
+        auto map = [&](size_t offset) {
+            return mapped[size_t(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];
+        };
+        for (const Splice& s : splices) {
+            begins.push_back(map(s.begin));
+            ends.push_back(map(s.end));
+        }
+    }
+    std::string out;
+    out.reserve(original.size() + splices.size() * 32);
+    size_t at = 0;
+    for (size_t i = 0; i < splices.size(); ++i) {
+        size_t begin = std::max(begins[i], at);
+        out.append(original.substr(at, begin - at));
+        out += encoding == TextEncoding::Utf8 ? splices[i].text : AsciiToUtf16(splices[i].text, encoding);
+        at = std::max(ends[i], begin);
+    }
+    out.append(original.substr(std::min(at, original.size())));
+    return out;
+}
+
+} // namespace tvxhost::musicxml

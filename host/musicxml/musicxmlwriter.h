@@ -1,0 +1,44 @@
+// Writes a read score back with the performance attributes of changed notes rewritten and every
+// other byte as it was read. A note's attribute is rewritten only when the value it stands for
+// differs from the one read, so an unchanged value keeps its exact spelling ("88.9" stays "88.9").
+#pragma once
+
+#include "host/musicxml/notesource.h"
+#include "host/musicxml/textencoding.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvxhost::musicxml {
+
+/// One replacement of the bytes [begin, end) of the parsed (UTF-8) text by `text`.
+struct Splice {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string text;
+};
+
+class MusicXmlWriter {
+public:
+    /// The current values of a note, as the document holds them now.
+    using CurrentValues = std::function<NoteValues(const NoteSource&)>;
+
+    /// The splices that bring the notes' attributes to their current values, in file order.
+    static std::vector<Splice> PlanSplices(const std::vector<NoteSource>& notes,
+                                           const CurrentValues& current);
+
+    /// The original bytes (in `encoding`) with the splices applied; offsets of the splices count
+    /// bytes of the UTF-8 form that was parsed.
+    static std::string ApplySplices(std::string_view original, TextEncoding encoding,
+                                    const std::vector<Splice>& splices);
+
+    /// The attribute texts a changed value is written as: attack and release in the note's
+    /// divisions (nullopt: the attribute is removed, for a value of 0), dynamics relative to the
+    /// base with at most two decimals and never below 0 (nullopt for a velocity of 0).
+    static std::optional<std::string> TimeAttribute(int16_t units, const Rational& divisions);
+    static std::optional<std::string> DynamicsAttribute(int16_t velocity, const Rational& base);
+};
+
+} // namespace tvxhost::musicxml
