@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,10 @@
 #include <vector>
 
 namespace tvxhost {
+
+namespace musicxml {
+class MusicXmlSource;
+}
 
 class DocumentState {
 public:
@@ -68,6 +73,11 @@ public:
     uint16_t currentPart = 0;
     FontChoice defaultMusicFont{};
     TVXWINDOWINFO window{0, 1, 1, 100, nullptr};
+
+    // --- Origin (not content) ----------------------------------------------------------------
+    /// The MusicXML file the document was read from, kept so that saving can write it back;
+    /// null for a document that was not read from one.
+    std::shared_ptr<const musicxml::MusicXmlSource> musicXmlSource;
 
     // --- Edits -------------------------------------------------------------------------------
     bool EditOpen() const { return open_.has_value(); }
