@@ -148,7 +148,7 @@ std::string MusicXmlWriter::ApplySplices(std::string_view original, TextEncoding
             offsets.push_back(s.end);
         }
         std::sort(offsets.begin(), offsets.end());
-        std::vector<size_t> mapped = MapUtf8OffsetsToUtf16(original, encoding, offsets);
+        std::vector<size_t> mapped = MapUtf8Offsets(original, encoding, offsets);
         auto map = [&](size_t offset) {
             return mapped[size_t(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];
         };
@@ -163,7 +163,7 @@ std::string MusicXmlWriter::ApplySplices(std::string_view original, TextEncoding
     for (size_t i = 0; i < splices.size(); ++i) {
         size_t begin = std::max(begins[i], at);
         out.append(original.substr(at, begin - at));
-        out += encoding == TextEncoding::Utf8 ? splices[i].text : AsciiToUtf16(splices[i].text, encoding);
+        out += AsciiIn(splices[i].text, encoding);
         at = std::max(ends[i], begin);
     }
     out.append(original.substr(std::min(at, original.size())));

@@ -1,5 +1,7 @@
 #include "host/musicxml/textencoding.h"
 
+#include <cctype>
+
 namespace tvxhost::musicxml {
 
 namespace {
@@ -10,11 +12,14 @@ uint16_t UnitAt(std::string_view bytes, size_t i, TextEncoding encoding) {
     return encoding == TextEncoding::Utf16LE ? uint16_t(b0 | (b1 << 8)) : uint16_t((b0 << 8) | b1);
 }
 
-bool IsHighSurrogate(uint16_t u) {
+bool IsHighSurrogate(uint32_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
 }
-bool IsLowSurrogate(uint16_t u) {
+bool IsLowSurrogate(uint32_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
+}
+bool IsUtf16(TextEncoding e) {
+    return e == TextEncoding::Utf16LE || e == TextEncoding::Utf16BE;
 }
 
 // Bytes the UTF-8 form of a code point takes.
@@ -46,22 +51,66 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+// The encoding an XML declaration at the start of the bytes names, lower-cased; empty for none.
+std::string DeclaredEncoding(std::string_view text) {
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (text.compare(start, 5, "<?xml") != 0)
+        return std::string();
+    size_t end = text.find("?>", start);
+    if (end == std::string_view::npos)
+        return std::string();
+    std::string_view decl = text.substr(start, end - start);
+    size_t at = decl.find("encoding");
+    size_t quote = at == std::string_view::npos ? at : decl.find_first_of("\"'", at);
+    size_t close = quote == std::string_view::npos ? quote : decl.find(decl[quote], quote + 1);
+    if (close == std::string_view::npos)
+        return std::string();
+    std::string name(decl.substr(quote + 1, close - quote - 1));
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 } // namespace
 
-TextEncoding DetectTextEncoding(std::string_view bytes) {
+bool DetectTextEncoding(std::string_view bytes, TextEncoding* encoding, std::string* error) {
     if (bytes.size() >= 2) {
         auto b0 = static_cast<uint8_t>(bytes[0]);
         auto b1 = static_cast<uint8_t>(bytes[1]);
-        if (b0 == 0xFF && b1 == 0xFE)
-            return TextEncoding::Utf16LE;
-        if (b0 == 0xFE && b1 == 0xFF)
-            return TextEncoding::Utf16BE;
+        if (b0 == 0xFF && b1 == 0xFE) {
+            *encoding = TextEncoding::Utf16LE;
+            return true;
+        }
+        if (b0 == 0xFE && b1 == 0xFF) {
+            *encoding = TextEncoding::Utf16BE;
+            return true;
+        }
     }
-    return TextEncoding::Utf8;
+    std::string declared = DeclaredEncoding(bytes);
+    if (declared.empty() || declared == "utf-8" || declared == "utf8" || declared == "us-ascii" ||
+        declared == "ascii") {
+        *encoding = TextEncoding::Utf8;
+        return true;
+    }
+    if (declared == "iso-8859-1" || declared == "iso8859-1" || declared == "latin1" ||
+        declared == "latin-1") {
+        *encoding = TextEncoding::Latin1;
+        return true;
+    }
+    *error = "the encoding \"" + declared +
+             "\" cannot be read; a score must be UTF-8, ISO-8859-1, or UTF-16 "
+             "with a byte-order mark";
+    return false;
 }
 
-bool Utf16ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std::string* error) {
+bool ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std::string* error) {
     out->clear();
+    if (encoding == TextEncoding::Latin1) {
+        out->reserve(bytes.size() + bytes.size() / 16);
+        for (char c : bytes)
+            AppendUtf8(*out, static_cast<uint8_t>(c));
+        return true;
+    }
     if (bytes.size() % 2 != 0) {
         *error = "UTF-16 text with an odd number of bytes (" + std::to_string(bytes.size()) + ")";
         return false;
@@ -87,7 +136,9 @@ bool Utf16ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out
     return true;
 }
 
-std::string AsciiToUtf16(std::string_view ascii, TextEncoding encoding) {
+std::string AsciiIn(std::string_view ascii, TextEncoding encoding) {
+    if (!IsUtf16(encoding))
+        return std::string(ascii);
     std::string out;
     out.reserve(ascii.size() * 2);
     for (char c : ascii) {
@@ -102,34 +153,44 @@ std::string AsciiToUtf16(std::string_view ascii, TextEncoding encoding) {
     return out;
 }
 
-std::vector<size_t> MapUtf8OffsetsToUtf16(std::string_view utf16, TextEncoding encoding,
-                                          const std::vector<size_t>& utf8Offsets) {
+std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encoding,
+                                   const std::vector<size_t>& utf8Offsets) {
     std::vector<size_t> mapped;
     mapped.reserve(utf8Offsets.size());
+    if (encoding == TextEncoding::Utf8) {
+        mapped = utf8Offsets;
+        return mapped;
+    }
+    const size_t unit = IsUtf16(encoding) ? 2 : 1;
     size_t next = 0;
     size_t utf8 = 0;
     size_t i = 0;
     while (next < utf8Offsets.size()) {
-        if (i + 1 >= utf16.size()) {
+        if (i + unit > original.size()) {
             // At or past the end: everything left maps to the end.
-            mapped.push_back(utf16.size());
+            mapped.push_back(original.size());
             ++next;
             continue;
         }
-        uint32_t u = UnitAt(utf16, i, encoding);
-        size_t units = 1;
-        if (IsHighSurrogate(u) && i + 3 < utf16.size()) {
-            uint32_t lo = UnitAt(utf16, i + 2, encoding);
-            u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-            units = 2;
+        uint32_t cp;
+        size_t width = unit;
+        if (unit == 1) {
+            cp = static_cast<uint8_t>(original[i]);
+        } else {
+            cp = UnitAt(original, i, encoding);
+            if (IsHighSurrogate(cp) && i + 3 < original.size()) {
+                uint32_t lo = UnitAt(original, i + 2, encoding);
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                width = 4;
+            }
         }
-        size_t len = Utf8Length(u);
+        size_t len = Utf8Length(cp);
         while (next < utf8Offsets.size() && utf8Offsets[next] < utf8 + len) {
             mapped.push_back(i);
             ++next;
         }
         utf8 += len;
-        i += units * 2;
+        i += width;
     }
     return mapped;
 }

@@ -1,7 +1,8 @@
-// The byte encodings a MusicXML file may arrive in, and the conversions between UTF-16 with a
-// byte-order mark and the UTF-8 the parser reads. A file is always written back in the encoding
-// it was read in; the conversions are exact for well-formed input and refuse anything else
-// (an unpaired surrogate, an odd byte count) rather than replace it.
+// The byte encodings a MusicXML file may arrive in (UTF-8, UTF-16 with a byte-order mark, and
+// ISO-8859-1 when the XML declaration names it), and the conversions to the UTF-8 the parser
+// reads. A file is always written back in the encoding it was read in; the conversions are exact
+// and refuse what they cannot convert exactly (an unpaired surrogate, an odd byte count) rather
+// than replace it.
 #pragma once
 
 #include <cstddef>
@@ -12,23 +13,24 @@
 
 namespace tvxhost::musicxml {
 
-enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Latin1 };
 
-/// The encoding its byte-order mark names; UTF-8 when the bytes start with no UTF-16 mark.
-TextEncoding DetectTextEncoding(std::string_view bytes);
+/// The encoding of a score file: the one its UTF-16 byte-order mark names, else the one its XML
+/// declaration names. False (with the reason) for a declared encoding that cannot be read.
+bool DetectTextEncoding(std::string_view bytes, TextEncoding* encoding, std::string* error);
 
-/// The UTF-16 bytes (mark included) as UTF-8, the mark written as U+FEFF's three bytes so that
-/// offsets into the result count every character of the input. False (with a message naming the
-/// byte offset) for an odd length or an unpaired surrogate.
-bool Utf16ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std::string* error);
+/// The bytes as UTF-8 (a UTF-16 mark becomes U+FEFF's three bytes, so that offsets into the
+/// result count every character of the input). False (with a message naming the byte offset)
+/// for UTF-16 of an odd length or with an unpaired surrogate. Not for UTF-8 itself.
+bool ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std::string* error);
 
-/// ASCII text (the attribute values the writer produces) as UTF-16 bytes in that byte order.
-std::string AsciiToUtf16(std::string_view ascii, TextEncoding encoding);
+/// ASCII text (the attribute values the writer produces) in that encoding.
+std::string AsciiIn(std::string_view ascii, TextEncoding encoding);
 
-/// Maps ascending offsets into the UTF-8 form that Utf16ToUtf8 made to offsets into the UTF-16
-/// bytes it came from, in one pass. `utf8Offsets` must be sorted; offsets inside a character
-/// map to that character's start.
-std::vector<size_t> MapUtf8OffsetsToUtf16(std::string_view utf16, TextEncoding encoding,
-                                          const std::vector<size_t>& utf8Offsets);
+/// Maps ascending offsets into the UTF-8 form that ToUtf8 made to offsets into the bytes it came
+/// from, in one pass. `utf8Offsets` must be sorted; offsets inside a character map to that
+/// character's start.
+std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encoding,
+                                   const std::vector<size_t>& utf8Offsets);
 
 } // namespace tvxhost::musicxml

@@ -1,0 +1,237 @@
+#include "host/musicxml/musicxmlfile.h"
+
+#include "host/documentstate.h"
+#include "host/host.h"
+#include "host/musicxml/atomicfilewriter.h"
+#include "host/musicxml/importedscore.h"
+#include "host/musicxml/musicxmlarchive.h"
+#include "host/musicxml/musicxmlreader.h"
+#include "host/musicxml/musicxmlsource.h"
+#include "host/musicxml/musicxmlwriter.h"
+#include "host/musicxml/textencoding.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace tvxhost {
+
+using musicxml::ImportedScore;
+using musicxml::MusicXmlArchive;
+using musicxml::MusicXmlReader;
+using musicxml::MusicXmlSource;
+using musicxml::MusicXmlWriter;
+using musicxml::NoteSource;
+using musicxml::NoteValues;
+using musicxml::TextEncoding;
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    bytes->clear();
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->append(buffer, n);
+    bool failed = std::ferror(file) != 0;
+    int savedErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        *error = path + ": cannot read: " + std::strerror(savedErrno);
+        return false;
+    }
+    return true;
+}
+
+bool EndsWithMxl(const std::string& path) {
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".mxl";
+}
+
+// Builds the host document from a converted score; false (with the host's reason) when the host
+// refuses any of it.
+bool BuildDocument(Document& document, const ImportedScore& score, std::vector<NoteSource>& notes,
+                   std::string* error) {
+    for (size_t i = 0; i < score.staffNames.size(); ++i) {
+        if (document.AddStaff(score.staffNames[i]) != int16_t(i + 1)) {
+            *error = "the host refused staff " + std::to_string(i + 1);
+            return false;
+        }
+    }
+    for (const musicxml::ImportedGroup& group : score.groups)
+        if (document.AddGroup(group.firstStaff, group.lastStaff, group.rawName, group.value) == 0) {
+            *error = "the host refused a group";
+            return false;
+        }
+    document.SetMeasureCount(score.measureCount);
+    for (const musicxml::ImportedFrame& frame : score.frames) {
+        for (const musicxml::ImportedEntry& entry : frame.entries) {
+            EntrySpec spec;
+            spec.pos = entry.pos;
+            spec.duration = entry.duration;
+            spec.actual = entry.actual;
+            spec.rest = entry.rest;
+            spec.grace = entry.grace;
+            spec.notes.clear();
+            for (size_t k = 0; k < entry.notes.size(); ++k)
+                spec.notes.push_back(NoteSpec{int16_t(k + 1), 0, 0});
+            std::string why;
+            int32_t entnum = document.AddEntry(frame.staff, frame.measure, frame.layer, spec, &why);
+            if (entnum == 0) {
+                *error = "the host refused an entry of staff " + std::to_string(frame.staff) + ", measure " +
+                         std::to_string(frame.measure) + ": " + why;
+                return false;
+            }
+            for (size_t k = 0; k < entry.notes.size(); ++k) {
+                NoteSource& note = notes[entry.notes[k]];
+                note.entnum = entnum;
+                note.noteID = int16_t(k + 1);
+                if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,
+                                                               PerfValues{note.read.start, note.read.end,
+                                                                          note.read.velocity, 0})) {
+                    *error = "the host refused the performance data of an entry of staff " +
+                             std::to_string(frame.staff) + ", measure " + std::to_string(frame.measure);
+                    return false;
+                }
+            }
+        }
+    }
+    // An imported document plays back as recorded: human playback off.
+    document.SetHumanPlaybackStyle(1);
+    return true;
+}
+
+} // namespace
+
+LoadResult LoadMusicXml(const std::string& path) {
+    LoadResult result;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes, &result.error))
+        return result;
+    return LoadMusicXmlBytes(std::move(bytes), path);
+}
+
+LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
+    LoadResult result;
+    auto source = std::make_shared<MusicXmlSource>();
+    std::string scoreLabel = label;
+    if (MusicXmlArchive::IsArchive(bytes)) {
+        std::string why;
+        if (!MusicXmlArchive::ReadScore(bytes, &source->member, &source->scoreBytes, &why)) {
+            result.error = label + ": " + why;
+            return result;
+        }
+        source->archiveBytes = std::move(bytes);
+        scoreLabel = label + " (" + source->member + ")";
+    } else {
+        source->scoreBytes = std::move(bytes);
+    }
+
+    // The parser reads UTF-8; a score in another encoding is read through its UTF-8 form and
+    // written back in its own.
+    std::string converted;
+    std::string why;
+    if (!musicxml::DetectTextEncoding(source->scoreBytes, &source->encoding, &why)) {
+        result.error = scoreLabel + ":1: " + why;
+        return result;
+    }
+    if (source->encoding != TextEncoding::Utf8 &&
+        !musicxml::ToUtf8(source->scoreBytes, source->encoding, &converted, &why)) {
+        result.error = scoreLabel + ": " + why;
+        return result;
+    }
+    std::string_view text = source->encoding == TextEncoding::Utf8 ? std::string_view(source->scoreBytes)
+                                                                   : std::string_view(converted);
+
+    ImportedScore score;
+    MusicXmlReader reader(scoreLabel);
+    if (!reader.Read(text, &score, &source->notes)) {
+        result.error = reader.Error();
+        return result;
+    }
+    converted = std::string();
+
+    Host& host = Host::Instance();
+    Document* previous = host.CurrentDocument();
+    Document& document = host.NewDocument();
+    if (!BuildDocument(document, score, source->notes, &why)) {
+        host.CloseDocument(document.Id());
+        if (previous != nullptr)
+            host.SetCurrentDocument(previous->Id());
+        result.error = scoreLabel + ": " + why;
+        return result;
+    }
+    document.State().musicXmlSource = std::move(source);
+    result.document = &document;
+    return result;
+}
+
+bool HasMusicXmlSource(const Document& document) {
+    return document.State().musicXmlSource != nullptr;
+}
+
+bool SaveMusicXml(const Document& document, const std::string& path, std::string* error) {
+    std::string scratch;
+    std::string& why = error != nullptr ? *error : scratch;
+    const std::shared_ptr<const MusicXmlSource> source = document.State().musicXmlSource;
+    if (!source) {
+        why = path + ": the document was not read from a MusicXML file, so there is no file to write back";
+        return false;
+    }
+
+    // A note whose entry or note is gone keeps its attributes as read.
+    auto current = [&document](const NoteSource& note) {
+        const EXENTRY* entry = document.FindEntry(note.entnum);
+        if (entry == nullptr)
+            return note.read;
+        std::optional<PerfValues> values = document.Performance(note.entnum, note.noteID);
+        bool hasNote = false;
+        for (int i = 0; i < entry->numNotes && i < FX_MAX_ENTRY_NOTES; ++i)
+            hasNote = hasNote || entry->notes[i].noteID == note.noteID;
+        if (!hasNote)
+            return note.read;
+        return values ? NoteValues{values->startTime, values->endTime, values->velocity} : NoteValues{};
+    };
+    std::vector<musicxml::Splice> splices = MusicXmlWriter::PlanSplices(source->notes, current);
+
+    musicxml::AtomicFileWriter file(path);
+    if (!file.Open(&why))
+        return false;
+    if (EndsWithMxl(path)) {
+        if (source->IsArchive() && splices.empty()) {
+            if (!file.Write(source->archiveBytes, &why))
+                return false;
+        } else {
+            std::string score = MusicXmlWriter::ApplySplices(source->scoreBytes, source->encoding, splices);
+            if (source->IsArchive()) {
+                if (!file.Write(source->archiveBytes, &why) || !file.CloseTemp(&why) ||
+                    !MusicXmlArchive::ReplaceMember(file.TempPath(), source->member, score, &why))
+                    return false;
+            } else {
+                // A plain score packed for the first time: the member is named after the file.
+                std::string base = path.substr(path.find_last_of('/') + 1);
+                std::string member = base.substr(0, base.size() - 4) + ".musicxml";
+                if (!file.CloseTemp(&why) || !MusicXmlArchive::WriteNew(file.TempPath(), member, score, &why))
+                    return false;
+            }
+        }
+    } else {
+        std::string score = MusicXmlWriter::ApplySplices(source->scoreBytes, source->encoding, splices);
+        if (!file.Write(score, &why))
+            return false;
+    }
+    return file.Commit(&why);
+}
+
+} // namespace tvxhost

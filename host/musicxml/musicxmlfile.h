@@ -1,0 +1,43 @@
+// Reading a MusicXML file (.musicxml, .xml or a compressed .mxl) into a new host document, and
+// writing a document that was read so back into a file, with only the performance attributes of
+// the notes whose values changed rewritten.
+//
+// Main thread only, like the rest of the host.
+#pragma once
+
+#include "host/document.h"
+
+#include <string>
+
+namespace tvxhost {
+
+/// The outcome of a load: a document, or why there is none.
+struct LoadResult {
+    /// The new document, owned by the host and made current; null when the load failed.
+    Document* document = nullptr;
+    /// Empty on success; otherwise the file, the line where it can be known and what is wrong
+    /// ("score.musicxml:12: a <part> without an id").
+    std::string error;
+};
+
+/// Reads the file into a new document. The document is built completely before the host sees it:
+/// on any failure no document is added and the current document stays as it was. The imported
+/// document's human-playback style is 1 (off).
+LoadResult LoadMusicXml(const std::string& path);
+
+/// As LoadMusicXml, from the file's bytes; `label` names the file in error messages.
+LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label);
+
+/// Writes the document to `path` as the file it was read from, every byte as read except the
+/// attack, release and dynamics attributes of notes whose performance values differ from the ones
+/// read. A path ending in ".mxl" gets an archive (the original members as they were, when the
+/// document came from one), any other path plain XML, in the encoding the score was read in. The
+/// file is written beside the target and renamed over it, so a failed save leaves the old file
+/// whole. False with *error set (when given) when the document was not read from MusicXML or the
+/// file cannot be written.
+bool SaveMusicXml(const Document& document, const std::string& path, std::string* error);
+
+/// Whether the document was read from a MusicXML file (and so can be saved as one).
+bool HasMusicXmlSource(const Document& document);
+
+} // namespace tvxhost
