@@ -3,6 +3,8 @@
 #pragma once
 
 #include "host/document.h"
+#include "host/documentdump.h"
 #include "host/host.h"
 #include "host/misuse.h"
+#include "host/musicxml/musicxmlfile.h"
 #include "host/recordid.h"
