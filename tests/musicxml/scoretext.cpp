@@ -1,0 +1,59 @@
+#include "tests/musicxml/scoretext.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tvxtest {
+
+std::string OnePartScore(const std::string& measures, const std::string& name) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<score-partwise version=\"3.1\">\n"
+           "  <part-list><score-part id=\"P1\"><part-name>" +
+           name +
+           "</part-name></score-part></part-list>\n"
+           "  <part id=\"P1\">\n" +
+           measures + "  </part>\n</score-partwise>\n";
+}
+
+std::string Note(const std::string& inner, const std::string& attrs) {
+    return "<note" + (attrs.empty() ? std::string() : " " + attrs) + ">" + inner + "</note>\n";
+}
+
+std::string DataPath(const std::string& relative) {
+    const char* root = std::getenv("TVX_SOURCE_DIR");
+    return std::string(root != nullptr ? root : TVX_DEFAULT_SOURCE_DIR) + "/tests/data/" + relative;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tvx-musicxml-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const char* made = ::mkdtemp(name.data());
+    path_ = made != nullptr ? made : "";
+}
+
+TempFolder::~TempFolder() {
+    if (!path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
+} // namespace tvxtest
