@@ -23,8 +23,11 @@ FCSettingsPairs* CreateQXOptionsPairsFromStream(FCTextFileStream* stream) {
         return nullptr;
     }
     FCStrings* lines = stream->ReadStrings();
+    // A file read only in part is no file: a rewrite from its pairs would drop the rest.
+    const bool incomplete = stream->HasError();
     stream->Close();
-    if (lines == nullptr) {
+    if (lines == nullptr || incomplete) {
+        delete lines;
         return nullptr;
     }
     FCSettingsPairs* pairs = lines->CreateSettingsPairs();

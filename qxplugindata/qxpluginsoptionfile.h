@@ -14,11 +14,11 @@ FCTextFileStream* CreateQXOptionsStreamObject(bool prefs);
 
 /// Every pair of the option file, in file order: a new collection owned by the caller (empty when
 /// no line is a pair). Null when the file cannot be opened for reading, for instance because it
-/// does not exist yet.
+/// does not exist yet, or could not be read to its end.
 FCSettingsPairs* LoadAllQXOptionsPairs(bool prefs);
 
-/// The pairs of an open or closed text stream's file (opened for reading, read, closed); null when
-/// stream is null or the file cannot be opened. The stream stays the caller's.
+/// The pairs of a text stream's file (opened for reading, read, closed); null when stream is null,
+/// the file cannot be opened or a read fails before its end. The stream stays the caller's.
 FCSettingsPairs* CreateQXOptionsPairsFromStream(FCTextFileStream* stream);
 
 /// Rewrites the option file with pairs, in collection order, one "key=value\n" line each.

@@ -34,3 +34,7 @@
 #include "tolvexframework/music/fcundoblock.h"
 #include "tolvexframework/ui/fcui.h"
 #include "tolvexframework/data/fccelldetail.h"
+#include "tolvexframework/settings/fcfilestream.h"
+#include "tolvexframework/settings/fctextfilestream.h"
+#include "tolvexframework/settings/fcsettingspair.h"
+#include "tolvexframework/settings/fcsettingspairs.h"

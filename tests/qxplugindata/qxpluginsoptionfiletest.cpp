@@ -105,6 +105,15 @@ TEST_F(OptionFileTest, WithoutAHostFolderNothingIsReadOrWritten) {
     EXPECT_TRUE(kind8.Entries().empty());
 }
 
+TEST_F(OptionFileTest, FileThatCannotBeReadToItsEndGivesNoPairs) {
+    // A folder in the file's place opens for reading but fails on the first read.
+    std::filesystem::create_directory(kind16.File(kPrefs));
+    EXPECT_EQ(LoadAllQXOptionsPairs(true), nullptr);
+    auto pairs = MakePairs({{"A", "1"}});
+    EXPECT_FALSE(SaveAllQXOptionsPairs(pairs.get(), true));
+    EXPECT_TRUE(std::filesystem::is_directory(kind16.File(kPrefs)));
+}
+
 TEST_F(OptionFileTest, FolderThatIsGoneIsNotCreated) {
     tvxhost::Host::Instance().SetFolder(16, kind16.File("gone"));
     auto pairs = MakePairs({{"A", "1"}});

@@ -64,6 +64,10 @@ public:
     /// Whether a file is open.
     bool IsOpen() const { return _file != nullptr; }
 
+    /// Whether a read or write on the open file failed (the C library's error flag). A reader that
+    /// stops at such an error has seen only part of the file. false when no file is open.
+    bool HasError() const { return _file != nullptr && ferror(_file) != 0; }
+
     /// Writes count bytes. false when no file is open or fewer bytes were accepted.
     bool WriteBytes(const char* bytes, size_t count);
 
