@@ -227,7 +227,7 @@ int32_t Document::AddEntry(int16_t staff, int measure, int layer, const EntrySpe
     const DocumentState::Frame* stored = s.FindFrame(staff, measure, layer);
     DocumentState::Frame frame = stored != nullptr ? *stored : DocumentState::Frame{};
     frame.push_back(record);
-    s.WriteFrame(staff, measure, layer, std::move(frame));
+    s.WriteFrame(staff, measure, layer, frame.data(), frame.size());
     return record.entnum;
 }
 
@@ -281,7 +281,7 @@ bool Document::SetPerformance(int32_t entnum, int16_t noteID, const PerfValues& 
         const DocumentState::EntryPlace place = s.PlaceOf(entnum);
         DocumentState::Frame frame = *s.FindFrame(place.staff, place.measure, place.layer);
         frame[place.index].ef |= FX_EF_PERFDATA;
-        s.WriteFrame(place.staff, place.measure, place.layer, std::move(frame));
+        s.WriteFrame(place.staff, place.measure, place.layer, frame.data(), frame.size());
     }
     return true;
 }

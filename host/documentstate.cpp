@@ -19,42 +19,81 @@ void DocumentState::WriteRecord(fxtag tag, const FXRecordID& id, std::optional<R
 }
 
 void DocumentState::WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
-    if (open_ && open_->touchedRecords.insert(RecordRef{tag, key}).second) {
-        const RecordBlock* old = records_.Find(tag, key);
-        open_->step.records.push_back(
-            RecordChange{tag, key, old != nullptr ? std::optional<RecordBlock>(*old) : std::nullopt});
-    }
     if (tag == FX_TAG_SYSTEMSTAFF) {
         orderDirty_ = true;
     }
-    records_.Set(tag, key, std::move(block));
+    RecordBlock* stored = records_.FindMutable(tag, key);
+    if (open_) {
+        if (stored == nullptr) {
+            // A record new to the document (or deleted earlier in this edit: journaled twice).
+            if (block) {
+                open_->step.records.push_back(RecordChange{tag, key, std::nullopt});
+            }
+        } else if (stored->Mark() != open_->stamp) {
+            open_->step.records.push_back(RecordChange{tag, key, std::move(*stored)});
+        }
+    }
+    if (block && stored != nullptr) {
+        *stored = std::move(*block);
+    } else {
+        stored = records_.Set(tag, key, std::move(block));
+    }
+    if (stored != nullptr && open_) {
+        stored->SetMark(open_->stamp);
+    }
 }
 
 uint64_t DocumentState::FrameKey(int16_t staff, int measure, int layer) {
     return (uint64_t(uint16_t(staff)) << 40) | (uint64_t(uint32_t(measure)) << 8) | uint64_t(uint8_t(layer));
 }
 
-const DocumentState::Frame* DocumentState::FindFrame(int16_t staff, int measure, int layer) const {
-    auto it = frames_.find(FrameKey(staff, measure, layer));
-    return it == frames_.end() ? nullptr : &it->second;
-}
-
-void DocumentState::WriteFrame(int16_t staff, int measure, int layer, Frame frame) {
-    const uint64_t key = FrameKey(staff, measure, layer);
-    if (open_ && open_->touchedFrames.insert(key).second) {
-        auto it = frames_.find(key);
-        open_->step.frames.push_back(FrameChange{key, it == frames_.end() ? Frame{} : it->second});
+DocumentState::StoredFrame* DocumentState::Slot(int16_t staff, int measure, int layer, bool create) {
+    if (staff < 1 || measure < 1 || layer < 0 || layer >= kLayers) {
+        return nullptr;
     }
-    StoreFrame(key, std::move(frame));
+    if (size_t(staff) >= cells_.size()) {
+        if (!create) {
+            return nullptr;
+        }
+        cells_.resize(size_t(staff) + 1);
+    }
+    std::vector<Cell>& measures = cells_[size_t(staff)];
+    if (size_t(measure) > measures.size()) {
+        if (!create) {
+            return nullptr;
+        }
+        measures.resize(std::max(size_t(measure), measures.size() * 2));
+    }
+    return &measures[size_t(measure) - 1].layers[layer];
 }
 
-void DocumentState::StoreFrame(uint64_t key, Frame frame) {
-    const auto staff = int16_t(uint16_t(key >> 40));
-    const auto measure = int32_t(uint32_t(key >> 8));
-    const auto layer = int16_t(key & 0xFF);
-    auto it = frames_.find(key);
-    if (it != frames_.end()) {
-        for (const EXENTRY& entry : it->second) {
+const DocumentState::Frame* DocumentState::FindFrame(int16_t staff, int measure, int layer) const {
+    const StoredFrame* slot = const_cast<DocumentState*>(this)->Slot(staff, measure, layer, false);
+    return slot == nullptr || slot->entries.empty() ? nullptr : &slot->entries;
+}
+
+void DocumentState::WriteFrame(int16_t staff, int measure, int layer, const EXENTRY* entries, size_t count) {
+    StoredFrame* slot = Slot(staff, measure, layer, count > 0);
+    if (slot == nullptr) {
+        return; // nothing stored there and nothing to store
+    }
+    if (open_ && slot->mark != open_->stamp) {
+        open_->step.frames.push_back(FrameChange{FrameKey(staff, measure, layer), slot->entries});
+        slot->mark = open_->stamp;
+    }
+    StoreFrame(*slot, staff, measure, layer, entries, count);
+}
+
+void DocumentState::StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer,
+                               const EXENTRY* entries, size_t count) {
+    const Frame* old = &slot.entries;
+    // A frame written back with the same entries (the usual save) keeps the index as it is.
+    const bool sameEntries = old->size() == count && std::equal(old->begin(), old->end(), entries,
+                                                                [](const EXENTRY& a, const EXENTRY& b) {
+                                                                    return a.entnum == b.entnum;
+                                                                });
+    if (!sameEntries) {
+        for (const EXENTRY& entry : *old) {
             if (entry.entnum > 0 && size_t(entry.entnum) < places_.size()) {
                 EntryPlace& place = places_[size_t(entry.entnum)];
                 if (place.staff == staff && place.measure == measure && place.layer == layer) {
@@ -62,27 +101,23 @@ void DocumentState::StoreFrame(uint64_t key, Frame frame) {
                 }
             }
         }
-    }
-    for (uint32_t i = 0; i < frame.size(); ++i) {
-        const int32_t entnum = frame[i].entnum;
-        if (entnum <= 0) {
-            continue;
+        for (uint32_t i = 0; i < count; ++i) {
+            const int32_t entnum = entries[i].entnum;
+            if (entnum <= 0) {
+                continue;
+            }
+            if (size_t(entnum) >= places_.size()) {
+                places_.resize(std::max(size_t(entnum) + 1, places_.size() * 2));
+            }
+            places_[size_t(entnum)] = EntryPlace{staff, int16_t(layer), measure, i};
+            nextEntnum_ = std::max(nextEntnum_, entnum + 1);
         }
-        if (size_t(entnum) >= places_.size()) {
-            places_.resize(std::max(size_t(entnum) + 1, places_.size() * 2));
-        }
-        places_[size_t(entnum)] = EntryPlace{staff, layer, measure, i};
-        nextEntnum_ = std::max(nextEntnum_, entnum + 1);
     }
-    if (frame.empty()) {
-        if (it != frames_.end()) {
-            frames_.erase(it);
-        }
-    } else if (it != frames_.end()) {
-        it->second = std::move(frame);
-    } else {
-        frames_.emplace(key, std::move(frame));
+    if (count == 0) {
+        Frame().swap(slot.entries); // an empty layer keeps no memory
+        return;
     }
+    slot.entries.assign(entries, entries + count);
 }
 
 DocumentState::EntryPlace DocumentState::PlaceOf(int32_t entnum) const {
@@ -173,6 +208,7 @@ bool DocumentState::StaffExists(int16_t staff) const {
 void DocumentState::StartEdit(std::string name) {
     open_.emplace();
     open_->step.name = std::move(name);
+    open_->stamp = ++lastStamp_;
 }
 
 void DocumentState::EndEdit() {
@@ -190,25 +226,37 @@ void DocumentState::CancelEdit() {
     }
     Step step = std::move(open_->step);
     open_.reset();
-    Swap(step);
+    Swap(step, true);
 }
 
-void DocumentState::Swap(Step& step) {
-    for (RecordChange& change : step.records) {
-        const RecordBlock* current = records_.Find(change.tag, change.key);
-        std::optional<RecordBlock> now =
-            current != nullptr ? std::optional<RecordBlock>(*current) : std::nullopt;
+void DocumentState::Swap(Step& step, bool newestFirst) {
+    auto swapRecord = [this](RecordChange& change) {
+        RecordBlock* current = records_.FindMutable(change.tag, change.key);
+        std::optional<RecordBlock> now;
+        if (current != nullptr) {
+            now = std::move(*current);
+        }
         if (change.tag == FX_TAG_SYSTEMSTAFF) {
             orderDirty_ = true;
         }
         records_.Set(change.tag, change.key, std::move(change.block));
         change.block = std::move(now);
-    }
-    for (FrameChange& change : step.frames) {
-        auto it = frames_.find(change.key);
-        Frame now = it == frames_.end() ? Frame{} : it->second;
-        StoreFrame(change.key, std::move(change.frame));
+    };
+    auto swapFrame = [this](FrameChange& change) {
+        const auto staff = int16_t(uint16_t(change.key >> 40));
+        const auto measure = int(uint32_t(change.key >> 8));
+        const auto layer = int(change.key & 0xFF);
+        StoredFrame* slot = Slot(staff, measure, layer, true);
+        Frame now = slot->entries;
+        StoreFrame(*slot, staff, measure, layer, change.frame.data(), change.frame.size());
         change.frame = std::move(now);
+    };
+    if (newestFirst) {
+        std::for_each(step.records.rbegin(), step.records.rend(), swapRecord);
+        std::for_each(step.frames.rbegin(), step.frames.rend(), swapFrame);
+    } else {
+        std::for_each(step.records.begin(), step.records.end(), swapRecord);
+        std::for_each(step.frames.begin(), step.frames.end(), swapFrame);
     }
     if (step.measureCount) {
         std::swap(*step.measureCount, measureCount_);
@@ -221,7 +269,7 @@ bool DocumentState::Undo() {
     }
     Step step = std::move(undo_.back());
     undo_.pop_back();
-    Swap(step);
+    Swap(step, true);
     redo_.push_back(std::move(step));
     return true;
 }
@@ -232,7 +280,7 @@ bool DocumentState::Redo() {
     }
     Step step = std::move(redo_.back());
     redo_.pop_back();
-    Swap(step);
+    Swap(step, false);
     undo_.push_back(std::move(step));
     return true;
 }
@@ -247,11 +295,19 @@ std::string DocumentState::Digest() const {
         hash.UpdateValue(block.Size());
         hash.Update(block.Data(), block.Size());
     });
-    for (const auto& [key, frame] : frames_) {
-        hash.Update("F", 1);
-        hash.UpdateValue(key);
-        hash.UpdateValue(uint64_t(frame.size()));
-        hash.Update(frame.data(), frame.size() * sizeof(EXENTRY));
+    for (size_t staff = 0; staff < cells_.size(); ++staff) {
+        for (size_t measure = 0; measure < cells_[staff].size(); ++measure) {
+            for (int layer = 0; layer < kLayers; ++layer) {
+                const Frame& frame = cells_[staff][measure].layers[layer].entries;
+                if (frame.empty()) {
+                    continue;
+                }
+                hash.Update("F", 1);
+                hash.UpdateValue(FrameKey(int16_t(staff), int(measure + 1), layer));
+                hash.UpdateValue(uint64_t(frame.size()));
+                hash.Update(frame.data(), frame.size() * sizeof(EXENTRY));
+            }
+        }
     }
     return hash.HexDigest();
 }

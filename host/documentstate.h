@@ -1,8 +1,9 @@
 // The inner state of one document and the primitives every change goes through: records, frames,
 // the entry index, the staff-order cache and the edit journal. While an edit is open, the first
-// write of each record or frame keeps what it overwrote, so cancelling restores it exactly and a
-// finished edit becomes one undo step holding only what it changed. Undo and redo swap the stored
-// states with the step's, so the same step serves both directions.
+// write of each record or frame keeps what it overwrote (a mark on the stored item says it is
+// journaled already), so cancelling restores it exactly and a finished edit becomes one undo step
+// holding only what it changed. Undo and redo swap the stored states with the step's, so the same
+// step serves both directions.
 #pragma once
 
 #include "host/document.h"
@@ -15,7 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace tvxhost {
@@ -45,7 +46,8 @@ public:
     static uint64_t FrameKey(int16_t staff, int measure, int layer);
     const Frame* FindFrame(int16_t staff, int measure, int layer) const;
     /// Replaces a frame's entries (an empty frame is no frame); journaled; keeps the entry index.
-    void WriteFrame(int16_t staff, int measure, int layer, Frame frame);
+    /// entries must not point into the stored frame.
+    void WriteFrame(int16_t staff, int measure, int layer, const EXENTRY* entries, size_t count);
     const EXENTRY* FindEntry(int32_t entnum) const;
     struct EntryPlace {
         int16_t staff = 0; ///< 0: no such entry
@@ -104,35 +106,36 @@ private:
         uint64_t key;
         Frame frame;
     };
+    // The states an edit overwrote. Undo and cancel swap them back newest first, redo oldest first,
+    // so a key journaled twice (deleted and created again) comes back right either way.
     struct Step {
         std::string name;
         std::vector<RecordChange> records;
         std::vector<FrameChange> frames;
         std::optional<int> measureCount;
     };
-    struct RecordRef {
-        fxtag tag;
-        uint64_t key;
-        bool operator==(const RecordRef&) const = default;
-    };
-    struct RecordRefHash {
-        size_t operator()(const RecordRef& r) const {
-            return std::hash<uint64_t>()(r.key * 0x9E3779B97F4A7C15ull ^ r.tag);
-        }
-    };
     struct OpenEdit {
         Step step;
-        std::unordered_set<RecordRef, RecordRefHash> touchedRecords;
-        std::unordered_set<uint64_t> touchedFrames;
+        uint32_t stamp; ///< marks the records and frames journaled in this edit
+    };
+    struct StoredFrame {
+        Frame entries;
+        uint32_t mark = 0;
     };
 
-    void StoreFrame(uint64_t key, Frame frame);
-    void Swap(Step& step);
+    struct Cell {
+        StoredFrame layers[kLayers];
+    };
+    /// The frame slot of a staff, measure and layer; null outside the stored range unless create.
+    StoredFrame* Slot(int16_t staff, int measure, int layer, bool create);
+    void StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer, const EXENTRY* entries,
+                    size_t count);
+    void Swap(Step& step, bool newestFirst);
 
     uint16_t id_;
     RecordStore records_;
-    std::map<uint64_t, Frame> frames_;
-    std::vector<EntryPlace> places_; // by entry number
+    std::vector<std::vector<Cell>> cells_; // [staff][measure - 1]
+    std::vector<EntryPlace> places_;       // by entry number
     int32_t nextEntnum_ = 1;
     std::set<uint64_t> noSave_;
     int measureCount_ = 0;
@@ -142,6 +145,7 @@ private:
     mutable bool orderDirty_ = true;
 
     std::optional<OpenEdit> open_;
+    uint32_t lastStamp_ = 0;
     std::vector<Step> undo_, redo_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/frameleases.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,8 +32,7 @@ EXTGF2005a* FrameLeases::Issue(const Lease& lease, int16_t instList, int16_t slo
     if (count > 0) {
         std::memcpy(frame->entries, entries, count * sizeof(EXENTRY));
     }
-    live_[frame] = lease;
-    freed_.erase(frame);
+    live_.emplace(frame, lease);
     return frame;
 }
 
@@ -42,7 +42,8 @@ const FrameLeases::Lease* FrameLeases::Find(const EXTGF2005a* frame) const {
 }
 
 bool FrameLeases::WasFreed(const EXTGF2005a* frame) const {
-    return freed_.count(frame) != 0;
+    return live_.count(frame) == 0 &&
+           std::find(recentlyFreed_.begin(), recentlyFreed_.end(), frame) != recentlyFreed_.end();
 }
 
 bool FrameLeases::Release(EXTGF2005a* frame) {
@@ -51,7 +52,7 @@ bool FrameLeases::Release(EXTGF2005a* frame) {
         return false;
     }
     live_.erase(it);
-    freed_.insert(frame);
+    recentlyFreed_[nextFreed_++ % recentlyFreed_.size()] = frame;
     std::free(frame);
     return true;
 }

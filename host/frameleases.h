@@ -6,9 +6,9 @@
 
 #include "kit/fxtypes.h"
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace tvxhost {
 
@@ -26,7 +26,8 @@ public:
     EXTGF2005a* Issue(const Lease& lease, int16_t instList, int16_t slot, bool noSave,
                       const EXENTRY* entries);
     const Lease* Find(const EXTGF2005a* frame) const;
-    /// Whether frame was handed out and freed since (and not handed out again).
+    /// Whether frame is one of the frames freed last (and not live): a second free of it is the
+    /// plug-in's fault rather than a stray pointer. Only consulted to word a misuse report.
     bool WasFreed(const EXTGF2005a* frame) const;
     /// Frees a live frame; false when it is not live.
     bool Release(EXTGF2005a* frame);
@@ -37,7 +38,8 @@ public:
 
 private:
     std::unordered_map<const EXTGF2005a*, Lease> live_;
-    std::unordered_set<const EXTGF2005a*> freed_;
+    std::array<const EXTGF2005a*, 256> recentlyFreed_{}; // a ring, newest at nextFreed_ - 1
+    size_t nextFreed_ = 0;
 };
 
 } // namespace tvxhost

@@ -114,7 +114,12 @@ fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t 
     if (stored == nullptr) {
         return 0;
     }
-    const RecordBlock answer = layout.ToVersion(*stored, version);
+    // Most loads see the stored block as it is; only older forms are converted.
+    std::optional<RecordBlock> converted;
+    if (!layout.SameInVersion(version)) {
+        converted = layout.ToVersion(*stored, version);
+    }
+    const RecordBlock& answer = converted ? *converted : *stored;
     if (buffer == nullptr) {
         *size = answer.Size();
         return 1;
@@ -276,8 +281,7 @@ fxbool FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
             return 0;
         }
     }
-    document.WriteFrame(lease->staff, lease->measure, lease->layer,
-                        DocumentState::Frame(frame->entries, frame->entries + storedCount));
+    document.WriteFrame(lease->staff, lease->measure, lease->layer, frame->entries, storedCount);
     return 1;
 }
 
@@ -287,9 +291,9 @@ fxbool FX_FreeTGF(EXTGF2005a* frame, uint32_t) {
         return 0;
     }
     FrameLeases& leases = Host::Instance().Leases();
-    const bool freedBefore = leases.WasFreed(frame);
     if (!leases.Release(frame)) {
-        ReportMisuse("FX_FreeTGF", freedBefore ? "frame freed twice" : "frame not handed out by FX_LoadTGF");
+        ReportMisuse("FX_FreeTGF",
+                     leases.WasFreed(frame) ? "frame freed twice" : "frame not handed out by FX_LoadTGF");
         return 0;
     }
     return 1;
@@ -425,7 +429,8 @@ fxbool FX_AutoNumberedName_UTF16(int16_t textID, int16_t staff, uint16_t* buffer
     FXStaffRecord136 record{};
     std::memcpy(&record, staffRecord->Data(), std::min<size_t>(staffRecord->Size(), sizeof record));
     if (record.autoNumbering != 0) {
-        for (char c : " " + std::to_string(staff)) {
+        name.push_back(u' ');
+        for (char c : std::to_string(staff)) {
             name.push_back(char16_t(c));
         }
     }

@@ -14,6 +14,7 @@ struct Host::State {
     uint32_t version = FX_VERSION_12;
     std::vector<std::unique_ptr<Document>> documents; // in opening order
     uint16_t current = 0;
+    Document* currentDocument = nullptr; // the document of current, kept with it
     uint16_t nextId = 1;
     std::map<int16_t, std::string> folders;
     FontTable fonts;
@@ -37,6 +38,7 @@ void Host::Reset() {
     s.documents.clear();
     s.leases.Orphan(0);
     s.current = 0;
+    s.currentDocument = nullptr;
     s.nextId = 1;
     s.folders.clear();
     s.fonts.Reset();
@@ -58,6 +60,7 @@ Document& Host::NewDocument() {
     const uint16_t id = s.nextId++;
     s.documents.push_back(std::make_unique<Document>(id));
     s.current = id;
+    s.currentDocument = s.documents.back().get();
     return *s.documents.back();
 }
 
@@ -72,6 +75,7 @@ bool Host::CloseDocument(uint16_t id) {
     s.leases.Orphan(id);
     if (s.current == id) {
         s.current = s.documents.empty() ? 0 : s.documents.back()->Id();
+        s.currentDocument = s.documents.empty() ? nullptr : s.documents.back().get();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // The stored bytes of one record. Small blocks (most records: performance data, staff order,
-// text blocks) live inside the object, so a document of a million notes does not make a heap
-// allocation per record; larger ones live on the heap.
+// parts) live inside the object, so a document of a million notes does not make a heap
+// allocation per record; larger ones live on the heap. The mark is the owner's bookkeeping (the
+// edit that last journaled the record); it is not part of the content and equality ignores it.
 #pragma once
 
 #include <cstddef>
@@ -12,15 +13,16 @@ namespace tvxhost {
 
 class RecordBlock {
 public:
-    static constexpr uint32_t kInlineCapacity = 28;
+    static constexpr uint32_t kInlineCapacity = 24;
 
     RecordBlock() = default;
     RecordBlock(const void* data, size_t size) { Assign(data, size); }
-    RecordBlock(const RecordBlock& other) { Assign(other.Data(), other.size_); }
-    RecordBlock(RecordBlock&& other) noexcept { Take(other); }
+    RecordBlock(const RecordBlock& other) : mark_(other.mark_) { Assign(other.Data(), other.size_); }
+    RecordBlock(RecordBlock&& other) noexcept : mark_(other.mark_) { Take(other); }
     RecordBlock& operator=(const RecordBlock& other) {
         if (this != &other) {
             Assign(other.Data(), other.size_);
+            mark_ = other.mark_;
         }
         return *this;
     }
@@ -28,6 +30,7 @@ public:
         if (this != &other) {
             Release();
             Take(other);
+            mark_ = other.mark_;
         }
         return *this;
     }
@@ -38,7 +41,11 @@ public:
     uint32_t Size() const { return size_; }
     std::span<const uint8_t> Bytes() const { return {Data(), size_}; }
 
-    /// Replaces the contents with size bytes from data (null data: zero bytes).
+    uint32_t Mark() const { return mark_; }
+    void SetMark(uint32_t mark) { mark_ = mark; }
+
+    /// Replaces the contents with size bytes from data (null data: zero bytes). data may point
+    /// into this block.
     void Assign(const void* data, size_t size) {
         if (size > kInlineCapacity) {
             auto* fresh = new uint8_t[size];
@@ -82,10 +89,12 @@ private:
     }
 
     uint32_t size_ = 0;
+    uint32_t mark_ = 0;
     union {
         uint8_t inline_[kInlineCapacity] = {};
         uint8_t* heap_;
     };
 };
+static_assert(sizeof(RecordBlock) == 32);
 
 } // namespace tvxhost

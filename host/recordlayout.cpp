@@ -8,56 +8,50 @@
 
 namespace tvxhost {
 
-RecordLayout::RecordLayout(Kind kind, uint32_t size, bool entryDetail, uint16_t secondFirstNew)
-    : kind_(kind), size_(size), entryDetail_(entryDetail) {
-    if (entryDetail) {
-        // Entry number (never assigned by the host), increment, unused.
-        fields_ = {{32, 32, 0, false}, {16, 16, 0, true}, {0, 16, 0, true}};
-    } else {
-        // Item numbers start at 1 (0 means "none" for staves, texts and parts); increments at 0.
-        fields_ = {{48, 16, 1, true}, {32, 16, secondFirstNew, true}, {16, 16, 0, true}, {0, 16, 0, true}};
-    }
-}
+namespace {
+using Kind = RecordLayout::Kind;
+// Constant-initialized: looking a layout up costs no guard checks.
+constexpr RecordLayout kPerformance(Kind::Fixed, sizeof(FXPerformanceRecord), true, 0);
+constexpr RecordLayout kHumanPlayback(Kind::Fixed, sizeof(FXHumanPlaybackPrefsRecord), false, 0);
+constexpr RecordLayout kGeneralPrefs(Kind::Fixed, sizeof(FXGeneralPrefsRecord), false, 0);
+constexpr RecordLayout kStaff(Kind::Staff, sizeof(FXStaffRecord136), false, 0);
+constexpr RecordLayout kSystemStaff(Kind::Fixed, sizeof(FXSystemStaffRecord), false, 0);
+constexpr RecordLayout kStaffResize(Kind::Fixed, sizeof(FXStaffResizeRecord), false, 0);
+constexpr RecordLayout kPart(Kind::Fixed, sizeof(FXPartRecord), false, 0);
+// Groups: (0, group number, 0); group numbers start at 1.
+constexpr RecordLayout kGroup(Kind::Fixed, sizeof(FXGroupRecord), false, 1);
+constexpr RecordLayout kTextBlock(Kind::Fixed, sizeof(FXTextBlockRecord), false, 0);
+constexpr RecordLayout kRawText(Kind::RawText, 0, false, 0);
+constexpr RecordLayout kFree(Kind::Free, 0, false, 0);
+} // namespace
 
 const RecordLayout& RecordLayout::ForTag(fxtag tag) {
-    static const RecordLayout performance(Kind::Fixed, sizeof(FXPerformanceRecord), true, 0);
-    static const RecordLayout humanPlayback(Kind::Fixed, sizeof(FXHumanPlaybackPrefsRecord), false, 0);
-    static const RecordLayout generalPrefs(Kind::Fixed, sizeof(FXGeneralPrefsRecord), false, 0);
-    static const RecordLayout staff(Kind::Staff, sizeof(FXStaffRecord136), false, 0);
-    static const RecordLayout systemStaff(Kind::Fixed, sizeof(FXSystemStaffRecord), false, 0);
-    static const RecordLayout staffResize(Kind::Fixed, sizeof(FXStaffResizeRecord), false, 0);
-    static const RecordLayout part(Kind::Fixed, sizeof(FXPartRecord), false, 0);
-    // Groups: (0, group number, 0); group numbers start at 1.
-    static const RecordLayout group(Kind::Fixed, sizeof(FXGroupRecord), false, 1);
-    static const RecordLayout textBlock(Kind::Fixed, sizeof(FXTextBlockRecord), false, 0);
-    static const RecordLayout rawText(Kind::RawText, 0, false, 0);
-    static const RecordLayout free(Kind::Free, 0, false, 0);
     switch (tag) {
     case FX_TAG_PERFORMANCE:
-        return performance;
+        return kPerformance;
     case FX_TAG_HUMANPLAYBACK:
-        return humanPlayback;
+        return kHumanPlayback;
     case FX_TAG_GENERALPREFS:
-        return generalPrefs;
+        return kGeneralPrefs;
     case FX_TAG_STAFF:
-        return staff;
+        return kStaff;
     case FX_TAG_SYSTEMSTAFF:
-        return systemStaff;
+        return kSystemStaff;
     case FX_TAG_STAFFRESIZE:
-        return staffResize;
+        return kStaffResize;
     case FX_TAG_PART:
-        return part;
+        return kPart;
     case FX_TAG_GROUP:
-        return group;
+        return kGroup;
     case FX_TAG_TEXTBLOCK:
-        return textBlock;
+        return kTextBlock;
     default:
         break;
     }
     if ((tag & 0xFFFF0000u) == FX_TAG_RAWTEXT_BASE) {
-        return rawText;
+        return kRawText;
     }
-    return free;
+    return kFree;
 }
 
 uint64_t RecordLayout::KeyOf(const FXRecordID& id) const {
@@ -85,25 +79,6 @@ FXRecordID RecordLayout::IdOf(uint64_t key) const {
     const uint16_t parts[4] = {uint16_t(key >> 48), uint16_t(key >> 32), uint16_t(key >> 16), uint16_t(key)};
     std::memcpy(id.bytes, parts, sizeof parts);
     return id;
-}
-
-std::optional<uint32_t> RecordLayout::SizeFor(uint32_t version) const {
-    switch (kind_) {
-    case Kind::Fixed:
-        return size_;
-    case Kind::Staff:
-        if (version >= FX_VERSION_12) {
-            return uint32_t(sizeof(FXStaffRecord136));
-        }
-        if (version >= FX_VERSION_11) {
-            return uint32_t(sizeof(FXStaffRecord132));
-        }
-        return uint32_t(sizeof(FXStaffRecord114));
-    case Kind::RawText:
-    case Kind::Free:
-        break;
-    }
-    return std::nullopt;
 }
 
 RecordBlock RecordLayout::ToVersion(const RecordBlock& stored, uint32_t version) const {

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <span>
 
 namespace tvxhost {
+
+/// Raw texts: stored as UTF-16 units ending with a zero unit; UTF-8 with a zero byte below this.
+constexpr uint32_t kUnicodeVersion = FX_VERSION_11;
 
 /// One field of a record ID as it sits in the 64-bit ordering key.
 struct IdField {
@@ -28,10 +31,25 @@ public:
     /// The ordering key of an ID: IDs compare part by part as the family shapes them.
     uint64_t KeyOf(const FXRecordID& id) const;
     FXRecordID IdOf(uint64_t key) const;
-    const std::vector<IdField>& Fields() const { return fields_; }
+    std::span<const IdField> Fields() const { return {fields_, size_t(fieldCount_)}; }
 
     /// The block size a caller of this version must pass; nullopt when any size goes.
-    std::optional<uint32_t> SizeFor(uint32_t version) const;
+    std::optional<uint32_t> SizeFor(uint32_t version) const {
+        if (kind_ == Kind::Fixed) {
+            return size_;
+        }
+        if (kind_ == Kind::Staff) {
+            return version >= FX_VERSION_12   ? uint32_t(sizeof(FXStaffRecord136))
+                   : version >= FX_VERSION_11 ? uint32_t(sizeof(FXStaffRecord132))
+                                              : uint32_t(sizeof(FXStaffRecord114));
+        }
+        return std::nullopt;
+    }
+    /// Whether the caller's version sees the stored block as it is.
+    bool SameInVersion(uint32_t version) const {
+        return kind_ == Kind::Staff ? version >= FX_VERSION_12
+                                    : kind_ != Kind::RawText || version >= kUnicodeVersion;
+    }
     /// The stored block as the caller's version sees it.
     RecordBlock ToVersion(const RecordBlock& stored, uint32_t version) const;
     /// The caller's block in the stored layout; existing is the record it overwrites, if any
@@ -40,18 +58,26 @@ public:
                             const RecordBlock* existing) const;
 
     bool IsRawText() const { return kind_ == Kind::RawText; }
+    /// Bit position of the increment-like field in the key (entry details: the increment; the
+    /// others: the second part).
+    int RunShift() const { return entryDetail_ ? 16 : 32; }
+
+    enum class Kind { Fixed, Staff, RawText, Free };
+    constexpr RecordLayout(Kind kind, uint32_t size, bool entryDetail, uint16_t secondFirstNew)
+        : kind_(kind), size_(size), entryDetail_(entryDetail),
+          // Entry details: entry number (never assigned by the host), increment, unused. The others:
+          // item numbers start at 1 (0 means "none" for staves, texts and parts); increments at 0.
+          fields_{entryDetail ? IdField{32, 32, 0, false} : IdField{48, 16, 1, true},
+                  entryDetail ? IdField{16, 16, 0, true} : IdField{32, 16, secondFirstNew, true},
+                  entryDetail ? IdField{0, 16, 0, true} : IdField{16, 16, 0, true}, IdField{0, 16, 0, true}},
+          fieldCount_(entryDetail ? 3 : 4) {}
 
 private:
-    enum class Kind { Fixed, Staff, RawText, Free };
-    RecordLayout(Kind kind, uint32_t size, bool entryDetail, uint16_t secondFirstNew);
-
     Kind kind_;
     uint32_t size_;
     bool entryDetail_;
-    std::vector<IdField> fields_;
+    IdField fields_[4];
+    int fieldCount_;
 };
-
-/// Raw texts: stored as UTF-16 units ending with a zero unit; UTF-8 with a zero byte below this.
-constexpr uint32_t kUnicodeVersion = FX_VERSION_11;
 
 } // namespace tvxhost

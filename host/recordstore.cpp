@@ -1,8 +1,10 @@
 #include "host/recordstore.h"
 
+#include <algorithm>
+
 namespace tvxhost {
 
-RecordStore::Table* RecordStore::Lookup(fxtag tag) const {
+RecordStore::Tagged* RecordStore::Lookup(fxtag tag) const {
     if (lastTable_ != nullptr && lastTag_ == tag) {
         return lastTable_;
     }
@@ -11,52 +13,60 @@ RecordStore::Table* RecordStore::Lookup(fxtag tag) const {
         return nullptr;
     }
     lastTag_ = tag;
-    lastTable_ = const_cast<Table*>(&it->second);
+    lastTable_ = const_cast<Tagged*>(&it->second);
     return lastTable_;
 }
 
 const RecordBlock* RecordStore::Find(fxtag tag, uint64_t key) const {
-    const Table* table = Lookup(tag);
-    if (table == nullptr) {
-        return nullptr;
-    }
-    auto it = table->find(key);
-    return it == table->end() ? nullptr : &it->second;
+    const Tagged* table = Lookup(tag);
+    return table == nullptr ? nullptr : table->index.Find(key);
 }
 
-void RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
-    Table* table = Lookup(tag);
+RecordBlock* RecordStore::FindMutable(fxtag tag, uint64_t key) {
+    Tagged* table = Lookup(tag);
+    return table == nullptr ? nullptr : table->index.Find(key);
+}
+
+RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
+    Tagged* table = Lookup(tag);
     if (!block) {
-        if (table != nullptr) {
-            table->erase(key);
+        if (table != nullptr && table->ordered.erase(key) != 0) {
+            table->index.Erase(key);
         }
-        return;
+        return nullptr;
     }
     if (table == nullptr) {
-        table = &tables_[tag]; // map nodes are stable, so the cached pointer stays valid
+        // Map nodes are stable, so the cached pointer stays valid.
+        table = &tables_.try_emplace(tag, RecordLayout::ForTag(tag).RunShift()).first->second;
         lastTag_ = tag;
         lastTable_ = table;
     }
-    (*table)[key] = std::move(*block);
+    if (RecordBlock* stored = table->index.Find(key)) {
+        *stored = std::move(*block);
+        return stored;
+    }
+    RecordBlock* stored = &table->ordered.emplace(key, std::move(*block)).first->second;
+    table->index.Put(key, stored);
+    return stored;
 }
 
 std::optional<uint64_t> RecordStore::Next(fxtag tag, uint64_t key) const {
-    const Table* table = Lookup(tag);
+    const Tagged* table = Lookup(tag);
     if (table == nullptr) {
         return std::nullopt;
     }
-    auto it = table->upper_bound(key);
-    if (it == table->end()) {
+    auto it = table->ordered.upper_bound(key);
+    if (it == table->ordered.end()) {
         return std::nullopt;
     }
     return it->first;
 }
 
 std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) const {
-    const Table* table = Lookup(tag);
+    const Table* table = TableOf(tag);
     uint64_t prefixMask = 0; // bits of the fields already settled
     for (const IdField& field : RecordLayout::ForTag(tag).Fields()) {
-        const uint64_t fieldMask = ((field.bits == 64 ? ~0ull : ((1ull << field.bits) - 1))) << field.shift;
+        const uint64_t fieldMask = ((1ull << field.bits) - 1) << field.shift;
         const uint64_t value = (key & fieldMask) >> field.shift;
         if (field.assignable && value == 0xFFFF) {
             uint64_t number = field.firstNew;
@@ -68,7 +78,7 @@ std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) cons
                 auto it = table->upper_bound(high);
                 if (it != table->begin()) {
                     --it;
-                    if (it->first >= low && (it->first & prefixMask) == low) {
+                    if ((it->first & prefixMask) == low) {
                         number = std::max<uint64_t>(number, ((it->first & fieldMask) >> field.shift) + 1);
                     }
                 }
@@ -84,17 +94,18 @@ std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) cons
 }
 
 const RecordStore::Table* RecordStore::TableOf(fxtag tag) const {
-    return Lookup(tag);
+    const Tagged* table = Lookup(tag);
+    return table == nullptr ? nullptr : &table->ordered;
 }
 
 size_t RecordStore::Count(fxtag tag) const {
-    const Table* table = Lookup(tag);
-    return table == nullptr ? 0 : table->size();
+    const Tagged* table = Lookup(tag);
+    return table == nullptr ? 0 : table->ordered.size();
 }
 
 void RecordStore::ForEach(const std::function<void(fxtag, uint64_t, const RecordBlock&)>& visit) const {
     for (const auto& [tag, table] : tables_) {
-        for (const auto& [key, block] : table) {
+        for (const auto& [key, block] : table.ordered) {
             visit(tag, key, block);
         }
     }

@@ -1,0 +1,105 @@
+#include "host/keyindex.h"
+
+namespace tvxhost {
+
+uint64_t KeyIndex::Hash(uint64_t key) const {
+    uint64_t run = 0;
+    if (runShift_ >= 0) {
+        run = (key >> runShift_) & 0xFFFF;
+        key &= ~(0xFFFFull << runShift_);
+    }
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    key *= 0xc4ceb9fe1a85ec53ull;
+    key ^= key >> 33;
+    return key + run;
+}
+
+RecordBlock* KeyIndex::Find(uint64_t key) const {
+    if (slots_.empty()) {
+        return nullptr;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.block == nullptr) {
+            return nullptr;
+        }
+        if (slot.block != Tombstone() && slot.key == key) {
+            return slot.block;
+        }
+    }
+}
+
+void KeyIndex::Put(uint64_t key, RecordBlock* block) {
+    if ((used_ + 1) * 2 > slots_.size()) {
+        Grow();
+    }
+    const size_t mask = slots_.size() - 1;
+    Slot* reuse = nullptr;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.block == nullptr) {
+            if (reuse == nullptr) {
+                reuse = &slot;
+                ++used_;
+            }
+            break;
+        }
+        if (slot.block == Tombstone()) {
+            if (reuse == nullptr) {
+                reuse = &slot;
+            }
+            continue;
+        }
+        if (slot.key == key) {
+            slot.block = block;
+            return;
+        }
+    }
+    reuse->key = key;
+    reuse->block = block;
+    ++live_;
+}
+
+void KeyIndex::Erase(uint64_t key) {
+    if (slots_.empty()) {
+        return;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.block == nullptr) {
+            return;
+        }
+        if (slot.block != Tombstone() && slot.key == key) {
+            slot.block = Tombstone();
+            --live_;
+            return;
+        }
+    }
+}
+
+void KeyIndex::Clear() {
+    slots_.clear();
+    live_ = used_ = 0;
+}
+
+void KeyIndex::Grow() {
+    // Room for twice the live keys; tombstones are dropped on the way.
+    size_t capacity = 16;
+    while (capacity < (live_ + 1) * 4) {
+        capacity *= 2;
+    }
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{0, nullptr});
+    live_ = used_ = 0;
+    for (const Slot& slot : old) {
+        if (slot.block != nullptr && slot.block != Tombstone()) {
+            Put(slot.key, slot.block);
+        }
+    }
+}
+
+} // namespace tvxhost

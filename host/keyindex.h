@@ -1,0 +1,43 @@
+// A flat open-addressing hash from 64-bit record keys to stored blocks: the point lookups of a
+// large record table (a million performance records) in one or two cache misses, where the
+// ordered table beside it would walk twenty tree levels. The increments of one record ID sit in
+// neighbouring slots, so the scans that read them one after another stay in one cache line. The blocks
+// themselves stay in the ordered table; the index only points at them.
+#pragma once
+
+#include "host/recordblock.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tvxhost {
+
+class KeyIndex {
+public:
+    /// runShift: bit position of the 16-bit field whose neighbouring values should land in
+    /// neighbouring slots (a record's increments are read one after another); -1 for none.
+    explicit KeyIndex(int runShift = -1) : runShift_(runShift) {}
+
+    RecordBlock* Find(uint64_t key) const;
+    /// Adds or repoints key.
+    void Put(uint64_t key, RecordBlock* block);
+    void Erase(uint64_t key);
+    void Clear();
+    size_t Size() const { return live_; }
+
+private:
+    struct Slot {
+        uint64_t key;
+        RecordBlock* block; ///< null: never used; Tombstone(): erased
+    };
+    static RecordBlock* Tombstone() { return reinterpret_cast<RecordBlock*>(uintptr_t(1)); }
+    uint64_t Hash(uint64_t key) const;
+    void Grow();
+
+    std::vector<Slot> slots_; // size a power of two, or empty
+    size_t live_ = 0;
+    size_t used_ = 0; // live and tombstones
+    int runShift_;
+};
+
+} // namespace tvxhost
