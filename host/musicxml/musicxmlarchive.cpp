@@ -116,7 +116,9 @@ bool MusicXmlArchive::ReadScore(std::string_view archive, std::string* member, s
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &zerr);
-    zip_t* raw = source ? zip_open_from_source(source, ZIP_RDONLY, &zerr) : nullptr;
+    // The stricter checks compare every member's local header with the directory: a member that
+    // reads but could not be copied into a rewritten archive refuses the file now, not its save.
+    zip_t* raw = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
     if (!raw) {
         *error = std::string("not a readable archive: ") + zip_error_strerror(&zerr);
         if (source)
