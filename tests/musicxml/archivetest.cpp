@@ -1,0 +1,203 @@
+// Compressed scores (.mxl): read through the container, written back with every other member as
+// it was, and refused with the reason when the archive does not lead to a score.
+
+#include "tests/musicxml/scoretext.h"
+#include "tests/support/fixtures.h"
+
+#include "host/tolvexhost.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tvxtest::Note;
+using tvxtest::OnePartScore;
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kScore = OnePartScore(
+    "<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" +
+    Note("<pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>",
+         "dynamics=\"110\"") +
+    Note("<pitch><step>D</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>") +
+    "</measure>\n");
+
+std::string Container(const std::string& rootfiles) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>" + rootfiles +
+           "</rootfiles></container>\n";
+}
+
+std::string Rootfile(const std::string& path,
+                     const std::string& type = "application/vnd.recordare.musicxml+xml") {
+    return "<rootfile full-path=\"" + path + "\" media-type=\"" + type + "\"/>";
+}
+
+// An archive of the members in that order; "mimetype" is stored, the rest deflated.
+std::string MakeArchive(const std::string& path, const Members& members) {
+    int code = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    EXPECT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        zip_int64_t index = zip_file_add(zip, name.c_str(), source, 0);
+        EXPECT_GE(index, 0) << name;
+        zip_set_file_compression(zip, zip_uint64_t(index), name == "mimetype" ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 0);
+    }
+    EXPECT_EQ(zip_close(zip), 0);
+    return tvxtest::ReadFile(path);
+}
+
+// Every member's name, compression and bytes, in archive order.
+struct Member {
+    std::string name;
+    bool stored;
+    std::string bytes;
+    bool operator==(const Member&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Member& m) {
+    return os << m.name << (m.stored ? " (stored, " : " (deflated, ") << m.bytes.size() << " bytes)";
+}
+
+std::vector<Member> MembersOf(const std::string& path) {
+    std::vector<Member> out;
+    int code = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    EXPECT_NE(zip, nullptr) << path << " is not an archive";
+    if (zip == nullptr)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(zip, zip_uint64_t(i), 0, &st);
+        std::string bytes(size_t(st.size), '\0');
+        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        EXPECT_EQ(zip_fread(file, bytes.data(), st.size), zip_int64_t(st.size));
+        zip_fclose(file);
+        out.push_back(Member{st.name, st.comp_method == ZIP_CM_STORE, bytes});
+    }
+    zip_discard(zip);
+    return out;
+}
+
+const Members kMembers = {
+    {"mimetype", "application/vnd.recordare.musicxml"},
+    {"META-INF/container.xml",
+     Container(Rootfile("cover.png", "image/png") + Rootfile("score/song.musicxml"))},
+    {"cover.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+    {"score/song.musicxml", kScore},
+};
+
+using MusicXmlArchiveFile = tvxtest::HostTest;
+
+TEST_F(MusicXmlArchiveFile, ReadsTheScoreTheContainerNames) {
+    tvxtest::TempFolder folder;
+    const std::string bytes = MakeArchive(folder.File("in.mxl"), kMembers);
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.File("in.mxl"));
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    tvxhost::LoadResult plain = tvxhost::LoadMusicXmlBytes(kScore, "plain.musicxml");
+    ASSERT_NE(plain.document, nullptr) << plain.error;
+    EXPECT_EQ(tvxhost::DumpDocumentJson(*loaded.document), tvxhost::DumpDocumentJson(*plain.document));
+
+    // Unchanged: the archive byte for byte, or the score alone as plain XML.
+    std::string error;
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("same.mxl"), &error)) << error;
+    EXPECT_TRUE(tvxtest::ReadFile(folder.File("same.mxl")) == bytes);
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("same.musicxml"), &error)) << error;
+    EXPECT_EQ(tvxtest::ReadFile(folder.File("same.musicxml")), kScore);
+}
+
+TEST_F(MusicXmlArchiveFile, ChangedScoreReplacesOnlyItsMember) {
+    tvxtest::TempFolder folder;
+    MakeArchive(folder.File("in.mxl"), kMembers);
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.File("in.mxl"));
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    const int32_t second = loaded.document->FrameEntries(1, 1, 0)[1].entnum;
+    ASSERT_TRUE(loaded.document->SetPerformance(second, 1, tvxhost::PerfValues{512, 0, 0, 0}));
+
+    std::string error;
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("out.mxl"), &error)) << error;
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("out.musicxml"), &error)) << error;
+    const std::string changedScore = tvxtest::ReadFile(folder.File("out.musicxml"));
+    EXPECT_NE(changedScore.find("<note attack=\"0.5\">"), std::string::npos) << changedScore;
+
+    std::vector<Member> expected;
+    for (const auto& [name, bytes] : kMembers)
+        expected.push_back(
+            Member{name, name == "mimetype", name == "score/song.musicxml" ? changedScore : bytes});
+    EXPECT_EQ(MembersOf(folder.File("out.mxl")), expected);
+
+    tvxhost::LoadResult reread = tvxhost::LoadMusicXml(folder.File("out.mxl"));
+    ASSERT_NE(reread.document, nullptr) << reread.error;
+    EXPECT_EQ(tvxhost::DumpDocumentJson(*reread.document), tvxhost::DumpDocumentJson(*loaded.document));
+}
+
+// A plain score saved under an archive's name is packed: mimetype first and stored, a container
+// naming the score, the score named after the file.
+TEST_F(MusicXmlArchiveFile, PlainScorePackedWhenTheNameAsksForIt) {
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kScore, "plain.musicxml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    tvxtest::TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("Song.MXL"), &error)) << error;
+    const std::vector<Member> members = MembersOf(folder.File("Song.MXL"));
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0], (Member{"mimetype", true, "application/vnd.recordare.musicxml"}));
+    EXPECT_EQ(members[1].name, "META-INF/container.xml");
+    EXPECT_NE(members[1].bytes.find("full-path=\"Song.musicxml\""), std::string::npos) << members[1].bytes;
+    EXPECT_EQ(members[2], (Member{"Song.musicxml", false, kScore}));
+    tvxhost::LoadResult reread = tvxhost::LoadMusicXml(folder.File("Song.MXL"));
+    ASSERT_NE(reread.document, nullptr) << reread.error;
+    EXPECT_EQ(tvxhost::DumpDocumentJson(*reread.document), tvxhost::DumpDocumentJson(*loaded.document));
+}
+
+struct BadArchiveRow {
+    const char* name;
+    Members members;
+    std::string error; ///< after the file name
+};
+
+void PrintTo(const BadArchiveRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class BadArchive : public tvxtest::HostTest, public ::testing::WithParamInterface<BadArchiveRow> {};
+
+TEST_P(BadArchive, IsRefusedWithTheReason) {
+    const BadArchiveRow& row = GetParam();
+    tvxtest::TempFolder folder;
+    MakeArchive(folder.File("bad.mxl"), row.members);
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.File("bad.mxl"));
+    EXPECT_EQ(loaded.document, nullptr);
+    EXPECT_EQ(loaded.error, folder.File("bad.mxl") + row.error);
+    EXPECT_TRUE(host().DocumentIds().empty());
+}
+
+const BadArchiveRow kBadArchives[] = {
+    {"NoContainer", {{"score.musicxml", kScore}}, ": the archive has no member META-INF/container.xml"},
+    {"MalformedContainer",
+     {{"META-INF/container.xml", "<container><rootfiles>"}, {"score.musicxml", kScore}},
+     ": malformed META-INF/container.xml: Start-end tags mismatch"},
+    {"ContainerWithoutAScore",
+     {{"META-INF/container.xml", Container(Rootfile("a.pdf", "application/pdf"))}, {"a.pdf", "%PDF"}},
+     ": META-INF/container.xml names no MusicXML root file"},
+    {"ScoreMemberMissing",
+     {{"META-INF/container.xml", Container(Rootfile("gone.musicxml"))}},
+     ": the archive has no member gone.musicxml"},
+    // The score's own faults name the member and its line.
+    {"ScoreMalformed",
+     {{"META-INF/container.xml", Container(Rootfile("s.xml"))}, {"s.xml", "<score-partwise>\n<part>"}},
+     " (s.xml):2: malformed XML: Start-end tags mismatch"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Archive, BadArchive, ::testing::ValuesIn(kBadArchives),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
