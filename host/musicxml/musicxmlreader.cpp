@@ -19,6 +19,9 @@ constexpr int kMaxLayers = 4;
 constexpr int kMaxNotesPerEntry = 12;
 constexpr int kMaxStaves = std::numeric_limits<int16_t>::max();
 constexpr int kMaxMeasures = std::numeric_limits<int16_t>::max();
+// Divisions and <sound> dynamics keep numerator and denominator below 2^31, so that every
+// playback value written over them can be computed, and read back, exactly (in 128 bits).
+constexpr int64_t kMaxReferencePart = int64_t(1) << 31;
 constexpr const char* kNameFontPrefix = "^fontTxt(Times New Roman,4096)^size(12)^nfx(0)";
 
 bool Is(const pugi::xml_node& node, const char* name) {
@@ -45,6 +48,23 @@ std::optional<int64_t> NotatedUnits(std::string_view type) {
         if (type == name)
             return units;
     return std::nullopt;
+}
+
+bool FitsAsReference(const Rational& value) {
+    return value.Num() > -kMaxReferencePart && value.Num() < kMaxReferencePart &&
+           value.Den() < kMaxReferencePart;
+}
+
+__extension__ typedef __int128 Wide;
+
+// num / den rounded half away from zero; den > 0. nullopt when it does not fit in 16 bits.
+std::optional<int16_t> RoundedToInt16(Wide num, Wide den) {
+    Wide q = num / den, r = num % den;
+    if ((r < 0 ? -r : r) * 2 >= den)
+        q += num < 0 ? -1 : 1;
+    if (q < std::numeric_limits<int16_t>::min() || q > std::numeric_limits<int16_t>::max())
+        return std::nullopt;
+    return int16_t(q);
 }
 
 bool IsSpace(char c) {
@@ -423,6 +443,10 @@ bool ReadSession::ScanSounds(const pugi::xml_node& subtree) {
                 if (!value)
                     return FailAt(node, "the dynamics of a <sound> is not a number: \"" +
                                             std::string(dynamics.value()) + "\"");
+                if (!FitsAsReference(*value))
+                    return FailAt(node,
+                                  "the dynamics of a <sound> has more digits than the host works with: \"" +
+                                      std::string(dynamics.value()) + "\"");
                 base_ = *value;
             }
         }
@@ -480,6 +504,10 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                             return false;
                         if (!value.IsPositive())
                             return FailAt(div, "<divisions> must be above 0 in " + PartLabel());
+                        if (!FitsAsReference(value))
+                            return FailAt(div, "<divisions> has more digits than the host works with: \"" +
+                                                   std::string(Trimmed(div.text().get())) + "\" in " +
+                                                   PartLabel());
                         divisions_ = value;
                     }
                 if (!ScanSounds(child))
@@ -653,24 +681,20 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
 
 bool ReadSession::PerformanceValue(const pugi::xml_node& note, const char* attr, const Rational& value,
                                    int16_t* out) {
-    std::optional<Rational> scaled;
+    // In 128 bits: the value's parts fit in 64, the divisions' and the base's in 32.
+    std::optional<int16_t> rounded;
     if (std::strcmp(attr, "dynamics") == 0) {
-        // Velocity is relative to the <sound> dynamics in force.
-        std::optional<Rational> delta = value.Minus(base_);
-        if (delta)
-            scaled = delta->Times(*Rational::Make(9, 10));
+        // Velocity is relative to the <sound> dynamics in force: (value - base) * 9 / 10.
+        const Wide num = (Wide(value.Num()) * base_.Den() - Wide(base_.Num()) * value.Den()) * 9;
+        rounded = RoundedToInt16(num, Wide(value.Den()) * base_.Den() * 10);
     } else {
-        std::optional<Rational> units = value.Times(Rational(1024));
-        if (units)
-            scaled = units->DividedBy(Divisions());
+        const Rational divisions = Divisions();
+        rounded =
+            RoundedToInt16(Wide(value.Num()) * 1024 * divisions.Den(), Wide(value.Den()) * divisions.Num());
     }
-    if (scaled) {
-        int64_t rounded = scaled->RoundHalfAwayFromZero();
-        if (rounded >= std::numeric_limits<int16_t>::min() &&
-            rounded <= std::numeric_limits<int16_t>::max()) {
-            *out = int16_t(rounded);
-            return true;
-        }
+    if (rounded) {
+        *out = *rounded;
+        return true;
     }
     return FailAt(note, std::string("the ") + attr + " \"" + note.attribute(attr).value() +
                             "\" of a note is outside what a performance record holds in " + PartLabel());

@@ -278,6 +278,8 @@ const PerformanceRow kPerformanceRows[] = {
     {"DecimalAttack", "", "1", "attack=\"0.25\"", true, 256, 0, 0},
     {"AttackUsesTheDivisionsInForce", "<attributes><divisions>8</divisions></attributes>", "1",
      "attack=\"4\"", true, 512, 0, 0},
+    {"AttackOverDecimalDivisions", "", "2.5", "attack=\"1\" release=\"-0.5\"", true, 410, -205, 0},
+    {"DynamicsOverADecimalSound", "<sound dynamics=\"80.5\"/>", "1", "dynamics=\"90\"", true, 0, 0, 9},
     {"DynamicsWithoutSoundIsRelativeTo100", "", "1", "dynamics=\"88.89\"", true, 0, 0, -10},
     {"DynamicsHalfRoundsAwayFromZeroUp", "", "1", "dynamics=\"105\"", true, 0, 0, 5},
     {"DynamicsHalfRoundsAwayFromZeroDown", "", "1", "dynamics=\"95\"", true, 0, 0, -5},

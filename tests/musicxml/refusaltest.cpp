@@ -95,6 +95,14 @@ const RefusalRow kRows[] = {
     {"SoundDynamicsNotANumber",
      OnePartScore(kMeasureStart + "\n<sound dynamics=\"loud\"/>" + Quarter() + "</measure>\n"),
      "bad.musicxml:6: the dynamics of a <sound> is not a number: \"loud\""},
+    {"DivisionsOfTooManyDigits",
+     OnePartScore("<measure number=\"1\">\n<attributes><divisions>0.0000000001</divisions></attributes>"
+                  "</measure>\n"),
+     "bad.musicxml:6: <divisions> has more digits than the host works with: \"0.0000000001\" in part \"P1\", "
+     "measure 1"},
+    {"SoundDynamicsOfTooManyDigits",
+     OnePartScore(kMeasureStart + "\n<sound dynamics=\"2147483648\"/>" + Quarter() + "</measure>\n"),
+     "bad.musicxml:6: the dynamics of a <sound> has more digits than the host works with: \"2147483648\""},
     {"MaximaIsLongerThanAnEntryHolds",
      OnePartScore(kMeasureStart +
                   "\n<note><rest/><duration>32</duration><type>maxima</type></note></measure>\n"),
