@@ -1,0 +1,182 @@
+// Reading a MusicXML score into a host document and writing it back, against pugixml alone
+// parsing and saving the same file, in the same run. The score is the largest of the corpus by
+// default; TVX_MUSICXML_BENCH_SCORE names another. Each benchmark also reports its peak memory
+// above what the process held before it, in MB and as a multiple of the file's size, and the
+// process's own peak.
+#include "host/tolvexhost.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string ScorePath() {
+    const char* path = std::getenv("TVX_MUSICXML_BENCH_SCORE");
+    return path != nullptr && *path != '\0' ? path : TVX_DEFAULT_BENCH_SCORE;
+}
+
+double FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : double(size);
+}
+
+// A folder for the written files, beside nothing else; removed at exit.
+struct OutFolder {
+    OutFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tvxbenchmusicxml-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~OutFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& OutPath() {
+    static OutFolder folder;
+    static const std::string file =
+        folder.path + "/out" + std::filesystem::path(ScorePath()).extension().string();
+    return file;
+}
+
+// Resident memory in kB from /proc/self/status ("VmRSS" now, "VmHWM" the peak).
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::atol(line.c_str() + n + 1);
+    return 0;
+}
+
+// The peak resident memory from here on, above what is resident now.
+class PeakMemory {
+public:
+    PeakMemory() {
+        // Memory that earlier benchmarks freed goes back to the system first, so that this one's
+        // peak is its own; writing 5 then resets the peak to the current resident size.
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base_ = StatusKb("VmRSS");
+    }
+    void Report(benchmark::State& state, double fileSize) const {
+        const double peak = double(StatusKb("VmHWM") - base_) * 1024.0;
+        state.counters["peak_MB"] = peak / 1e6;
+        state.counters["peak_x_file"] = fileSize > 0 ? peak / fileSize : 0;
+        state.counters["process_peak_MB"] = double(StatusKb("VmHWM")) * 1024.0 / 1e6;
+    }
+
+private:
+    long base_ = 0;
+};
+
+void Prepare(benchmark::State& state, double size) {
+    if (size == 0)
+        state.SkipWithError(("cannot read " + ScorePath()).c_str());
+    state.SetLabel(std::filesystem::path(ScorePath()).filename().string());
+}
+
+void Finish(benchmark::State& state, double size, const PeakMemory& memory) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    memory.Report(state, size);
+}
+
+void BM_MusicXmlReadWrite(benchmark::State& state) {
+    const std::string path = ScorePath();
+    const double size = FileSize(path);
+    Prepare(state, size);
+    tvxhost::Host::Instance().Reset();
+    PeakMemory memory;
+    for (auto _ : state) {
+        tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
+        std::string error;
+        if (loaded.document == nullptr || !tvxhost::SaveMusicXml(*loaded.document, OutPath(), &error)) {
+            state.SkipWithError((loaded.error + error).c_str());
+            break;
+        }
+        tvxhost::Host::Instance().CloseDocument(loaded.document->Id());
+    }
+    Finish(state, size, memory);
+}
+
+void BM_MusicXmlRead(benchmark::State& state) {
+    const std::string path = ScorePath();
+    const double size = FileSize(path);
+    Prepare(state, size);
+    tvxhost::Host::Instance().Reset();
+    PeakMemory memory;
+    for (auto _ : state) {
+        tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
+        if (loaded.document == nullptr) {
+            state.SkipWithError(loaded.error.c_str());
+            break;
+        }
+        state.PauseTiming();
+        tvxhost::Host::Instance().CloseDocument(loaded.document->Id());
+        state.ResumeTiming();
+    }
+    Finish(state, size, memory);
+}
+
+void BM_MusicXmlWrite(benchmark::State& state) {
+    const std::string path = ScorePath();
+    const double size = FileSize(path);
+    Prepare(state, size);
+    tvxhost::Host::Instance().Reset();
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
+    if (loaded.document == nullptr) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
+    }
+    PeakMemory memory;
+    for (auto _ : state) {
+        std::string error;
+        if (!tvxhost::SaveMusicXml(*loaded.document, OutPath(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    Finish(state, size, memory);
+    tvxhost::Host::Instance().Reset();
+}
+
+// The floor: pugixml parsing the file into its tree and saving the tree unformatted, in the
+// encoding it was read in.
+void BM_PugixmlParseSave(benchmark::State& state) {
+    const std::string path = ScorePath();
+    const double size = FileSize(path);
+    Prepare(state, size);
+    PeakMemory memory;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+        if (!parsed || !doc.save_file(OutPath().c_str(), "", pugi::format_raw, parsed.encoding)) {
+            state.SkipWithError("pugixml could not parse or save the file");
+            break;
+        }
+    }
+    Finish(state, size, memory);
+}
+
+} // namespace
+
+BENCHMARK(BM_PugixmlParseSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicXmlReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicXmlRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicXmlWrite)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
