@@ -2,7 +2,10 @@
 // measures, eight entries per measure and staff (chords of one to three notes, a grace note in
 // some measures, a second layer on every fourth staff), performance data on about half of the
 // source notes; the whole document selected, staff 1 the source. The same pairing and arithmetic
-// over plain arrays of the same data runs in the same benchmark as the floor the work can cost.
+// over plain arrays of the same data runs in the same benchmark as the floor the work can cost;
+// the first run's document is checked against it note by note. Memory: the heap growth of the
+// document, and of the document with one run's undo step, and the process's peak resident size
+// (which also holds the plain copies, and the earlier sizes when several run in one process).
 #include "host/tolvexhost.h"
 #include "qxmirrex/fcmirrexblockhandler.h"
 #include "tolvexframework/core/fcstring.h"
@@ -10,12 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,20 +34,27 @@ constexpr int kEntriesPerCell = 8;
 /// The same content as the host document, as plain arrays: one cell per staff and measure.
 struct PlainNote {
     int16_t velocity = 0, start = 0, end = 0;
+    bool record = false; ///< the note has a performance record
 };
 struct PlainEntry {
     int32_t pos = 0;
+    int16_t duration = 0;
     int32_t actual = 0;
+    int layer = 0;
     bool grace = false;
     int graceIndex = -1;
     bool perf = false;
     int count = 0;
+    int32_t entnum = 0; ///< the host's number, once the document is built
     PlainNote notes[FX_MAX_ENTRY_NOTES];
 };
 struct PlainScore {
     int staves = 0, measures = 0;
     std::vector<std::vector<PlainEntry>> cells; ///< [(staff - 1) * measures + (measure - 1)]
     std::vector<PlainEntry>& Cell(int staff, int measure) {
+        return cells[size_t((staff - 1) * measures + measure - 1)];
+    }
+    const std::vector<PlainEntry>& Cell(int staff, int measure) const {
         return cells[size_t((staff - 1) * measures + measure - 1)];
     }
 };
@@ -53,57 +64,97 @@ uint32_t Next(uint32_t& seed) {
     return seed >> 8;
 }
 
-/// Builds the score in the host's current document and the plain copy beside it.
-PlainScore BuildScore(Document& d, int staves, int measures) {
+/// The score's content: eight entries per cell, layer 1 holding the last two on every fourth staff,
+/// a grace note before the fifth entry in every fourth measure.
+PlainScore MakeScore(int staves, int measures) {
     PlainScore plain;
     plain.staves = staves;
     plain.measures = measures;
     plain.cells.resize(size_t(staves * measures));
-    for (int s = 0; s < staves; ++s) {
-        d.AddStaff();
-    }
-    d.SetMeasureCount(measures);
     uint32_t seed = 12345;
     for (int staff = 1; staff <= staves; ++staff) {
         const bool twoLayers = staff % 4 == 0;
         for (int m = 1; m <= measures; ++m) {
             std::vector<PlainEntry>& cell = plain.Cell(staff, m);
-            // Layer 1 (on some staves) holds the last two of the eight entries.
             for (int i = 0; i < kEntriesPerCell; ++i) {
-                const int layer = twoLayers && i >= 6 ? 1 : 0;
                 const bool grace = i == 3 && m % 4 == 0;
-                EntrySpec e;
-                e.pos = grace ? 4 * 512 : i * 512;
-                e.duration = grace ? 256 : 512;
-                e.actual = grace ? 0 : 512;
-                e.grace = grace;
-                const int notes = 1 + int(Next(seed) % 3);
-                e.notes.assign(size_t(notes), NoteSpec{});
-                const int32_t entnum = d.AddEntry(int16_t(staff), m, layer, e);
                 PlainEntry p;
-                p.pos = e.pos;
-                p.actual = e.actual;
+                p.layer = twoLayers && i >= 6 ? 1 : 0;
+                p.pos = grace ? 4 * 512 : i * 512;
+                p.duration = grace ? 256 : 512;
+                p.actual = grace ? 0 : 512;
                 p.grace = grace;
                 p.graceIndex = grace ? 0 : -1;
-                p.count = notes;
-                const bool withData = staff == 1 ? Next(seed) % 2 == 0 : Next(seed) % 8 == 0;
-                if (withData) {
-                    p.perf = true;
-                    for (int n = 0; n < notes; ++n) {
-                        PerfValues v;
-                        v.velocity = int16_t(int(Next(seed) % 200) - 100);
-                        v.startTime = int16_t(int(Next(seed) % 400) - 200);
-                        v.endTime = int16_t(int(Next(seed) % 400) - 200);
-                        d.SetPerformance(entnum, int16_t(n + 1), v);
-                        p.notes[n] = {v.velocity, v.startTime, v.endTime};
+                p.count = 1 + int(Next(seed) % 3);
+                p.perf = staff == 1 ? Next(seed) % 2 == 0 : Next(seed) % 8 == 0;
+                if (p.perf) {
+                    for (int n = 0; n < p.count; ++n) {
+                        p.notes[n].velocity = int16_t(int(Next(seed) % 200) - 100);
+                        p.notes[n].start = int16_t(int(Next(seed) % 400) - 200);
+                        p.notes[n].end = int16_t(int(Next(seed) % 400) - 200);
+                        p.notes[n].record = true;
                     }
                 }
                 cell.push_back(p);
             }
         }
     }
-    d.SelectAll();
     return plain;
+}
+
+/// Builds the score in the host's current document, selects all of it, and records the entry
+/// numbers in the plain copy.
+void BuildDocument(Document& d, PlainScore& plain) {
+    for (int s = 0; s < plain.staves; ++s) {
+        d.AddStaff();
+    }
+    d.SetMeasureCount(plain.measures);
+    for (int staff = 1; staff <= plain.staves; ++staff) {
+        for (int m = 1; m <= plain.measures; ++m) {
+            for (PlainEntry& p : plain.Cell(staff, m)) {
+                EntrySpec e;
+                e.pos = p.pos;
+                e.duration = p.duration;
+                e.actual = p.actual;
+                e.grace = p.grace;
+                e.notes.assign(size_t(p.count), NoteSpec{});
+                p.entnum = d.AddEntry(int16_t(staff), m, p.layer, e);
+                if (p.perf) {
+                    for (int n = 0; n < p.count; ++n) {
+                        PerfValues v;
+                        v.velocity = p.notes[n].velocity;
+                        v.startTime = p.notes[n].start;
+                        v.endTime = p.notes[n].end;
+                        d.SetPerformance(p.entnum, int16_t(n + 1), v);
+                    }
+                }
+            }
+        }
+    }
+    d.SelectAll();
+}
+
+/// Whether the document holds what the plain run computed: the same values on every note and a
+/// record exactly where the plain copy has data.
+bool SameAsPlain(const Document& d, const PlainScore& plain) {
+    for (int staff = 1; staff <= plain.staves; ++staff) {
+        for (int m = 1; m <= plain.measures; ++m) {
+            for (const PlainEntry& p : plain.Cell(staff, m)) {
+                for (int n = 0; n < p.count; ++n) {
+                    const PlainNote& note = p.notes[n];
+                    const std::optional<PerfValues> v = d.Performance(p.entnum, int16_t(n + 1));
+                    if (v.has_value() != note.record) {
+                        return false;
+                    }
+                    if (v && (v->velocity != note.velocity || v->startTime != note.start ||
+                              v->endTime != note.end)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
 }
 
 constexpr int kPercent = 50;
@@ -123,6 +174,7 @@ bool ModifyPlain(PlainNote& t, const PlainNote& s, bool modifyEnd) {
         t.end = Move(t.end, s.end);
         changed = true;
     }
+    t.record = t.record || changed;
     return changed;
 }
 
@@ -148,8 +200,10 @@ int64_t SyncPlain(PlainScore& score) {
                             st += s.notes[i].start;
                             e += s.notes[i].end;
                         }
-                        const PlainNote avg{int16_t(v / s.count), int16_t(st / s.count),
-                                            int16_t(e / s.count)};
+                        PlainNote avg;
+                        avg.velocity = int16_t(v / s.count);
+                        avg.start = int16_t(st / s.count);
+                        avg.end = int16_t(e / s.count);
                         if (ModifyPlain(t.notes[0], avg, modifyEnd)) {
                             ++writes;
                             wrote = true;
@@ -178,15 +232,11 @@ long PeakRssKiB() {
     return usage.ru_maxrss;
 }
 
-long CurrentRssKiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(f);
-    }
-    return resident * 4;
+/// Bytes the process has allocated and not freed (heap and large mapped blocks), whoever asked:
+/// the host's document and undo steps are measured as the growth of this figure.
+double HeapInUseMB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 void BM_MirrexSync(benchmark::State& state) {
@@ -194,15 +244,17 @@ void BM_MirrexSync(benchmark::State& state) {
     const int measures = int(state.range(1));
     tvxhost::Host& host = tvxhost::Host::Instance();
     host.Reset();
-    const long rssBefore = CurrentRssKiB();
+    PlainScore original = MakeScore(staves, measures);
+    const double heapBefore = HeapInUseMB();
     Document& d = host.NewDocument();
-    const PlainScore original = BuildScore(d, staves, measures);
-    const long rssDocument = CurrentRssKiB();
+    BuildDocument(d, original);
+    const double documentMB = HeapInUseMB() - heapBefore;
 
-    long rssWithUndo = 0;
+    double withUndoMB = 0;
     double plainSeconds = 0;
     double engineSeconds = 0;
     int64_t plainWrites = 0;
+    bool checked = false;
     for (auto _ : state) {
         FCMirrexBlockHandler handler;
         handler.SetSourceStaff(1);
@@ -221,21 +273,29 @@ void BM_MirrexSync(benchmark::State& state) {
         benchmark::DoNotOptimize(written);
 
         state.PauseTiming();
-        rssWithUndo = std::max(rssWithUndo, CurrentRssKiB());
+        // The document with the run's undo step; the plain copy below is made after this.
+        withUndoMB = std::max(withUndoMB, HeapInUseMB() - heapBefore);
         PlainScore plain = original;
         const auto start = std::chrono::steady_clock::now();
         plainWrites = SyncPlain(plain);
         plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(plain.cells.data());
+        if (!checked) {
+            checked = true;
+            if (!written || !SameAsPlain(d, plain)) {
+                state.SkipWithError("the engine's result differs from the plain arrays'");
+                break;
+            }
+        }
         d.Undo();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * plainWrites);
     state.counters["notes_written"] = double(plainWrites);
-    state.counters["plain_seconds"] = plainSeconds / double(state.iterations());
+    state.counters["plain_ms"] = 1000.0 * plainSeconds / double(state.iterations());
     state.counters["engine_over_plain"] = plainSeconds > 0 ? engineSeconds / plainSeconds : 0.0;
-    state.counters["document_MB"] = double(rssDocument - rssBefore) / 1024.0;
-    state.counters["document_and_undo_MB"] = double(rssWithUndo - rssBefore) / 1024.0;
+    state.counters["document_MB"] = documentMB;
+    state.counters["document_and_undo_MB"] = withUndoMB;
     state.counters["peak_rss_MB"] = double(PeakRssKiB()) / 1024.0;
     host.Reset();
 }

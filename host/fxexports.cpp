@@ -110,7 +110,7 @@ fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t 
     if (document == nullptr) {
         return 0;
     }
-    const RecordBlock* stored = document->FindRecord(tag, ReadId(id));
+    const RecordBlock* stored = document->FindRecord(tag, layout.KeyOf(ReadId(id)));
     if (stored == nullptr) {
         return 0;
     }

@@ -90,14 +90,17 @@ Document* Host::FindDocument(uint16_t id) {
 }
 
 Document* Host::CurrentDocument() {
-    return state_->current == 0 ? nullptr : FindDocument(state_->current);
+    // Every FX_ call asks for it: the pointer is kept beside the ID instead of searched for.
+    return state_->currentDocument;
 }
 
 bool Host::SetCurrentDocument(uint16_t id) {
-    if (FindDocument(id) == nullptr) {
+    Document* document = FindDocument(id);
+    if (document == nullptr) {
         return false;
     }
     state_->current = id;
+    state_->currentDocument = document;
     return true;
 }
 

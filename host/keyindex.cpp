@@ -2,18 +2,15 @@
 
 namespace tvxhost {
 
-uint64_t KeyIndex::Hash(uint64_t key) const {
+size_t KeyIndex::Home(uint64_t key) const {
     uint64_t run = 0;
     if (runShift_ >= 0) {
         run = (key >> runShift_) & 0xFFFF;
         key &= ~(0xFFFFull << runShift_);
     }
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdull;
-    key ^= key >> 33;
-    key *= 0xc4ceb9fe1a85ec53ull;
-    key ^= key >> 33;
-    return key + run;
+    // Multiplicative hashing, taking the product's top bits: one multiply, and keys that differ
+    // only in their high fields (entry numbers, item numbers) still spread over the whole table.
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_) + size_t(run);
 }
 
 RecordBlock* KeyIndex::Find(uint64_t key) const {
@@ -21,7 +18,7 @@ RecordBlock* KeyIndex::Find(uint64_t key) const {
         return nullptr;
     }
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = Home(key) & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.block == nullptr) {
             return nullptr;
@@ -38,7 +35,7 @@ void KeyIndex::Put(uint64_t key, RecordBlock* block) {
     }
     const size_t mask = slots_.size() - 1;
     Slot* reuse = nullptr;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = Home(key) & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
         if (slot.block == nullptr) {
             if (reuse == nullptr) {
@@ -68,7 +65,7 @@ void KeyIndex::Erase(uint64_t key) {
         return;
     }
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = Home(key) & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
         if (slot.block == nullptr) {
             return;
@@ -84,16 +81,21 @@ void KeyIndex::Erase(uint64_t key) {
 void KeyIndex::Clear() {
     slots_.clear();
     live_ = used_ = 0;
+    shift_ = 64;
 }
 
 void KeyIndex::Grow() {
-    // Room for twice the live keys; tombstones are dropped on the way.
+    // At most half full after the rehash, so a full table doubles; tombstones are dropped on the
+    // way, so a table full of them is rebuilt at its size or smaller.
     size_t capacity = 16;
-    while (capacity < (live_ + 1) * 4) {
+    int bits = 4;
+    while (capacity < (live_ + 1) * 2) {
         capacity *= 2;
+        ++bits;
     }
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(capacity, Slot{0, nullptr});
+    shift_ = 64 - bits;
     live_ = used_ = 0;
     for (const Slot& slot : old) {
         if (slot.block != nullptr && slot.block != Tombstone()) {

@@ -31,10 +31,12 @@ private:
         RecordBlock* block; ///< null: never used; Tombstone(): erased
     };
     static RecordBlock* Tombstone() { return reinterpret_cast<RecordBlock*>(uintptr_t(1)); }
-    uint64_t Hash(uint64_t key) const;
+    /// The home slot of key: the other fields' hash plus the run field, wrapped by the caller.
+    size_t Home(uint64_t key) const;
     void Grow();
 
     std::vector<Slot> slots_; // size a power of two, or empty
+    int shift_ = 64;          // 64 - log2(slots_.size())
     size_t live_ = 0;
     size_t used_ = 0; // live and tombstones
     int runShift_;

@@ -26,9 +26,11 @@ constexpr RecordLayout kFree(Kind::Free, 0, false, 0);
 } // namespace
 
 const RecordLayout& RecordLayout::ForTag(fxtag tag) {
-    switch (tag) {
-    case FX_TAG_PERFORMANCE:
+    // Performance records are asked for far more often than all the others together.
+    if (tag == FX_TAG_PERFORMANCE) {
         return kPerformance;
+    }
+    switch (tag) {
     case FX_TAG_HUMANPLAYBACK:
         return kHumanPlayback;
     case FX_TAG_GENERALPREFS:

@@ -4,6 +4,7 @@
 #include "kit/fxtypes.h"
 #include "tolvexframework/core/fcbase.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class FCNoteEntry;
@@ -18,6 +19,10 @@ public:
         : _flags(0), _index(index), _noteRecord(noteRecord), _entry(entry) {}
 
     const char* ClassName() override { return "FCNote"; }
+
+    /// Every cell load makes and drops its notes; their blocks are recycled (__FCBlockPool).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     /// The note's ID, unique within its entry; 0 without a note record.
     int16_t GetNoteID() const { return _noteRecord ? _noteRecord->noteID : 0; }

@@ -1,6 +1,23 @@
 #include "tolvexframework/music/fcnoteentry.h"
 
 #include "kit/fxfunctions.h"
+#include "tolvexframework/music/fcblockpool.h"
+
+namespace {
+// Never destroyed: entries deleted during shutdown still give their blocks back.
+__FCBlockPool& EntryPool() {
+    static auto* pool = new __FCBlockPool(sizeof(FCNoteEntry));
+    return *pool;
+}
+} // namespace
+
+void* FCNoteEntry::operator new(size_t size) {
+    return EntryPool().Take(size);
+}
+
+void FCNoteEntry::operator delete(void* block, size_t size) {
+    EntryPool().Give(block, size);
+}
 
 FCNoteEntry::FCNoteEntry(EXENTRY* entryRecord, EXTGF2005a* frame, FCNoteEntry* previous)
     : _entry(entryRecord), _frame(frame), _measure(0), _staff(0), _previous(previous), _next(nullptr),

@@ -6,6 +6,7 @@
 #include "tolvexframework/core/fccollection.h"
 #include "tolvexframework/music/fcnote.h"
 
+#include <cstddef>
 #include <cstdint>
 
 /// One entry of a frame. Owned by its FCNoteEntryCell; the entry record and the frame belong to the
@@ -28,6 +29,10 @@ public:
     FCNoteEntry& operator=(const FCNoteEntry&) = delete;
 
     const char* ClassName() override { return "FCNoteEntry"; }
+
+    /// Every cell load makes and drops its entries; their blocks are recycled (__FCBlockPool).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     /// The index of a grace note in its run of grace notes (0 for the first); -1 for a non-grace
     /// entry. A run is broken by any non-grace entry before it in the same layer.
