@@ -24,13 +24,15 @@ void DocumentState::WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlo
     }
     RecordBlock* stored = records_.FindMutable(tag, key);
     if (open_) {
+        Step& step = open_->step;
         if (stored == nullptr) {
             // A record new to the document (or deleted earlier in this edit: journaled twice).
             if (block) {
-                open_->step.records.push_back(RecordChange{tag, key, std::nullopt});
+                step.records.push_back(RecordChange{key, tag, kAbsent});
             }
         } else if (stored->Mark() != open_->stamp) {
-            open_->step.records.push_back(RecordChange{tag, key, std::move(*stored)});
+            step.records.push_back(RecordChange{key, tag, uint32_t(step.blocks.size())});
+            step.blocks.push_back(std::move(*stored));
         }
     }
     if (block && stored != nullptr) {
@@ -77,11 +79,67 @@ void DocumentState::WriteFrame(int16_t staff, int measure, int layer, const EXEN
     if (slot == nullptr) {
         return; // nothing stored there and nothing to store
     }
-    if (open_ && slot->mark != open_->stamp) {
-        open_->step.frames.push_back(FrameChange{FrameKey(staff, measure, layer), slot->entries});
-        slot->mark = open_->stamp;
+    if (open_) {
+        JournalFrame(*slot, FrameKey(staff, measure, layer), entries, count);
     }
     StoreFrame(*slot, staff, measure, layer, entries, count);
+}
+
+namespace {
+bool SameShape(const DocumentState::Frame& stored, const EXENTRY* entries, size_t count) {
+    return stored.size() == count &&
+           std::equal(stored.begin(), stored.end(), entries,
+                      [](const EXENTRY& a, const EXENTRY& b) { return a.entnum == b.entnum; });
+}
+bool SameBytes(const EXENTRY& a, const EXENTRY& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+void DocumentState::JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count) {
+    // The stored entries that this write overwrites and the journal does not hold yet: an entry
+    // missing from a kept diff has not changed since the edit began.
+    Step& step = open_->step;
+    const bool sameShape = SameShape(slot.entries, entries, count);
+    if (slot.mark != open_->stamp) {
+        slot.mark = open_->stamp;
+        slot.change = uint32_t(step.frames.size());
+        FrameChange& change = step.frames.emplace_back();
+        change.key = key;
+        if (!sameShape) {
+            change.whole = true;
+            change.entries = slot.entries;
+            return;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!SameBytes(slot.entries[i], entries[i])) {
+                change.indexes.push_back(uint16_t(i));
+                change.entries.push_back(slot.entries[i]);
+            }
+        }
+        return;
+    }
+    FrameChange& change = step.frames[slot.change];
+    if (change.whole) {
+        return;
+    }
+    if (!sameShape) {
+        Frame before = slot.entries;
+        for (size_t k = 0; k < change.indexes.size(); ++k) {
+            before[change.indexes[k]] = change.entries[k];
+        }
+        change.whole = true;
+        change.entries = std::move(before);
+        change.indexes.clear();
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!SameBytes(slot.entries[i], entries[i]) &&
+            std::find(change.indexes.begin(), change.indexes.end(), uint16_t(i)) == change.indexes.end()) {
+            change.indexes.push_back(uint16_t(i));
+            change.entries.push_back(slot.entries[i]);
+        }
+    }
 }
 
 void DocumentState::StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer,
@@ -230,7 +288,7 @@ void DocumentState::CancelEdit() {
 }
 
 void DocumentState::Swap(Step& step, bool newestFirst) {
-    auto swapRecord = [this](RecordChange& change) {
+    auto swapRecord = [this, &step](RecordChange& change) {
         RecordBlock* current = records_.FindMutable(change.tag, change.key);
         std::optional<RecordBlock> now;
         if (current != nullptr) {
@@ -239,17 +297,37 @@ void DocumentState::Swap(Step& step, bool newestFirst) {
         if (change.tag == FX_TAG_SYSTEMSTAFF) {
             orderDirty_ = true;
         }
-        records_.Set(change.tag, change.key, std::move(change.block));
-        change.block = std::move(now);
+        std::optional<RecordBlock> before;
+        if (change.block != kAbsent) {
+            before = std::move(step.blocks[change.block]);
+        }
+        records_.Set(change.tag, change.key, std::move(before));
+        if (!now) {
+            change.block = kAbsent; // its block, if any, stays unused
+        } else if (change.block != kAbsent) {
+            step.blocks[change.block] = std::move(*now);
+        } else {
+            change.block = uint32_t(step.blocks.size());
+            step.blocks.push_back(std::move(*now));
+        }
     };
     auto swapFrame = [this](FrameChange& change) {
         const auto staff = int16_t(uint16_t(change.key >> 40));
         const auto measure = int(uint32_t(change.key >> 8));
         const auto layer = int(change.key & 0xFF);
         StoredFrame* slot = Slot(staff, measure, layer, true);
+        if (!change.whole) {
+            // The frame has the shape it had when the diff was taken: undo and redo are exact.
+            for (size_t k = 0; k < change.indexes.size(); ++k) {
+                if (change.indexes[k] < slot->entries.size()) {
+                    std::swap(slot->entries[change.indexes[k]], change.entries[k]);
+                }
+            }
+            return;
+        }
         Frame now = slot->entries;
-        StoreFrame(*slot, staff, measure, layer, change.frame.data(), change.frame.size());
-        change.frame = std::move(now);
+        StoreFrame(*slot, staff, measure, layer, change.entries.data(), change.entries.size());
+        change.entries = std::move(now);
     };
     if (newestFirst) {
         std::for_each(step.records.rbegin(), step.records.rend(), swapRecord);

@@ -11,6 +11,7 @@
 #include "kit/fxtypes.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,21 +98,30 @@ public:
     std::string Digest() const;
 
 private:
+    // A record's state before the edit: the index of its bytes in the step's blocks, or kAbsent
+    // when it did not exist (most changes create records, so these cost no block at all).
+    static constexpr uint32_t kAbsent = UINT32_MAX;
     struct RecordChange {
-        fxtag tag;
         uint64_t key;
-        std::optional<RecordBlock> block;
+        fxtag tag;
+        uint32_t block;
     };
+    // A frame's state before the edit. A frame written back with the same entries (the usual
+    // save) keeps only the entries that differ, by index; any other change keeps the whole frame.
     struct FrameChange {
         uint64_t key;
-        Frame frame;
+        bool whole = false;
+        Frame entries;                 ///< the whole frame, or the saved entries in index order
+        std::vector<uint16_t> indexes; ///< with !whole: the index of each saved entry
     };
     // The states an edit overwrote. Undo and cancel swap them back newest first, redo oldest first,
-    // so a key journaled twice (deleted and created again) comes back right either way.
+    // so a key journaled twice (deleted and created again) comes back right either way. Deques:
+    // an edit of a million records grows them without copying or doubling them.
     struct Step {
         std::string name;
-        std::vector<RecordChange> records;
-        std::vector<FrameChange> frames;
+        std::deque<RecordChange> records;
+        std::deque<RecordBlock> blocks;
+        std::deque<FrameChange> frames;
         std::optional<int> measureCount;
     };
     struct OpenEdit {
@@ -120,7 +130,8 @@ private:
     };
     struct StoredFrame {
         Frame entries;
-        uint32_t mark = 0;
+        uint32_t mark = 0;   ///< the edit that journaled the frame
+        uint32_t change = 0; ///< its FrameChange in that edit's step
     };
 
     struct Cell {
@@ -130,6 +141,7 @@ private:
     StoredFrame* Slot(int16_t staff, int measure, int layer, bool create);
     void StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer, const EXENTRY* entries,
                     size_t count);
+    void JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count);
     void Swap(Step& step, bool newestFirst);
 
     uint16_t id_;

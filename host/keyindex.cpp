@@ -8,6 +8,11 @@ size_t KeyIndex::Home(uint64_t key) const {
         run = (key >> runShift_) & 0xFFFF;
         key &= ~(0xFFFFull << runShift_);
     }
+    if (denseShift_ >= 0) {
+        const uint64_t number = (key >> denseShift_) & 0xFFFFFFFFull;
+        const uint64_t rest = key & ~(0xFFFFFFFFull << denseShift_);
+        return size_t(number * kDenseSpread + run) ^ size_t(rest);
+    }
     // Multiplicative hashing, taking the product's top bits: one multiply, and keys that differ
     // only in their high fields (entry numbers, item numbers) still spread over the whole table.
     return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_) + size_t(run);

@@ -16,7 +16,13 @@ class KeyIndex {
 public:
     /// runShift: bit position of the 16-bit field whose neighbouring values should land in
     /// neighbouring slots (a record's increments are read one after another); -1 for none.
-    explicit KeyIndex(int runShift = -1) : runShift_(runShift) {}
+    /// denseShift: bit position of a 32-bit field that numbers the keys densely (the host's entry
+    /// numbers); keys are then placed by that number instead of by a hash, kDenseSpread slots
+    /// apart, so the records of neighbouring entries (one cell's) share cache lines. -1 for none.
+    explicit KeyIndex(int runShift = -1, int denseShift = -1)
+        : runShift_(runShift), denseShift_(denseShift) {}
+
+    static constexpr size_t kDenseSpread = 4;
 
     RecordBlock* Find(uint64_t key) const;
     /// Adds or repoints key.
@@ -40,6 +46,7 @@ private:
     size_t live_ = 0;
     size_t used_ = 0; // live and tombstones
     int runShift_;
+    int denseShift_;
 };
 
 } // namespace tvxhost

@@ -61,6 +61,8 @@ public:
     /// Bit position of the increment-like field in the key (entry details: the increment; the
     /// others: the second part).
     int RunShift() const { return entryDetail_ ? 16 : 32; }
+    /// Bit position of the densely numbered field (entry details: the entry number); -1 for none.
+    int DenseShift() const { return entryDetail_ ? 32 : -1; }
 
     enum class Kind { Fixed, Staff, RawText, Free };
     constexpr RecordLayout(Kind kind, uint32_t size, bool entryDetail, uint16_t secondFirstNew)

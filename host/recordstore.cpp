@@ -28,6 +28,8 @@ RecordBlock* RecordStore::FindMutable(fxtag tag, uint64_t key) {
 }
 
 RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
+    const bool hinted = hasHint_ && hintTag_ == tag && hintKey_ == key;
+    hasHint_ = false;
     Tagged* table = Lookup(tag);
     if (!block) {
         if (table != nullptr && table->ordered.erase(key) != 0) {
@@ -37,7 +39,7 @@ RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock
     }
     if (table == nullptr) {
         // Map nodes are stable, so the cached pointer stays valid.
-        table = &tables_.try_emplace(tag, RecordLayout::ForTag(tag).RunShift()).first->second;
+        table = &tables_.try_emplace(tag, RecordLayout::ForTag(tag)).first->second;
         lastTag_ = tag;
         lastTable_ = table;
     }
@@ -45,7 +47,8 @@ RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock
         *stored = std::move(*block);
         return stored;
     }
-    RecordBlock* stored = &table->ordered.emplace(key, std::move(*block)).first->second;
+    RecordBlock* stored = hinted ? &table->ordered.emplace_hint(hint_, key, std::move(*block))->second
+                                 : &table->ordered.emplace(key, std::move(*block)).first->second;
     table->index.Put(key, stored);
     return stored;
 }
@@ -64,6 +67,9 @@ std::optional<uint64_t> RecordStore::Next(fxtag tag, uint64_t key) const {
 
 std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) const {
     const Table* table = TableOf(tag);
+    hasHint_ = false;
+    bool hinted = false;
+    Table::const_iterator hint;
     uint64_t prefixMask = 0; // bits of the fields already settled
     for (const IdField& field : RecordLayout::ForTag(tag).Fields()) {
         const uint64_t fieldMask = ((1ull << field.bits) - 1) << field.shift;
@@ -76,6 +82,9 @@ std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) cons
                 const uint64_t low = key & prefixMask;
                 const uint64_t high = low | ~prefixMask;
                 auto it = table->upper_bound(high);
+                // The new key sorts after every record of the settled fields and before the rest.
+                hint = it;
+                hinted = true;
                 if (it != table->begin()) {
                     --it;
                     if ((it->first & prefixMask) == low) {
@@ -89,6 +98,12 @@ std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) cons
             key = (key & ~fieldMask) | (number << field.shift);
         }
         prefixMask |= fieldMask;
+    }
+    if (hinted) {
+        hasHint_ = true;
+        hintTag_ = tag;
+        hintKey_ = key;
+        hint_ = hint;
     }
     return key;
 }

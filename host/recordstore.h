@@ -39,7 +39,7 @@ public:
 
 private:
     struct Tagged {
-        explicit Tagged(int runShift) : index(runShift) {}
+        explicit Tagged(const RecordLayout& layout) : index(layout.RunShift(), layout.DenseShift()) {}
         Table ordered;
         KeyIndex index;
     };
@@ -49,6 +49,12 @@ private:
     // The table found last: most calls come in runs on one tag.
     mutable fxtag lastTag_ = 0;
     mutable Tagged* lastTable_ = nullptr;
+    // Where the key AssignNumbers answered last goes in the ordered table, so that the Set storing
+    // it does not walk the tree a second time. Dropped by every change of the tables.
+    mutable bool hasHint_ = false;
+    mutable fxtag hintTag_ = 0;
+    mutable uint64_t hintKey_ = 0;
+    mutable Table::const_iterator hint_;
 };
 
 } // namespace tvxhost

@@ -4,6 +4,8 @@
 #include "tests/support/fixtures.h"
 
 #include <cstring>
+#include <ostream>
+#include <string>
 
 using namespace tvxhost;
 using tvxtest::HostTest;
@@ -185,3 +187,86 @@ TEST_F(Edits, WritesOutsideAnEditAreKeptAndNotUndoable) {
     EXPECT_EQ(document->Performance(chord, 1)->velocity, 77);
     EXPECT_EQ(document->UndoDepth(), 0u);
 }
+
+namespace {
+
+// Writes to one frame inside one edit; the journal keeps what the first write overwrote and must
+// still hold every entry's state from before the edit after the later writes.
+struct FrameWritesRow {
+    const char* name;
+    void (*write)(Document& document);
+};
+void PrintTo(const FrameWritesRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// Staff 3, measure 2, layer 0 holds two notes before the edit.
+void SaveWithEntryFlag(int index, uint32_t flag) {
+    EXTGF2005a* frame = FX_LoadTGF(0, 3, 2, 0, 1, FX_VERSION_12);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GT(frame->entryCount, index);
+    frame->entries[index].ef |= flag;
+    ASSERT_NE(FX_SaveTGF(frame, FX_VERSION_12), 0);
+    FX_FreeTGF(frame, FX_VERSION_12);
+}
+
+const FrameWritesRow kFrameWritesRows[] = {
+    {"LaterSaveChangesAnotherEntry",
+     [](Document&) {
+         SaveWithEntryFlag(0, FX_EF_PERFDATA);
+         SaveWithEntryFlag(1, FX_EF_NOTEDETAIL);
+     }},
+    {"SameEntryChangedTwice",
+     [](Document&) {
+         SaveWithEntryFlag(1, FX_EF_PERFDATA);
+         SaveWithEntryFlag(1, FX_EF_NOTEDETAIL);
+     }},
+    {"EntryAddedAfterASave",
+     [](Document& document) {
+         SaveWithEntryFlag(0, FX_EF_PERFDATA);
+         tvxtest::AddNote(document, 3, 2, 0, 2048);
+         SaveWithEntryFlag(1, FX_EF_NOTEDETAIL);
+     }},
+    {"EntryAddedBeforeASave",
+     [](Document& document) {
+         tvxtest::AddNote(document, 3, 2, 0, 2048);
+         SaveWithEntryFlag(2, FX_EF_PERFDATA);
+     }},
+};
+
+class FrameWrites : public HostTest, public ::testing::WithParamInterface<FrameWritesRow> {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        document = &NewDocument();
+        tvxtest::BuildFourStaffScore(*document, 2);
+        tvxtest::AddNote(*document, 3, 2, 0, 0);
+        tvxtest::AddNote(*document, 3, 2, 0, 1024);
+    }
+    Document* document = nullptr;
+};
+
+} // namespace
+
+TEST_P(FrameWrites, CancelUndoAndRedoRestoreEachStateExactly) {
+    const std::string before = document->Digest();
+    ASSERT_NE(FX_StartTolvexEdit("Cancelled", FX_VERSION_12), 0);
+    GetParam().write(*document);
+    ASSERT_NE(FX_CancelTolvexEdit(FX_VERSION_12), 0);
+    EXPECT_EQ(document->Digest(), before) << "cancelled";
+
+    ASSERT_NE(FX_StartTolvexEdit("Kept", FX_VERSION_12), 0);
+    GetParam().write(*document);
+    ASSERT_NE(FX_EndTolvexEdit(FX_VERSION_12), 0);
+    const std::string after = document->Digest();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(document->Digest(), before) << "undone";
+    ASSERT_TRUE(document->Redo());
+    EXPECT_EQ(document->Digest(), after) << "redone";
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(document->Digest(), before) << "undone again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameWrites, ::testing::ValuesIn(kFrameWritesRows),
+                         [](const auto& info) { return std::string(info.param.name); });
