@@ -91,8 +91,6 @@ public:
 protected:
     /// The owner's window controller; null without owner or controller.
     _FCWindowController_qt* _GetController() const;
-    /// The controller when it also has a loaded window; null otherwise.
-    _FCWindowController_qt* _GetLoadedController() const;
 
 private:
     bool _movePending = false;
