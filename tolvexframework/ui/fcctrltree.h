@@ -18,7 +18,7 @@ public:
     /// Deletes every node, then updates the outline.
     void Clear();
     /// Number of top-level nodes.
-    int GetCount() const { return _root.GetChildCount(); }
+    int GetCount() const { return _root.GetCount(); }
     /// Gives the loaded outline its column and connects it to this tree (reloading it when it was
     /// connected already).
     void UpdateView();
@@ -33,7 +33,7 @@ public:
     void SetFontSize(int size) { _fontSize = size; }
 
     /// The invisible root whose children are the top-level nodes.
-    FCTreeNode* _GetRootNode() { return &_root; }
+    FCTreeNode* GetRootNode() { return &_root; }
 
 private:
     FCTreeNode _root;

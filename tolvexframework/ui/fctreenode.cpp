@@ -11,7 +11,7 @@ void FCTreeNode::GetText(FCString* text) const {
     }
 }
 
-FCTreeNode* FCTreeNode::GetChildAt(int index) const {
+FCTreeNode* FCTreeNode::GetItemAt(int index) const {
     return static_cast<FCTreeNode*>(_children.GetItemAt(index));
 }
 

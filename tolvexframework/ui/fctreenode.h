@@ -23,10 +23,10 @@ public:
     /// Whether the node may hold children (shown expandable).
     bool IsContainer() const { return _container; }
     FCTreeNode* GetParentNode() const { return _parent; }
-    int GetChildCount() const { return _children.GetCount(); }
+    int GetCount() const { return _children.GetCount(); }
     bool HasChildren() const { return _children.GetCount() > 0; }
     /// Null when out of range.
-    FCTreeNode* GetChildAt(int index) const;
+    FCTreeNode* GetItemAt(int index) const;
     /// The position among the parent's children; 0 for a root.
     int GetIndexInParent() const;
 
