@@ -46,6 +46,7 @@ class FCUserWindow;
 class FCCtrlDataList;
 class FCCtrlTree;
 class FCTreeNode;
+class QEventLoop;
 class QTimer;
 class _FCPlatformWindowController;
 
@@ -278,4 +279,8 @@ private:
     FCUserWindow* _owner;
     _FCPlatformWindowController* _platformController = nullptr;
     std::vector<Timer> _timers;
+    /// The event loop ExecuteModal runs; null outside it.
+    QEventLoop* _modalLoop = nullptr;
+    /// Set by the destructor: the platform controller is deleted at once, not from the event loop.
+    bool _destroying = false;
 };
