@@ -1,0 +1,14 @@
+// The exit statuses of mirrex, shared by every command.
+#pragma once
+
+namespace mirrex {
+
+enum ExitStatus : int {
+    kExitOk = 0,             ///< the edit was committed and the output saved (or nothing to save)
+    kExitNothingWritten = 1, ///< the dialog beeped or stopped silently; the edit was cancelled
+    kExitRefused = 2,        ///< an alert refused the action or a question was answered No
+    kExitUsage = 3,          ///< unknown command or option, no such source line, region outside the score
+    kExitFile = 4,           ///< a file or folder could not be read or written
+};
+
+} // namespace mirrex

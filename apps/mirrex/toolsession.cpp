@@ -1,0 +1,110 @@
+#include "apps/mirrex/toolsession.h"
+
+#include "apps/mirrex/exitstatus.h"
+#include "host/host.h"
+#include "host/musicxml/musicxmlfile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+namespace mirrex {
+
+namespace {
+
+// The two host folders (kinds 8 and 16) of a user who did not name one.
+std::string DefaultFolder(int kind) {
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString folder = root + QStringLiteral("/tolvexhost/folder-%1").arg(kind);
+    QDir().mkpath(folder);
+    return folder.toStdString();
+}
+
+} // namespace
+
+std::optional<uint32_t> ParseHostVersion(const std::string& text) {
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits = digits.substr(2);
+    }
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return std::nullopt;
+    }
+    return uint32_t(std::strtoul(digits.c_str(), nullptr, 16));
+}
+
+int LoadScoreFile(const std::string& path, tvxhost::Document** document, std::string* error) {
+    std::error_code failure;
+    if (!std::filesystem::exists(path, failure)) {
+        *error = path + ": no such file";
+        return kExitFile;
+    }
+    if (std::filesystem::is_directory(path, failure)) {
+        *error = path + ": is a folder, not a score";
+        return kExitFile;
+    }
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
+    if (loaded.document == nullptr) {
+        *error = loaded.error.empty() ? path + ": cannot read the score" : loaded.error;
+        return kExitFile;
+    }
+    *document = loaded.document;
+    return kExitOk;
+}
+
+ToolSession::~ToolSession() {
+    Close();
+}
+
+int ToolSession::OpenScore(const HostSetup& setup, const std::string& score, std::string* error) {
+    setup_ = setup;
+    tvxhost::Host& host = tvxhost::Host::Instance();
+    host.SetVersion(setup.hostVersion);
+    if (!setup.prefsDir.empty()) {
+        std::error_code failure;
+        if (!std::filesystem::is_directory(setup.prefsDir, failure)) {
+            *error = setup.prefsDir + ": --prefs-dir names no folder";
+            return kExitFile;
+        }
+        const std::string folder = std::filesystem::absolute(setup.prefsDir, failure).string();
+        host.SetFolder(8, folder);
+        host.SetFolder(16, folder);
+    } else {
+        host.SetFolder(8, DefaultFolder(8));
+        host.SetFolder(16, DefaultFolder(16));
+    }
+
+    return LoadScoreFile(score, &document_, error);
+}
+
+int ToolSession::OpenDialog(std::string* error) {
+    const std::string path = setup_.plugin.empty() ? PluginBundle::DefaultPath() : setup_.plugin;
+    if (!bundle_.Load(path, error)) {
+        return kExitFile;
+    }
+    if (!bundle_.Start(setup_.hostVersion, error)) {
+        *error = path + ": " + *error;
+        return kExitFile;
+    }
+    bundle_.Invoke();
+    dialogOpen_ = true;
+    if (!dialog_.Attach(error)) {
+        *error = path + ": " + *error;
+        return kExitFile;
+    }
+    return kExitOk;
+}
+
+void ToolSession::Close() {
+    if (dialogOpen_) {
+        dialogOpen_ = false;
+        dialog_.PressClose();
+    }
+    bundle_.Terminate();
+}
+
+} // namespace mirrex
