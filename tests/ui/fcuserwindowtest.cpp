@@ -20,6 +20,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -202,6 +203,19 @@ TEST_P(ClosePathTest, EveryOpeningClosesOnceAndTheNextLoadsAfresh) {
 INSTANTIATE_TEST_SUITE_P(Paths, ClosePathTest, ::testing::ValuesIn(kClosePathRows),
                          [](const ::testing::TestParamInfo<ClosePathRow>& info) { return info.param.name; });
 
+TEST(UserWindowClosing, AClosedWindowKeepsItsRememberedPosition) {
+    // A dialog whose CloseWindow stores the position may be closed when it is not on screen.
+    RecordingWindow window;
+    window.SetRestorePositionData(50, 60, 310, 210);
+    window.StorePosition(true);
+    window.SetWidth(500);
+    EXPECT_EQ(window.GetStoredX(), 50);
+    EXPECT_EQ(window.GetStoredY(), 60);
+    EXPECT_EQ(window.GetStoredWidth(), 310);
+    EXPECT_FALSE(window.RestorePosition());
+    EXPECT_TRUE(window.resizes.empty());
+}
+
 TEST(UserWindowClosing, WithoutALoadedWindowNothingHappens) {
     RecordingWindow window;
     window.Hide();
@@ -283,6 +297,19 @@ TEST_F(LoadedWindowTest, NothingStoredRestoresNothing) {
     EXPECT_EQ(now.left, initial.left);
     EXPECT_EQ(now.top, initial.top);
     EXPECT_TRUE(window.resizes.empty());
+}
+
+TEST(UserWindowPosition, RestoredWhileLoadingTheWindowShowsThere) {
+    RecordingWindow window;
+    window.restoreInInit = true;
+    window.SetRestorePositionData(40, 50, 310, 220);
+    window.ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
+    ASSERT_TRUE(window.WindowExists());
+    EXPECT_TRUE(window.restoredInInit);
+    Rect frame = window.Frame();
+    EXPECT_EQ(frame.left, 40);
+    EXPECT_EQ(frame.top, 50);
+    EXPECT_EQ(window.GetStoredWidth(), std::max(310, window.GetMinimumResizeWidth()));
 }
 
 TEST_F(LoadedWindowTest, StoredWithoutSizeRestoresThePositionAndKeepsTheSize) {

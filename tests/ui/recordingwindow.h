@@ -36,6 +36,9 @@ public:
     void InitWindow() override {
         FCResourceWindow::InitWindow();
         ++initCalls;
+        if (restoreInInit) {
+            restoredInInit = RestorePosition();
+        }
     }
     void CloseWindow() override {
         ++closeCalls;
@@ -55,6 +58,9 @@ public:
     /// The on-screen widget with the tag; null when none or not loaded.
     QWidget* Widget(int tag) { return static_cast<QWidget*>(_GetWindowController()->_GetQtID(tag)); }
 
+    /// InitWindow restores the remembered position, as a dialog does.
+    bool restoreInInit = false;
+    bool restoredInInit = false;
     int initCalls = 0;
     int closeCalls = 0;
     std::vector<short> ticks;

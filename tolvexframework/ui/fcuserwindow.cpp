@@ -230,6 +230,9 @@ int FCUserWindow::GetWidth() {
 }
 
 void FCUserWindow::SetWidth(int width) {
+    if (!WindowExists()) {
+        return;
+    }
     int left = 0, top = 0, oldWidth = 0, height = 0;
     _ReadFrame(&left, &top, &oldWidth, &height);
     _SetFrame(left, top, width, height);
@@ -237,6 +240,11 @@ void FCUserWindow::SetWidth(int width) {
 }
 
 void FCUserWindow::StorePosition(bool storeSize) {
+    // Without a window there is no frame: storing it would overwrite the remembered position with
+    // an empty one.
+    if (!WindowExists()) {
+        return;
+    }
     const bool wasShaded = _shaded;
     if (wasShaded) {
         Windowshade(false);
@@ -250,7 +258,7 @@ void FCUserWindow::StorePosition(bool storeSize) {
 }
 
 bool FCUserWindow::RestorePosition() {
-    if (!_positionStored) {
+    if (!_positionStored || !WindowExists()) {
         return false;
     }
     const bool wasShaded = _shaded;

@@ -15,8 +15,8 @@
 //
 // Without a loaded platform window the operations that need one do nothing (Hide, Activate,
 // DestroyWindow, timers, Windowshade, StartBufferControlMovement) or answer false
-// (IsVisible, WindowExists, EndBufferControlMovement). Geometry without a loaded window reads an
-// empty frame.
+// (IsVisible, WindowExists, EndBufferControlMovement). Without one, GetWidth answers 0, SetWidth and
+// StorePosition change nothing (the remembered position is kept), and RestorePosition answers false.
 //
 // Geometry: whole points in screen coordinates, origin at the top left of the main screen, y down;
 // window geometry is the frame, title bar included. Main thread only.
@@ -136,13 +136,14 @@ public:
     /// The frame's width.
     int GetWidth();
     /// The frame's right edge becomes left + width; the frame's size read back becomes the last size.
+    /// Nothing without a loaded window.
     void SetWidth(int width);
     /// Remembers the frame's left and top (and its size, which is recorded in any case but valid
-    /// only when storeSize). A shaded window is measured unshaded.
+    /// only when storeSize). A shaded window is measured unshaded. Nothing without a loaded window.
     void StorePosition(bool storeSize);
     /// Puts the frame at the remembered position, with the remembered size (raised to the minimum
     /// size) when one is stored, else keeping the present size; reports the size change through
-    /// HandleResize. False, nothing changed, when no position is stored.
+    /// HandleResize. False, nothing changed, when no position is stored or no window is loaded.
     bool RestorePosition();
     /// Position and size stored. A shaded window also returns to this height when unshaded.
     void SetRestorePositionData(int left, int top, int width, int height);
