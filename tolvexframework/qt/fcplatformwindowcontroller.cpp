@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -85,8 +86,11 @@ bool _FCPlatformWindowController::LoadWindow(int resourceNumber, bool modal) {
     }
     _window = window;
     _modal = modal;
-    // Above the host's document windows, as a tool palette.
-    window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    // Above the host's document windows, as a tool palette. The offscreen platform has no stacking
+    // (and would complain about every raise a tool window does when shown).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    }
     if (modal) {
         window->setWindowModality(Qt::ApplicationModal);
     }

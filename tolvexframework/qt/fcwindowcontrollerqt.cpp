@@ -128,6 +128,13 @@ QPoint ContentToParent(QWidget* content, QWidget* widget, QPoint point) {
     return parent->mapFrom(content, point);
 }
 
+/// Raises the window; the offscreen platform, which has no stacking, is not asked.
+void BringToFront(QWidget* window) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window->raise();
+    }
+}
+
 void Redraw(QWidget* widget, bool now) {
     if (now) {
         widget->repaint();
@@ -186,7 +193,7 @@ void _FCWindowController_qt::ShowModeless() {
     }
     QWidget* window = _platformController->Window();
     window->show();
-    window->raise();
+    BringToFront(window);
     window->activateWindow();
 }
 
@@ -214,7 +221,7 @@ bool _FCWindowController_qt::ExecuteModal(FCUserWindow* parent) {
     QEventLoop loop;
     _modalLoop = &loop;
     window->show();
-    window->raise();
+    BringToFront(window);
     window->activateWindow();
     const int result = _modalLoopRunning ? loop.exec(QEventLoop::DialogExec) : 1;
     _modalLoop = nullptr;
@@ -234,7 +241,7 @@ void _FCWindowController_qt::ShowWindow(bool show) {
     QWidget* window = _platformController->Window();
     if (show) {
         window->show();
-        window->raise();
+        BringToFront(window);
     } else {
         window->hide();
     }
@@ -245,7 +252,7 @@ void _FCWindowController_qt::ActivateWindow() {
         return;
     }
     QWidget* window = _platformController->Window();
-    window->raise();
+    BringToFront(window);
     window->activateWindow();
 }
 
@@ -885,14 +892,15 @@ bool _FCWindowController_qt::TableViewAddColumn(int tag, FCString* title, int wi
     if (!model) {
         return true;
     }
+    // The next text column takes the number after the highest one so far, so a text column added
+    // after the check column never repeats a number (and shows another string).
     int number = 1;
-    const int columns = model->columnCount();
-    if (columns > 0) {
-        const QString last = model->ColumnIdentifier(columns - 1);
-        if (last.startsWith(QLatin1String("col"))) {
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString identifier = model->ColumnIdentifier(column);
+        if (identifier.startsWith(QLatin1String("col"))) {
             FCString digits;
-            digits.SetCString(last.mid(3).toUtf8().constData());
-            number = digits.GetInteger() + 1;
+            digits.SetCString(identifier.mid(3).toUtf8().constData());
+            number = std::max(number, digits.GetInteger() + 1);
         }
     }
     const QFont font = ContentFont(table, fontSize);

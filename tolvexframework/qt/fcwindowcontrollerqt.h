@@ -219,7 +219,7 @@ public:
     /// the table a model that asks the list for rows and cells. A table keeps the list it was
     /// first attached to for as long as the window is loaded.
     void TableViewAssureConnected(FCCtrlDataList* list);
-    /// Appends text column colN (N one above the last colN, 1 after "check" or none), with the
+    /// Appends text column colN (N one above the highest colN so far, 1 for the first), with the
     /// title, width and a font of the size; rows become the font's line height + 3, at least 16.
     /// True, also when there is no table.
     bool TableViewAddColumn(int tag, FCString* title, int width, int fontSize);
