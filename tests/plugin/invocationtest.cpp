@@ -1,0 +1,160 @@
+// Invoke and terminate: one dialog for the bundle's life, the options and the position carried
+// through closing, reopening and the option file.
+#include "tests/plugin/pluginharness.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+using tvxplugin::PluginTest;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class InvocationTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        tvxtest::BuildFourStaffScore(NewDocument());
+    }
+};
+
+TEST_F(InvocationTest, SecondInvokeShowsTheSameDialog) {
+    Invoke();
+    QWidget* first = Dialog();
+    ASSERT_NE(first, nullptr);
+    TypeInto(104, "55");
+    Invoke(reinterpret_cast<void*>(0x1234));
+    EXPECT_EQ(DialogCount(), 1);
+    EXPECT_EQ(Dialog(), first);
+    EXPECT_EQ(Control<QLineEdit>(104)->text().toStdString(), "55");
+}
+
+TEST_F(InvocationTest, ReopenedDialogShowsTheOptionsOfTheLastClose) {
+    Invoke();
+    TypeInto(104, "55");
+    ClickCheckbox(106);
+    PressClose();
+    ASSERT_EQ(Dialog(), nullptr);
+
+    Invoke();
+    ASSERT_EQ(DialogCount(), 1);
+    EXPECT_EQ(Control<QLineEdit>(104)->text().toStdString(), "55");
+    EXPECT_FALSE(Control<QCheckBox>(106)->isChecked());
+    EXPECT_FALSE(Control<QLineEdit>(107)->isEnabled());
+    EXPECT_TRUE(Control<QCheckBox>(109)->isChecked());
+}
+
+TEST_F(InvocationTest, ClosedByTheWindowSystemStoresLikeTheCloseButton) {
+    WritePrefs("");
+    Invoke();
+    TypeInto(110, "25");
+    Dialog()->close();
+    ASSERT_EQ(Dialog(), nullptr);
+    Terminate();
+    EXPECT_NE(ReadPrefs().find("\nQXMIRREX_ENDTIME=25\n"), std::string::npos) << ReadPrefs();
+}
+
+TEST_F(InvocationTest, TerminateBeforeAnyInvokeWritesNothing) {
+    struct Row {
+        const char* name;
+        bool fileExists;
+    };
+    for (const Row& row : {Row{"no file", false}, Row{"a file", true}}) {
+        const std::string content = "OTHER_TOOL=1\n = stray\n";
+        if (row.fileExists) {
+            WritePrefs(content);
+        }
+        Terminate();
+        EXPECT_EQ(std::filesystem::exists(PrefsFile()), row.fileExists) << row.name;
+        if (row.fileExists) {
+            EXPECT_EQ(ReadPrefs(), content) << row.name;
+        }
+    }
+}
+
+TEST_F(InvocationTest, TerminateWithoutAFileCreatesNone) {
+    Invoke();
+    TypeInto(104, "30");
+    PressClose();
+    Terminate();
+    EXPECT_FALSE(std::filesystem::exists(PrefsFile()));
+}
+
+TEST_F(InvocationTest, TerminateAfterARunRewritesTheFileKeepingOtherPairs) {
+    WritePrefs("OTHER_TOOL=7\n  spaced key\t= v \nnot a pair\nqxmirrex_velocity = 40\n");
+    Invoke();
+    EXPECT_EQ(Control<QLineEdit>(104)->text().toStdString(), "40");
+    tvxplugin::Slots(*host().CurrentDocument(), 2, 2);
+    ClickLine(0);
+    PressAction();
+    TypeInto(107, "60");
+    PressClose();
+    Terminate();
+
+    const std::vector<std::string> lines = SplitLines(ReadPrefs());
+    ASSERT_EQ(lines.size(), 12u) << ReadPrefs();
+    EXPECT_EQ(lines[0], "OTHER_TOOL=7");
+    EXPECT_EQ(lines[1], "spaced key=v");
+    EXPECT_EQ(lines[2], "qxmirrex_velocity=40");
+    const char* windowKeys[] = {
+        "QXMIRREX_WINDOWX2=", "QXMIRREX_WINDOWY2=", "QXMIRREX_WINDOWWIDTH2=", "QXMIRREX_WINDOWHEIGHT2="};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[3 + i].rfind(windowKeys[i], 0), 0u) << lines[3 + i];
+        EXPECT_NE(lines[3 + i].substr(std::string(windowKeys[i]).size()), "-1") << lines[3 + i];
+    }
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 7, lines.end()),
+        (std::vector<std::string>{"QXMIRREX_USEVELOCITY=1", "QXMIRREX_USESTARTTIME=1",
+                                  "QXMIRREX_STARTTIME=60", "QXMIRREX_USEENDTIME=1", "QXMIRREX_ENDTIME=100"}));
+}
+
+TEST_F(InvocationTest, TerminateWithTheDialogOpenStoresWhatItShows) {
+    WritePrefs("");
+    Invoke();
+    TypeInto(104, "30");
+    ClickCheckbox(109);
+    Terminate();
+    EXPECT_EQ(Dialog(), nullptr);
+    const std::string prefs = ReadPrefs();
+    EXPECT_NE(prefs.find("\nQXMIRREX_VELOCITY=30\n"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("\nQXMIRREX_USEENDTIME=0\n"), std::string::npos) << prefs;
+    EXPECT_EQ(prefs.find("=-1\n"), std::string::npos) << prefs;
+}
+
+TEST_F(InvocationTest, OptionFileOpensTheDialogWhereAndAsItWasLeft) {
+    WritePrefs("QXMIRREX_WINDOWX2=50\nQXMIRREX_WINDOWY2=60\nQXMIRREX_WINDOWWIDTH2=340\n"
+               "QXMIRREX_WINDOWHEIGHT2=450\nQXMIRREX_USESTARTTIME=0\nQXMIRREX_ENDTIME=250\n");
+    Invoke();
+    QWidget* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EVENTUALLY_EQ(dialog->frameGeometry().topLeft(), QPoint(50, 60));
+    EXPECT_EQ(dialog->frameGeometry().height(), 450);
+    EXPECT_FALSE(Control<QCheckBox>(106)->isChecked());
+    EXPECT_FALSE(Control<QLineEdit>(107)->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(110)->text().toStdString(), "100");
+}
+
+TEST_F(InvocationTest, EightBitHostReadsAndWritesTheOlderHostFolder) {
+    StartAtVersion(0x0F000000);
+    host().SetFolder(16, ""); // only the older host's folder
+    WritePrefs("QXMIRREX_VELOCITY=20\n");
+    Invoke();
+    EXPECT_EQ(Control<QLineEdit>(104)->text().toStdString(), "20");
+    PressClose();
+    Terminate();
+    EXPECT_NE(ReadPrefs().find("QXMIRREX_VELOCITY=20\n"), std::string::npos) << ReadPrefs();
+}
+
+} // namespace
