@@ -242,6 +242,7 @@ struct NameRow {
 const NameRow kNameRows[] = {
     {"OneNamedTarget", 2, 2, {}, "Mirrex to Oboe"},
     {"OneNamelessTargetByStaffNumber", 4, 4, {}, "Mirrex to staff #3"},
+    {"NameBeyondAscii", 3, 3, {}, "Mirrex to Waldh\u00f6rner"},
     {"SeveralSlots", 2, 5, {}, "Mirrex to 4 staves"},
     {"SeveralSlotsCountTheSource", 1, 3, {"Yes"}, "Mirrex to 3 staves"},
 };
@@ -263,7 +264,7 @@ TEST_P(EditName, NamesTheTarget) {
     const int16_t flute = document.AddStaff(TaggedName("Flute"));
     const int16_t oboe = document.AddStaff(TaggedName("Oboe"));
     const int16_t nameless = document.AddStaff();
-    const int16_t horn = document.AddStaff(TaggedName("Horn"));
+    const int16_t horn = document.AddStaff(TaggedName("Waldh\u00f6rner"));
     const int16_t tuba = document.AddStaff(TaggedName("Tuba"));
     // Slot 4 holds staff 3: the name is the staff's number, not its slot.
     document.SetStaffOrder({flute, oboe, horn, nameless, tuba});

@@ -14,15 +14,17 @@ using tvxtest::TaggedName;
 using Lines = std::vector<std::string>;
 
 /// Named staves, a two-staff group, a four-staff group, nested groups and staves no group names,
-/// with the named staff moved to the end of the score order.
+/// with the named staves moved to the end of the score order.
 void BuildGroupedScore(tvxhost::Document& document) {
     const int16_t flute = document.AddStaff(TaggedName("Flute"));
     std::vector<int16_t> nameless;
     for (int i = 0; i < 11; ++i) {
         nameless.push_back(document.AddStaff());
     }
+    const int16_t clarinet = document.AddStaff(TaggedName("Clarinet in B^flat()"));
+    const int16_t recorder = document.AddStaff(TaggedName("Blockfl\u00f6te"));
     std::vector<int16_t> order(nameless);
-    order.push_back(flute);
+    order.insert(order.end(), {flute, clarinet, recorder});
     document.SetStaffOrder(order);
     // Two staves, two groups of that size: the earlier names them.
     document.AddGroup(nameless[0], nameless[1], TaggedName("Piano"), 1);
@@ -63,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Piano (top staff)", "Piano (bottom staff)", "Choir (1/4)", "Choir (2/4)",
                                   "Choir (3/4)", "Choir (4/4)", "Violins (top staff)",
                                   "Violins (bottom staff)", "Strings (3/4)", "Strings (4/4)", "Staff #12",
-                                  "Flute"}},
+                                  "Flute", "Clarinet in B\u266d", "Blockfl\u00f6te"}},
                       VersionRow{"EightBit",
                                  0x0F000000,
                                  {"Staff #2", "Staff #3", "Staff #4", "Staff #5", "Staff #6", "Staff #7",
-                                  "Staff #8", "Staff #9", "Staff #10", "Staff #11", "Staff #12", "Flute"}}),
+                                  "Staff #8", "Staff #9", "Staff #10", "Staff #11", "Staff #12", "Flute",
+                                  "Clarinet in Bb", "Blockfl\u00f6te"}}),
     [](const ::testing::TestParamInfo<VersionRow>& info) { return info.param.name; });
 
 class StaffListTest : public PluginTest {
