@@ -1,5 +1,6 @@
 #include "tolvexframework/ui/fcuserwindow.h"
 
+#include "tolvexframework/core/fcstring.h"
 #include "tolvexframework/qt/fcwindowcontrollerqt.h"
 #include "tolvexframework/ui/fcctrlbutton.h"
 #include "tolvexframework/ui/fcctrldatalist.h"
@@ -188,7 +189,8 @@ bool FCUserWindow::WindowExists() const {
 
 void FCUserWindow::SetCaption(FCString* caption) {
     if (_controller != nullptr) {
-        _controller->SetWindowCaption(caption);
+        FCString empty;
+        _controller->SetWindowCaption(caption != nullptr ? caption : &empty);
     }
 }
 

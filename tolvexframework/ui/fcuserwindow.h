@@ -118,6 +118,7 @@ public:
     bool IsVisible();
     /// Whether a window controller exists and its platform window is loaded.
     bool WindowExists() const;
+    /// The window title; null: the empty title.
     void SetCaption(FCString* caption);
     /// Opacity in percent, clamped by the controller to 0 ... 100.
     void SetWindowAlpha(short percent);
