@@ -120,6 +120,13 @@ inline void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+inline int Width(const Rect& r) {
+    return r.right - r.left;
+}
+inline int Height(const Rect& r) {
+    return r.bottom - r.top;
+}
+
 inline bool SameRect(const Rect& a, const Rect& b) {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }

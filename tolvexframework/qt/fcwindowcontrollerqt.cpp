@@ -988,9 +988,16 @@ void _FCWindowController_qt::TableViewExpandLastColumn(int tag) {
 
 void _FCWindowController_qt::TableViewRedraw(int tag) {
     auto* table = Find<QTableView>(_platformController, tag);
-    if (_FCDataListModel* model = _platformController ? _platformController->TableModel(table) : nullptr) {
-        model->Reload();
+    _FCDataListModel* model = _platformController ? _platformController->TableModel(table) : nullptr;
+    if (!model) {
+        return;
     }
+    // A single-selection view would select a neighbour of a selected row that goes; a reload
+    // only drops the selection of rows that are gone.
+    const QAbstractItemView::SelectionMode mode = table->selectionMode();
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    model->Reload();
+    table->setSelectionMode(mode);
 }
 
 void _FCWindowController_qt::TableViewScrollToTop(int tag) {
