@@ -25,6 +25,20 @@ void ChoosePlatform() {
     }
 }
 
+// The offscreen platform's notices about what it cannot do say nothing to a user of the command line.
+void FilterPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool notice =
+        type != QtFatalMsg && (QByteArray(context.category).startsWith("qt.") ||
+                               message.startsWith(QLatin1String("This plugin does not support")) ||
+                               message.startsWith(QLatin1String("QStandardPaths: ")));
+    if (!notice) {
+        std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << std::endl;
+    }
+    if (type == QtFatalMsg) {
+        std::abort();
+    }
+}
+
 void AddPercentOption(CLI::App* command, const std::string& name, const std::string& what,
                       OptionRequest* request, int* percent) {
     CLI::Option* on =
@@ -119,6 +133,19 @@ int main(int argc, char** argv) {
     sync->add_flag("--human-playback", request.humanPlayback, "Turn the document's human playback on first");
     staves->add_option("--prefs-dir", host.prefsDir, "Folder for both host folders")->option_text("DIR");
 
+    const auto isCommand = [&app](const std::string& name) {
+        for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+            if (command->get_name() == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1])) {
+        std::cerr << "mirrex: unknown command \"" << argv[1]
+                  << "\"; the commands are demo, staves, dump and sync (mirrex --help)\n";
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -160,6 +187,7 @@ int main(int argc, char** argv) {
     }
 
     ChoosePlatform();
+    qInstallMessageHandler(FilterPlatformNotices);
     QApplication application(argc, argv);
     if (demo->parsed()) {
         return RunDemo(demoOut, demoPlugin);

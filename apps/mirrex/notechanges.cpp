@@ -23,6 +23,7 @@ std::vector<NotePerformance> TakeNotePerformance(const tvxhost::Document& docume
         note.entry = n.value("entry", 0);
         note.pos = n.value("pos", 0);
         note.note = n.value("note", 0);
+        note.graceIndex = n.value("grace", false) ? n.value("graceIndex", 0) : -1;
         note.velocity = n.value("velocity", 0);
         note.start = n.value("start", 0);
         note.end = n.value("end", 0);

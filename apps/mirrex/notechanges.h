@@ -15,7 +15,8 @@ struct NotePerformance {
     int layer = 0;
     int32_t entry = 0;
     int pos = 0;
-    int note = 0; ///< index within the entry
+    int note = 0;        ///< index within the entry
+    int graceIndex = -1; ///< -1 for a note that is not a grace note
     int velocity = 0;
     int start = 0;
     int end = 0;

@@ -167,8 +167,7 @@ void PrintStaffList(const std::vector<std::string>& lines, const std::vector<int
 
 void PrintTextReport(const SyncOutcome& outcome, std::ostream& out) {
     if (outcome.edit.empty()) {
-        out << "nothing was written\n";
-        return;
+        return; // the reason went to standard error
     }
     out << outcome.edit << '\n';
     out << (outcome.written.empty() ? std::string("score not saved (no -o)") : "written: " + outcome.written)
@@ -179,16 +178,17 @@ void PrintTextReport(const SyncOutcome& outcome, std::ostream& out) {
         return;
     }
     out << std::left << std::setw(6) << "staff" << std::setw(8) << "measure" << std::setw(6) << "layer"
-        << std::setw(7) << "pos" << std::setw(5) << "note" << std::setw(16) << "velocity" << std::setw(16)
-        << "start"
+        << std::setw(7) << "pos" << std::setw(6) << "grace" << std::setw(5) << "note" << std::setw(16)
+        << "velocity" << std::setw(16) << "start"
         << "end" << '\n';
     for (const NoteChange& change : outcome.changes) {
         const NotePerformance& a = change.after;
         const NotePerformance& b = change.before;
         out << std::left << std::setw(6) << a.staff << std::setw(8) << a.measure << std::setw(6) << a.layer
-            << std::setw(7) << a.pos << std::setw(5) << a.note << std::setw(16)
-            << Transition(b.velocity, a.velocity) << std::setw(16) << Transition(b.start, a.start)
-            << Transition(b.end, a.end) << '\n';
+            << std::setw(7) << a.pos << std::setw(6)
+            << (a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex)) << std::setw(5) << a.note
+            << std::setw(16) << Transition(b.velocity, a.velocity) << std::setw(16)
+            << Transition(b.start, a.start) << Transition(b.end, a.end) << '\n';
     }
 }
 
@@ -214,6 +214,7 @@ void PrintJsonReport(const SyncOutcome& outcome, std::ostream& out) {
                            {"measure", change.after.measure},
                            {"layer", change.after.layer},
                            {"pos", change.after.pos},
+                           {"graceIndex", change.after.graceIndex},
                            {"note", change.after.note},
                            {"before", Values(change.before)},
                            {"after", Values(change.after)}});

@@ -1,0 +1,58 @@
+// Running the built mirrex as a user's shell would, and the small scores the tests hand it.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace mirrextest {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs mirrex with these arguments, offscreen, with its own configuration folder (the user's is
+/// never touched). Waits for it to end.
+RunResult RunMirrex(const std::vector<std::string>& arguments);
+
+/// A corpus file under tests/data/musicxml.
+std::string CorpusPath(const std::string& relative);
+/// The example quartet of examples/.
+std::string ExamplePath();
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+
+/// One note of a small score: duration in divisions (4 to the quarter), and the performance
+/// attributes as written in the file (attack="-2" dynamics="120"); chord: sounds with the note before.
+struct ScoreNote {
+    int duration = 4;
+    std::string performance;
+    bool chord = false;
+};
+/// A one-staff part: its name and its measures (4/4) of notes.
+struct ScorePart {
+    std::string name;
+    std::vector<std::vector<ScoreNote>> measures;
+};
+/// A partwise MusicXML score of these parts, divisions 4.
+std::string ScoreText(const std::vector<ScorePart>& parts);
+
+/// A scratch folder for one test.
+class Scratch {
+public:
+    Scratch();
+    /// The folder, without a trailing slash.
+    std::string Dir() const;
+    std::string Path(const std::string& name) const;
+    /// Writes a file in the folder and returns its path.
+    std::string Write(const std::string& name, const std::string& text) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace mirrextest
