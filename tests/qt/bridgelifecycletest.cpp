@@ -71,6 +71,23 @@ TEST_F(BridgeLifecycle, EachLoadingInitialisesOnceAndEachClosingClosesOnce) {
     EXPECT_EQ(window->FindControl(kOk), ok);
 }
 
+// Whenever the window system decorates the window, the frame the framework sees keeps its size:
+// InitWindow, the shown window and its resize reports agree, so no resize is reported.
+TEST_F(BridgeLifecycle, TheFrameReadsTheSameBeforeAndAfterTheFirstShow) {
+    Show();
+    QTest::qWait(20);
+    const Rect shown = window->Frame();
+    EXPECT_EQ(Width(shown), Width(window->frameAtInit));
+    EXPECT_EQ(Height(shown), Height(window->frameAtInit));
+    for (const auto& resize : window->resizes) {
+        EXPECT_EQ(resize[0], resize[2]);
+        EXPECT_EQ(resize[1], resize[3]);
+    }
+    window->TopLevel()->resize(window->TopLevel()->width(), window->TopLevel()->height() + 30);
+    ASSERT_FALSE(window->resizes.empty());
+    EXPECT_EQ(window->resizes.back()[1] - window->resizes.back()[3], 30) << "a real resize is reported";
+}
+
 TEST_F(BridgeLifecycle, ShowingALoadedWindowDoesNotLoadItAgain) {
     Show();
     QWidget* loaded = window->TopLevel();

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
     void InitWindow() override {
         FCResourceWindow::InitWindow();
         log.push_back("init");
+        frameAtInit = Frame();
     }
     void CloseWindow() override {
         log.push_back("closewindow");
@@ -92,6 +94,9 @@ public:
                       std::to_string(delta));
     }
     void HandleTimer(short number) override { ticks.push_back(number); }
+    void HandleResize(int newWidth, int newHeight, int oldWidth, int oldHeight) override {
+        resizes.push_back({newWidth, newHeight, oldWidth, oldHeight});
+    }
 
     _FCWindowController_qt* Controller() { return _GetWindowController(); }
     /// The on-screen widget with the tag; null when none or not loaded.
@@ -113,6 +118,9 @@ public:
 
     Log log;
     std::vector<short> ticks;
+    /// HandleResize calls: new width, new height, old width, old height.
+    std::vector<std::array<int, 4>> resizes;
+    Rect frameAtInit;
 };
 
 /// Deletes what the bridge handed to the event loop for deletion (dropped windows, stopped timers).

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -23,6 +22,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QUiLoader>
+#include <QWindow>
 
 #include "tolvexframework/qt/fcdatalistmodel.h"
 #include "tolvexframework/qt/fctreemodel.h"
@@ -94,6 +94,12 @@ bool _FCPlatformWindowController::LoadWindow(int resourceNumber, bool modal) {
     if (modal) {
         window->setWindowModality(Qt::ApplicationModal);
     }
+    // The native window exists before the owner initialises, so that the frame it reads already has
+    // the decoration where the window system tells it in advance; otherwise the margins of the last
+    // framed window stand in.
+    window->winId();
+    const QMargins known = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    _margins = known.isNull() ? lastFrameMargins : known;
     _definitionMinimum = window->size();
     window->setMinimumSize(_definitionMinimum);
     window->installEventFilter(this);
@@ -284,23 +290,19 @@ void _FCPlatformWindowController::NoteFrameMargins() const {
 }
 
 int _FCPlatformWindowController::FrameLeft() const {
-    NoteFrameMargins();
-    return lastFrameMargins.left();
+    return _margins.left();
 }
 
 int _FCPlatformWindowController::FrameTop() const {
-    NoteFrameMargins();
-    return lastFrameMargins.top();
+    return _margins.top();
 }
 
 int _FCPlatformWindowController::FrameRight() const {
-    NoteFrameMargins();
-    return lastFrameMargins.right();
+    return _margins.right();
 }
 
 int _FCPlatformWindowController::FrameBottom() const {
-    NoteFrameMargins();
-    return lastFrameMargins.bottom();
+    return _margins.bottom();
 }
 
 bool _FCPlatformWindowController::eventFilter(QObject* watched, QEvent* event) {
@@ -308,13 +310,19 @@ bool _FCPlatformWindowController::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+        NoteFrameMargins();
+        break;
     case QEvent::WindowActivate:
+        NoteFrameMargins();
         _pOwner->Notify_WindowActivated(true);
         break;
     case QEvent::WindowDeactivate:
         _pOwner->Notify_WindowActivated(false);
         break;
     case QEvent::Resize: {
+        NoteFrameMargins();
         auto* resize = static_cast<QResizeEvent*>(event);
         const int across = FrameLeft() + FrameRight();
         const int down = FrameTop() + FrameBottom();

@@ -11,6 +11,7 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -56,8 +57,11 @@ public:
     _FCDataListModel* TableModel(QTableView* table) const;
     _FCTreeModel* TreeModel(QTreeView* tree) const;
 
-    /// The frame margins of a decorated window: this window's once the window system has framed
-    /// it, before that the last ones any window of the process had (none at first).
+    /// The frame margins this loading counts with, fixed when the window is loaded: those the window
+    /// system gives the freshly created native window, or, when it tells them only once the window
+    /// is shown, those of the last framed window of the process (none before the first). The frame
+    /// the framework sees is the client area plus these margins, so it reads the same before the
+    /// first show, after it, and in every resize report.
     int FrameLeft() const;
     int FrameTop() const;
     int FrameRight() const;
@@ -80,7 +84,7 @@ private:
     void WireButton(QAbstractButton* button, int tag);
     void WireTable(QTableView* table);
     void WireTree(QTreeView* tree);
-    /// Records the margins of a framed, visible window for windows not framed yet.
+    /// Records the margins of this window, once framed and visible, for windows loaded later.
     void NoteFrameMargins() const;
 
     _FCWindowController_qt* _pOwner = nullptr;
@@ -88,6 +92,7 @@ private:
     bool _modal = false;
     bool _released = false;
     QSize _definitionMinimum;
+    QMargins _margins;
 };
 
 /// A new platform controller of the plug-in's own class; the caller owns it.
