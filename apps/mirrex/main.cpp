@@ -186,6 +186,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (dump->parsed()) {
+        return RunDump(file, json); // the dump needs no dialog, so no display either
+    }
     ChoosePlatform();
     qInstallMessageHandler(FilterPlatformNotices);
     QApplication application(argc, argv);
@@ -194,9 +197,6 @@ int main(int argc, char** argv) {
     }
     if (staves->parsed()) {
         return RunStaves(file, host);
-    }
-    if (dump->parsed()) {
-        return RunDump(file, json);
     }
     const SyncOutcome outcome = RunSync(request);
     if (outcome.status == kExitOk || outcome.status == kExitNothingWritten ||
