@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QUiLoader>
@@ -32,6 +33,20 @@ namespace {
 
 /// The frame margins of the last window the window system framed; used for windows not framed yet.
 QMargins lastFrameMargins;
+
+/// The loader of window definitions. It also knows the segmented control, a QTabBar, which
+/// the stock loader does not make.
+class DefinitionLoader : public QUiLoader {
+public:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        if (className == QLatin1String("QTabBar")) {
+            auto* tabs = new QTabBar(parent);
+            tabs->setObjectName(name);
+            return tabs;
+        }
+        return QUiLoader::createWidget(className, parent, name);
+    }
+};
 
 /// The widget's "tag" property; 0 when it has none.
 int TagOf(const QObject* object) {
@@ -79,7 +94,7 @@ bool _FCPlatformWindowController::LoadWindow(int resourceNumber, bool modal) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    QUiLoader loader;
+    DefinitionLoader loader;
     QWidget* window = loader.load(&file, nullptr);
     if (!window) {
         return false;
@@ -164,7 +179,8 @@ void _FCPlatformWindowController::setupFCControlTargetOf(QWidget* view) {
     }
     // A segmented control reports every press, whatever its tag: a change of the selected tab, and
     // a click on the tab that is selected already. Changes made by the bridge block the signals.
-    if (auto* tabs = qobject_cast<QTabBar*>(view)) {
+    // The tab bar of a QTabWidget belongs to the tab widget and is no control of the window.
+    if (auto* tabs = qobject_cast<QTabBar*>(view); tabs && !qobject_cast<QTabWidget*>(tabs->parentWidget())) {
         connect(tabs, &QTabBar::currentChanged, this, [this, tabs](int) {
             if (_pOwner) {
                 _pOwner->Notify_HandleCommand(TagOf(tabs));

@@ -17,7 +17,8 @@
 // - the top-level widget's size in the file is the window's minimum size. For a QMainWindow the
 //   central widget is the content area, for any other top-level widget the widget itself.
 // Widget kinds: QAbstractButton (push, check, radio), QLineEdit / QPlainTextEdit / QLabel (text),
-// QSpinBox (stepper), QSlider, QComboBox (pop-up), QTabBar (segmented control), QTableView, QTreeView.
+// QSpinBox (stepper), QSlider, QComboBox (pop-up), QTabBar (segmented control; Designer does not
+// offer it, but a definition may name it and the bridge's loader makes it), QTableView, QTreeView.
 //
 // Ownership. While a window is loaded the controller owns one platform controller
 // (_FCPlatformWindowController, whose concrete class is named after the plug-in), which owns the
