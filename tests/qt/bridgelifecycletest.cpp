@@ -88,6 +88,12 @@ TEST_F(BridgeLifecycle, TheFrameReadsTheSameBeforeAndAfterTheFirstShow) {
     EXPECT_EQ(window->resizes.back()[1] - window->resizes.back()[3], 30) << "a real resize is reported";
 }
 
+TEST_F(BridgeLifecycle, ThePlatformControllerCarriesThePluginsName) {
+    Show();
+    EXPECT_STREQ(window->Controller()->_GetPlatformController()->metaObject()->className(),
+                 "_FCWindowController_qxmirrex");
+}
+
 TEST_F(BridgeLifecycle, ShowingALoadedWindowDoesNotLoadItAgain) {
     Show();
     QWidget* loaded = window->TopLevel();

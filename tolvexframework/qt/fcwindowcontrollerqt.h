@@ -148,11 +148,12 @@ public:
 
     // ---- Single controls: state, text and focus ------------------------------------------------
 
-    /// A table, and a text edit that scrolls, act through their scroll area (their own widget).
+    /// A table, and a text edit that scrolls, are their own scroll areas: visibility, focus and
+    /// geometry act on the widget itself, and GetDlgItemVisible reads what SetDlgItemVisible set.
     void SetDlgItemVisible(int tag, bool visible);
     bool GetDlgItemVisible(int tag);
     void SetDlgItemKeyboardFocus(int tag);
-    /// A text field also takes the enabled or the disabled text colour.
+    /// The style gives a disabled text field its greyed text.
     void SetDlgItemEnable(int tag, bool enable);
     bool GetDlgItemEnable(int tag);
     /// Buttons only: 1 checks, 0 unchecks, anything else is ignored.
@@ -162,7 +163,8 @@ public:
     /// Buttons and boxes take the text as title, text fields and labels as text. Unicode mode
     /// from the units; 8-bit mode from the C form read as UTF-8.
     void SetDlgItemText(int tag, FCString* text);
-    /// As SetDlgItemText; a scrolling text edit first grows to fit the text in its font.
+    /// As SetDlgItemText. A scrolling text edit (QPlainTextEdit) sizes its document to the text
+    /// by itself, so nothing else is needed.
     void SetDlgItemTextAndResize(int tag, FCString* text);
     /// The title or text into text. Unicode mode: the UTF-16 units with U+2028 as 13; 8-bit mode:
     /// the non-lossy ASCII form, at most 4999 bytes. False (text unchanged) for a null string or
