@@ -46,7 +46,7 @@ int RunDemo(const std::string& outDir, const std::string& plugin) {
 
     SyncRequest request;
     request.file = FindExample();
-    request.source = "1";
+    request.source = std::string("1"); // assigned from a literal, g++ 12 misreports -Wrestrict
     request.region.staves = NumberRun{2, 4};
     request.region.measures = NumberRun{1, 4};
     request.velocity = {true, true, 100};
