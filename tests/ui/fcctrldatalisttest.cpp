@@ -111,6 +111,18 @@ TEST(DataListWithoutWindow, RowsAreKeptButNotConnected) {
     EXPECT_FALSE(list.UseLeftCheckboxColumn());
 }
 
+// Such a row is unconnected but held all the same: a second list taking it would delete it twice.
+TEST(DataListWithoutWindow, AHeldRowIsRefusedByASecondList) {
+    FCCtrlDataList first(200);
+    FCCtrlDataList second(201);
+    FCDataListRow* row = Row({"a"});
+    ASSERT_EQ(first.AddRow(row), 0);
+    EXPECT_EQ(second.AddRow(row), -1);
+    EXPECT_EQ(first.AddRow(row), -1);
+    EXPECT_EQ(second.GetCount(), 0);
+    EXPECT_EQ(first.GetCount(), 1);
+}
+
 TEST_F(DataListRowsTest, ListBoxStringsPerRow) {
     FCCtrlListBox* box = window.AddListBox(202);
     FCStrings strings;

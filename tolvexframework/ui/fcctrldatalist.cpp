@@ -14,8 +14,9 @@ int FCCtrlDataList::AddRow(FCDataListRow* row) {
     if (row == nullptr) {
         return -1;
     }
-    if (row->_GetList() != nullptr || _rows.ElementExists(row)) {
-        // A second list (or a second slot) would delete the row twice.
+    if (row->_GetHolder() != nullptr || row->_GetList() != nullptr || _rows.ElementExists(row)) {
+        // A second list (or a second slot) would delete the row twice. A list that has no window
+        // leaves its rows unconnected, so the connection alone does not tell.
         std::fprintf(stderr,
                      "FCCtrlDataList::AddRow: the row already belongs to a list; a row is added once\n");
         return -1;
@@ -23,6 +24,7 @@ int FCCtrlDataList::AddRow(FCDataListRow* row) {
     const int index = _rows.GetCount();
     row->_MakeConnection(this, index);
     _rows.Add(row);
+    row->_SetHolder(this);
     Redraw();
     return index;
 }

@@ -27,7 +27,8 @@ public:
     /// Null when out of range.
     FCDataListRow* GetItemAt(int index) const;
     /// Connects row with the index it gets, appends it (the list owns it from now on), reloads the
-    /// table; returns the index. A null row, or one connected to a list already: -1, nothing added.
+    /// table; returns the index. A null row, or one a list holds already (connected or not): -1,
+    /// nothing added.
     int AddRow(FCDataListRow* row);
     /// Deletes the row at index (later rows move up but keep their stored index until
     /// ReconnectAll) and reloads the table. True, also when index is out of range and nothing

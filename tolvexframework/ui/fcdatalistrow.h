@@ -26,9 +26,13 @@ public:
     int _GetRowIndex() const { return _rowIndex; }
     /// The connected list; null until connected. Not owned.
     FCCtrlDataList* _GetList() const { return _list; }
+    /// The list holding (and deleting) the row, connected or not; null until a list takes it.
+    FCCtrlDataList* _GetHolder() const { return _holder; }
+    void _SetHolder(FCCtrlDataList* list) { _holder = list; }
 
 private:
     bool _check = false;
     int _rowIndex = -1;
     FCCtrlDataList* _list = nullptr;
+    FCCtrlDataList* _holder = nullptr;
 };
