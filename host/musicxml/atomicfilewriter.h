@@ -15,7 +15,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    /// Creates the temporary file in the target's folder; false (with the reason) when it cannot.
+    /// Creates the temporary file in the target's folder; false (with the reason) when it cannot, or
+    /// when the target exists and may not be written. A target that is a link to a file stands for
+    /// that file: it is replaced and the link is kept.
     bool Open(std::string* error);
     /// The temporary file's path, valid after Open() until Commit() or destruction.
     const std::string& TempPath() const { return temp_; }

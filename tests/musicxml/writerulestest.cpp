@@ -15,6 +15,8 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,6 +221,57 @@ TEST_F(MusicXmlSave, ReplacedFileKeepsItsPermissions) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A file its user may not write is refused, although its folder would let the save rename over it.
+// Under root, which may write anything, the save runs as an unprivileged user in a child process.
+TEST_F(MusicXmlSave, ReadOnlyTargetIsRefusedAndKept) {
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kSmallScore, "small.musicxml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    tvxtest::TempFolder folder;
+    const std::string target = folder.File("score.musicxml");
+    tvxtest::WriteFile(target, "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    auto save = [&] {
+        std::string error;
+        const bool saved = tvxhost::SaveMusicXml(*loaded.document, target, &error);
+        return !saved && error == "cannot write " + target + ": Permission denied";
+    };
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(!dropped ? 2 : save() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "1: the save was not refused as it should be; 2: no user to run as";
+    } else {
+        EXPECT_TRUE(save());
+    }
+    EXPECT_EQ(tvxtest::ReadFile(target), "old contents");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(MusicXmlSave, LinkedTargetReplacesTheFileItNames) {
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kSmallScore, "small.musicxml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    tvxtest::TempFolder folder;
+    const std::string real = folder.File("real.musicxml");
+    const std::string link = folder.File("link.musicxml");
+    tvxtest::WriteFile(real, "old contents");
+    std::filesystem::create_symlink("real.musicxml", link);
+    std::string error;
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, link, &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(tvxtest::ReadFile(real), kSmallScore);
 }
 
 } // namespace
