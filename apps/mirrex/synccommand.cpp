@@ -1,6 +1,7 @@
 #include "apps/mirrex/synccommand.h"
 
 #include "apps/mirrex/exitstatus.h"
+#include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,34 @@ std::string Transition(int before, int after) {
 
 nlohmann::ordered_json Values(const NotePerformance& note) {
     return {{"velocity", note.velocity}, {"start", note.start}, {"end", note.end}};
+}
+
+// The file holds what its attributes can spell: a velocity further below the part's dynamics than
+// they can go is written as dynamics 0. Read it back and say where it holds other values than the
+// report, so the user is not left believing the file has them.
+void WarnWhereTheFileDiffers(const tvxhost::Document& document, const std::string& path) {
+    const tvxhost::LoadResult reread = tvxhost::LoadMusicXml(path);
+    if (reread.document == nullptr) {
+        std::cerr << "mirrex: warning: " << reread.error << '\n';
+        return;
+    }
+    const std::vector<NoteChange> differences =
+        CompareNotePerformance(TakeNotePerformance(document), TakeNotePerformance(*reread.document));
+    tvxhost::Host::Instance().CloseDocument(reread.document->Id());
+    if (differences.empty()) {
+        return;
+    }
+    const NoteChange& first = differences.front();
+    const auto values = [](const NotePerformance& n) {
+        return "velocity " + std::to_string(n.velocity) + ", start " + std::to_string(n.start) + ", end " +
+               std::to_string(n.end);
+    };
+    std::cerr << "mirrex: warning: " << path << ": " << differences.size()
+              << (differences.size() == 1 ? " note reads" : " notes read")
+              << " back otherwise than reported, as the file cannot spell the values; first: staff "
+              << first.before.staff << ", measure " << first.before.measure << ", pos " << first.before.pos
+              << ", note " << first.before.note << ": " << values(first.before) << " reads back as "
+              << values(first.after) << '\n';
 }
 
 } // namespace
@@ -153,6 +182,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
             return fail(kExitFile, error.empty() ? request.output + ": cannot write the score" : error);
         }
         outcome.written = request.output;
+        WarnWhereTheFileDiffers(document, request.output);
     }
     outcome.status = kExitOk;
     return outcome;

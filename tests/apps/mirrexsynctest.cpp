@@ -196,4 +196,25 @@ TEST_F(SyncFiles, ScreenshotIsAPicture) {
     EXPECT_EQ(mirrextest::ReadFile(picture).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+// Soft plays from dynamics 40: the velocity -72 it takes from Lead would be dynamics -40, which the
+// file cannot hold; it is written as 0, and the run says that the file reads back as -36.
+TEST_F(SyncFiles, ValuesTheFileCannotHoldAreNamed) {
+    std::string score =
+        mirrextest::ScoreText({{"Lead", {{{16, "dynamics=\"20\""}}}}, {"Soft", {{{16, ""}}}}});
+    const size_t soft = score.find("<note>");
+    ASSERT_NE(soft, std::string::npos);
+    score.insert(soft, "<direction><sound dynamics=\"40\"/></direction>");
+    const std::string input = scratch.Write("duo.musicxml", score);
+    const std::string output = scratch.Path("out.musicxml");
+    const mirrextest::RunResult run = RunMirrex({"sync", input, "--source", "1", "--staves", "2", "-o",
+                                                 output, "--report", "json", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out)["changes"][0]["after"]["velocity"], -72) << run.out;
+    EXPECT_NE(mirrextest::ReadFile(output).find("<note dynamics=\"0\">"), std::string::npos);
+    EXPECT_NE(run.err.find(output + ": 1 note reads back otherwise than reported"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("velocity -72, start 0, end 0 reads back as velocity -36"), std::string::npos)
+        << run.err;
+}
+
 } // namespace
