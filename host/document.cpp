@@ -35,18 +35,8 @@ uint64_t NewKey(const DocumentState& s, fxtag tag, const FXRecordID& id) {
 // The entry-detail records of one entry lie in one run of keys.
 template <typename Visit>
 void ForEachEntryRecord(const DocumentState& s, fxtag tag, int32_t entnum, Visit visit) {
-    const RecordStore::Table* table = s.Records().TableOf(tag);
-    if (table == nullptr) {
-        return;
-    }
-    const RecordLayout& layout = RecordLayout::ForTag(tag);
-    const uint64_t low = layout.KeyOf(EntryDetailID(entnum, 0));
-    const uint64_t high = low | 0xFFFFFFFFull;
-    for (auto it = table->lower_bound(low); it != table->end() && it->first <= high; ++it) {
-        if (!visit(it->first, it->second)) {
-            return;
-        }
-    }
+    const uint64_t low = RecordLayout::ForTag(tag).KeyOf(EntryDetailID(entnum, 0));
+    s.Records().ForEachIn(tag, low, low | 0xFFFFFFFFull, visit);
 }
 
 constexpr uint16_t kRawTextKindBl = uint16_t(('b' << 8) | 'l');
@@ -128,14 +118,13 @@ int16_t Document::AddStaff(const std::string& fullName, bool autoNumbering, int1
 
 void Document::SetStaffOrder(const std::vector<int16_t>& staves) {
     DocumentState& s = *state_;
+    // System 0's positions: keys with a zero first part.
     std::vector<uint64_t> old;
-    if (const RecordStore::Table* table = s.Records().TableOf(FX_TAG_SYSTEMSTAFF)) {
-        for (const auto& [key, block] : *table) {
-            if ((key >> 48) == 0) {
-                old.push_back(key);
-            }
-        }
-    }
+    s.Records().ForEachIn(FX_TAG_SYSTEMSTAFF, 0, (uint64_t(1) << 48) - 1,
+                          [&](uint64_t key, const RecordBlock&) {
+                              old.push_back(key);
+                              return true;
+                          });
     for (uint64_t key : old) {
         s.WriteRecord(FX_TAG_SYSTEMSTAFF, key, std::nullopt);
     }

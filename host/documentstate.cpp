@@ -221,18 +221,16 @@ const std::vector<int16_t>& DocumentState::StaffOrder() const {
     if (orderDirty_) {
         order_.clear();
         slotOf_.clear();
-        if (const RecordStore::Table* table = records_.TableOf(FX_TAG_SYSTEMSTAFF)) {
-            const RecordLayout& layout = RecordLayout::ForTag(FX_TAG_SYSTEMSTAFF);
-            // System 0's positions as a gap-free run from 0, as the framework reads them.
-            for (int16_t position = 0;; ++position) {
-                auto it = table->find(layout.KeyOf(OtherID(0, position)));
-                if (it == table->end() || it->second.Size() < sizeof(int16_t)) {
-                    break;
-                }
-                int16_t staff = 0;
-                std::memcpy(&staff, it->second.Data(), sizeof staff);
-                order_.push_back(staff);
+        const RecordLayout& layout = RecordLayout::ForTag(FX_TAG_SYSTEMSTAFF);
+        // System 0's positions as a gap-free run from 0, as the framework reads them.
+        for (int16_t position = 0;; ++position) {
+            const RecordBlock* block = records_.Find(FX_TAG_SYSTEMSTAFF, layout.KeyOf(OtherID(0, position)));
+            if (block == nullptr || block->Size() < sizeof(int16_t)) {
+                break;
             }
+            int16_t staff = 0;
+            std::memcpy(&staff, block->Data(), sizeof staff);
+            order_.push_back(staff);
         }
         for (size_t slot = 0; slot < order_.size(); ++slot) {
             const int16_t staff = order_[slot];

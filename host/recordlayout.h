@@ -58,6 +58,8 @@ public:
                             const RecordBlock* existing) const;
 
     bool IsRawText() const { return kind_ == Kind::RawText; }
+    /// Whether IDs are entry number and increment (the key's high half is the biased entry number).
+    bool IsEntryDetail() const { return entryDetail_; }
     /// Bit position of the increment-like field in the key (entry details: the increment; the
     /// others: the second part).
     int RunShift() const { return entryDetail_ ? 16 : 32; }

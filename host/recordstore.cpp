@@ -4,6 +4,85 @@
 
 namespace tvxhost {
 
+namespace {
+// The entry table covers entry numbers from 0 up to the highest in use, as long as that range is
+// at most this many entries, or this many per stored record: the host numbers entries densely,
+// while a stray high number (a plug-in's own) must not make the table huge.
+constexpr uint64_t kDenseSlack = uint64_t(1) << 20;
+constexpr uint64_t kEntriesPerRecord = 64;
+} // namespace
+
+RecordStore::Tagged::Tagged(const RecordLayout& layout) : index(layout.RunShift(), layout.DenseShift()) {
+    if (layout.IsEntryDetail()) {
+        entries = std::make_unique<EntryRecordTable>();
+    }
+}
+
+std::optional<uint64_t> RecordStore::Tagged::Last(uint64_t key) const {
+    std::optional<uint64_t> last;
+    if (auto it = ordered.upper_bound(key); it != ordered.begin()) {
+        last = std::prev(it)->first;
+    }
+    if (entries != nullptr) {
+        if (const std::optional<uint64_t> dense = entries->Last(key); dense && (!last || *dense > *last)) {
+            last = dense;
+        }
+    }
+    return last;
+}
+
+bool RecordStore::Tagged::CoverEntry(uint32_t entry) {
+    const uint64_t records = ordered.size() + entries->Count();
+    const uint64_t limit = kDenseSlack + kEntriesPerRecord * records;
+    if (uint64_t(entry) >= limit) {
+        return false;
+    }
+    // Doubling keeps the moves of mapped records and the table's own growth amortised; negative
+    // entry numbers (from 2^31 up, as unsigned) stay mapped.
+    const uint32_t old = entries->Entries();
+    const auto covered = uint32_t(std::min<uint64_t>(
+        {limit, uint64_t(0x80000000u), std::max<uint64_t>({uint64_t(entry) + 1, uint64_t(old) * 2, 1024})}));
+    entries->Cover(covered);
+    if (!ordered.empty()) {
+        auto it = ordered.lower_bound(EntryRecordTable::KeyOf(old, 0));
+        const uint64_t end = entries->EndKey();
+        while (it != ordered.end() && it->first < end) {
+            index.Erase(it->first);
+            entries->Insert(it->first, std::move(it->second));
+            it = ordered.erase(it);
+        }
+    }
+    return true;
+}
+
+bool RecordStore::Tagged::ForEachIn(uint64_t low, uint64_t high, const Visit& visit) const {
+    auto it = ordered.lower_bound(low);
+    if (entries == nullptr) {
+        for (; it != ordered.end() && it->first <= high; ++it) {
+            if (!visit(it->first, it->second)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Mapped keys below the entry table's range, the table, then mapped keys above it.
+    for (; it != ordered.end() && it->first <= high && it->first < entries->LowKey(); ++it) {
+        if (!visit(it->first, it->second)) {
+            return false;
+        }
+    }
+    if (!entries->ForEachIn(low, high, visit)) {
+        return false;
+    }
+    for (it = ordered.lower_bound(std::max(low, entries->EndKey())); it != ordered.end() && it->first <= high;
+         ++it) {
+        if (!visit(it->first, it->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 RecordStore::Tagged* RecordStore::Lookup(fxtag tag) const {
     if (lastTable_ != nullptr && lastTag_ == tag) {
         return lastTable_;
@@ -18,21 +97,29 @@ RecordStore::Tagged* RecordStore::Lookup(fxtag tag) const {
 }
 
 const RecordBlock* RecordStore::Find(fxtag tag, uint64_t key) const {
-    const Tagged* table = Lookup(tag);
-    return table == nullptr ? nullptr : table->index.Find(key);
+    return const_cast<RecordStore*>(this)->FindMutable(tag, key);
 }
 
 RecordBlock* RecordStore::FindMutable(fxtag tag, uint64_t key) {
     Tagged* table = Lookup(tag);
-    return table == nullptr ? nullptr : table->index.Find(key);
+    if (table == nullptr) {
+        return nullptr;
+    }
+    if (table->entries != nullptr && table->entries->Covers(key)) {
+        return table->entries->Find(key);
+    }
+    return table->index.Find(key);
 }
 
 RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
-    const bool hinted = hasHint_ && hintTag_ == tag && hintKey_ == key;
-    hasHint_ = false;
     Tagged* table = Lookup(tag);
     if (!block) {
-        if (table != nullptr && table->ordered.erase(key) != 0) {
+        if (table == nullptr) {
+            return nullptr;
+        }
+        if (table->entries != nullptr && table->entries->Covers(key)) {
+            table->entries->Erase(key);
+        } else if (table->ordered.erase(key) != 0) {
             table->index.Erase(key);
         }
         return nullptr;
@@ -43,12 +130,22 @@ RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock
         lastTag_ = tag;
         lastTable_ = table;
     }
+    if (table->entries != nullptr) {
+        EntryRecordTable& entries = *table->entries;
+        const uint32_t entry = EntryRecordTable::EntryOf(key);
+        if (entries.Covers(key) || (entry < 0x80000000u && table->CoverEntry(entry))) {
+            if (RecordBlock* stored = entries.Find(key)) {
+                *stored = std::move(*block);
+                return stored;
+            }
+            return entries.Insert(key, std::move(*block));
+        }
+    }
     if (RecordBlock* stored = table->index.Find(key)) {
         *stored = std::move(*block);
         return stored;
     }
-    RecordBlock* stored = hinted ? &table->ordered.emplace_hint(hint_, key, std::move(*block))->second
-                                 : &table->ordered.emplace(key, std::move(*block)).first->second;
+    RecordBlock* stored = &table->ordered.emplace(key, std::move(*block)).first->second;
     table->index.Put(key, stored);
     return stored;
 }
@@ -58,18 +155,21 @@ std::optional<uint64_t> RecordStore::Next(fxtag tag, uint64_t key) const {
     if (table == nullptr) {
         return std::nullopt;
     }
-    auto it = table->ordered.upper_bound(key);
-    if (it == table->ordered.end()) {
-        return std::nullopt;
+    std::optional<uint64_t> next;
+    if (auto it = table->ordered.upper_bound(key); it != table->ordered.end()) {
+        next = it->first;
     }
-    return it->first;
+    if (table->entries != nullptr) {
+        if (const std::optional<uint64_t> dense = table->entries->Next(key);
+            dense && (!next || *dense < *next)) {
+            next = dense;
+        }
+    }
+    return next;
 }
 
 std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) const {
-    const Table* table = TableOf(tag);
-    hasHint_ = false;
-    bool hinted = false;
-    Table::const_iterator hint;
+    const Tagged* table = Lookup(tag);
     uint64_t prefixMask = 0; // bits of the fields already settled
     for (const IdField& field : RecordLayout::ForTag(tag).Fields()) {
         const uint64_t fieldMask = ((1ull << field.bits) - 1) << field.shift;
@@ -81,15 +181,9 @@ std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) cons
                 // number of this field.
                 const uint64_t low = key & prefixMask;
                 const uint64_t high = low | ~prefixMask;
-                auto it = table->upper_bound(high);
-                // The new key sorts after every record of the settled fields and before the rest.
-                hint = it;
-                hinted = true;
-                if (it != table->begin()) {
-                    --it;
-                    if ((it->first & prefixMask) == low) {
-                        number = std::max<uint64_t>(number, ((it->first & fieldMask) >> field.shift) + 1);
-                    }
+                if (const std::optional<uint64_t> last = table->Last(high);
+                    last && (*last & prefixMask) == low) {
+                    number = std::max<uint64_t>(number, ((*last & fieldMask) >> field.shift) + 1);
                 }
             }
             if (number >= 0xFFFF) {
@@ -99,30 +193,29 @@ std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) cons
         }
         prefixMask |= fieldMask;
     }
-    if (hinted) {
-        hasHint_ = true;
-        hintTag_ = tag;
-        hintKey_ = key;
-        hint_ = hint;
-    }
     return key;
 }
 
-const RecordStore::Table* RecordStore::TableOf(fxtag tag) const {
-    const Tagged* table = Lookup(tag);
-    return table == nullptr ? nullptr : &table->ordered;
+void RecordStore::ForEachIn(fxtag tag, uint64_t low, uint64_t high, const Visit& visit) const {
+    if (const Tagged* table = Lookup(tag)) {
+        table->ForEachIn(low, high, visit);
+    }
 }
 
 size_t RecordStore::Count(fxtag tag) const {
     const Tagged* table = Lookup(tag);
-    return table == nullptr ? 0 : table->ordered.size();
+    if (table == nullptr) {
+        return 0;
+    }
+    return table->ordered.size() + (table->entries != nullptr ? table->entries->Count() : 0);
 }
 
 void RecordStore::ForEach(const std::function<void(fxtag, uint64_t, const RecordBlock&)>& visit) const {
     for (const auto& [tag, table] : tables_) {
-        for (const auto& [key, block] : table.ordered) {
+        table.ForEachIn(0, UINT64_MAX, [&](uint64_t key, const RecordBlock& block) {
             visit(tag, key, block);
-        }
+            return true;
+        });
     }
 }
 

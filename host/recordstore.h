@@ -1,9 +1,13 @@
-// The records of one document: per tag, blocks ordered by record ID (the ID's ordering key of its
-// layout) for stepping and numbering, with a hash index beside them for point lookups. Lookups
-// are O(1) on average, ordered steps O(log n); small blocks are stored inline. Storage only:
-// journaling for undo is the document's business.
+// The records of one document, per tag. Entry-detail records of the host's entries (entry numbers
+// from 0 in a range that stays dense) live in an EntryRecordTable, found by entry number; every
+// other record lives in an ordered map with a hash index beside it for point lookups. The two
+// hold disjoint key ranges, so the tag's order is theirs merged. Lookups are O(1) on average,
+// ordered steps O(log n). Storage only: journaling for undo is the document's business.
+//
+// A pointer to a stored block stays valid until the next Set of the same tag.
 #pragma once
 
+#include "host/entryrecordtable.h"
 #include "host/keyindex.h"
 #include "host/recordblock.h"
 #include "host/recordlayout.h"
@@ -12,13 +16,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tvxhost {
 
 class RecordStore {
 public:
-    using Table = std::map<uint64_t, RecordBlock>;
+    using Visit = std::function<bool(uint64_t key, const RecordBlock& block)>;
 
     const RecordBlock* Find(fxtag tag, uint64_t key) const;
     RecordBlock* FindMutable(fxtag tag, uint64_t key);
@@ -31,17 +36,25 @@ public:
     /// field's first number when there is none. nullopt when the numbers are used up.
     std::optional<uint64_t> AssignNumbers(fxtag tag, uint64_t key) const;
 
-    /// The ordered records of a tag, or null when it has none.
-    const Table* TableOf(fxtag tag) const;
+    /// Visits the records of a tag with keys in [low, high] in key order while visit returns true.
+    void ForEachIn(fxtag tag, uint64_t low, uint64_t high, const Visit& visit) const;
     size_t Count(fxtag tag) const;
     /// Every record in tag order, then key order.
     void ForEach(const std::function<void(fxtag, uint64_t, const RecordBlock&)>& visit) const;
 
 private:
     struct Tagged {
-        explicit Tagged(const RecordLayout& layout) : index(layout.RunShift(), layout.DenseShift()) {}
-        Table ordered;
-        KeyIndex index;
+        explicit Tagged(const RecordLayout& layout);
+        /// The last stored key at or below key.
+        std::optional<uint64_t> Last(uint64_t key) const;
+        /// Widens the entry table over entry's key when the range stays dense enough, moving the
+        /// mapped records it then covers. Whether it covers the entry afterwards.
+        bool CoverEntry(uint32_t entry);
+        bool ForEachIn(uint64_t low, uint64_t high, const Visit& visit) const;
+
+        std::map<uint64_t, RecordBlock> ordered;   // the keys entries does not cover
+        KeyIndex index;                            // over ordered
+        std::unique_ptr<EntryRecordTable> entries; // entry-detail tags only
     };
     Tagged* Lookup(fxtag tag) const;
 
@@ -49,12 +62,6 @@ private:
     // The table found last: most calls come in runs on one tag.
     mutable fxtag lastTag_ = 0;
     mutable Tagged* lastTable_ = nullptr;
-    // Where the key AssignNumbers answered last goes in the ordered table, so that the Set storing
-    // it does not walk the tree a second time. Dropped by every change of the tables.
-    mutable bool hasHint_ = false;
-    mutable fxtag hintTag_ = 0;
-    mutable uint64_t hintKey_ = 0;
-    mutable Table::const_iterator hint_;
 };
 
 } // namespace tvxhost

@@ -322,6 +322,112 @@ TEST_F(HostTest, CreateRefusesAnExistingRecordAndKeepsTheAskedId) {
 }
 
 namespace {
+// Performance records by entry number: the host keeps those of its own, densely numbered entries
+// apart from stray numbers (negative, or far above the others), and a far number moves over once
+// enough records are stored below it. The order, lookups and numbering must not show the seam.
+struct EntryRangeRow {
+    const char* name;
+    std::vector<int32_t> entries; ///< given two records each, in this order
+    int32_t thenUpTo;             ///< then entries 1 to this, two records each
+    std::vector<int32_t> last;    ///< and then these
+};
+class EntryRecordRange : public HostTest, public ::testing::WithParamInterface<EntryRangeRow> {};
+
+using EntryKey = std::pair<int32_t, int16_t>;
+
+// Every performance record in the host's order: the lowest ID, then each next one.
+std::vector<EntryKey> WalkPerformance(const Document& document) {
+    std::vector<EntryKey> seen;
+    FXRecordID id = EntryDetailID(INT32_MIN, 0);
+    if (document.RecordBytes(FX_TAG_PERFORMANCE, id)) {
+        seen.emplace_back(INT32_MIN, 0);
+    }
+    while (FX_NextEData(FX_TAG_PERFORMANCE, id.bytes, nullptr, 0, FX_VERSION_PERFORMANCE) != 0) {
+        FXEntryDetailID shaped{};
+        std::memcpy(&shaped, id.bytes, sizeof shaped);
+        seen.emplace_back(shaped.entnum, shaped.inci);
+    }
+    return seen;
+}
+
+// Creates a record of the entry at the increment the host picks; returns it (-1: refused).
+int16_t CreatePerformance(int32_t entnum) {
+    const FXPerformanceRecord record{int16_t(entnum), 0, 0, 0, 0};
+    FXRecordID id = EntryDetailID(entnum, int16_t(0xFFFF));
+    if (FX_CreateEData(FX_TAG_PERFORMANCE, id.bytes, &record, sizeof record, FX_VERSION_PERFORMANCE) == 0) {
+        return -1;
+    }
+    FXEntryDetailID shaped{};
+    std::memcpy(&shaped, id.bytes, sizeof shaped);
+    EXPECT_EQ(shaped.entnum, entnum);
+    return shaped.inci;
+}
+} // namespace
+
+TEST_P(EntryRecordRange, OrderLookupAndNumberingAcrossTheRange) {
+    const EntryRangeRow& row = GetParam();
+    Document& document = NewDocument();
+    std::vector<int32_t> entries = row.entries;
+    for (int32_t entnum = 1; entnum <= row.thenUpTo; ++entnum) {
+        entries.push_back(entnum);
+    }
+    entries.insert(entries.end(), row.last.begin(), row.last.end());
+    std::vector<EntryKey> model;
+    for (int32_t entnum : entries) {
+        ASSERT_EQ(CreatePerformance(entnum), 0) << "entry " << entnum;
+        ASSERT_EQ(CreatePerformance(entnum), 1) << "entry " << entnum;
+        model.insert(model.end(), {{entnum, 0}, {entnum, 1}});
+    }
+    std::sort(model.begin(), model.end());
+    ASSERT_EQ(WalkPerformance(document), model);
+    for (const auto& [entnum, inci] : model) {
+        const auto bytes = document.RecordBytes(FX_TAG_PERFORMANCE, EntryDetailID(entnum, inci));
+        ASSERT_TRUE(bytes) << "entry " << entnum << " increment " << inci;
+        FXPerformanceRecord record{};
+        std::memcpy(&record, bytes->data(), sizeof record);
+        EXPECT_EQ(record.noteID, int16_t(entnum));
+    }
+
+    // Every other entry loses both records, the rest their first: gaps of empty entries, and
+    // entries whose remaining record is not their first.
+    std::vector<EntryKey> left;
+    for (size_t i = 0; i < model.size(); i += 2) {
+        const int32_t entnum = model[i].first;
+        const bool whole = (i / 2) % 2 == 0;
+        FXRecordID first = EntryDetailID(entnum, 0), second = EntryDetailID(entnum, 1);
+        ASSERT_NE(FX_DeleteEData(FX_TAG_PERFORMANCE, first.bytes, FX_VERSION_PERFORMANCE), 0);
+        if (whole) {
+            ASSERT_NE(FX_DeleteEData(FX_TAG_PERFORMANCE, second.bytes, FX_VERSION_PERFORMANCE), 0);
+        } else {
+            left.push_back({entnum, 1});
+        }
+    }
+    ASSERT_EQ(WalkPerformance(document), left);
+    EXPECT_EQ(document.RecordCount(FX_TAG_PERFORMANCE), left.size());
+
+    // New records number after the entry's last one, or from 0 in an emptied entry.
+    for (size_t i = 0; i < model.size(); i += 2) {
+        const int32_t entnum = model[i].first;
+        const bool whole = (i / 2) % 2 == 0;
+        ASSERT_EQ(CreatePerformance(entnum), whole ? 0 : 2) << "entry " << entnum;
+        left.push_back({entnum, int16_t(whole ? 0 : 2)});
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(WalkPerformance(document), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EntryRecordRange,
+    ::testing::Values(
+        EntryRangeRow{"theHostsNumbers", {}, 300, {}},
+        EntryRangeRow{
+            "negativeZeroAndTheHighest", {5, -5, 0, INT32_MAX, -1, INT32_MIN, 1, INT32_MAX - 1}, 0, {}},
+        // 1,500,000 is stored far above the others, then moves when 1,600,000 comes;
+        // 3,000,000 stays far above.
+        EntryRangeRow{"farAboveThenFilledInBelow", {3000000, 1500000, 2999999}, 12000, {1600000}}),
+    [](const ::testing::TestParamInfo<EntryRangeRow>& info) { return std::string(info.param.name); });
+
+namespace {
 struct MisuseRow {
     const char* name;
     const char* function;
