@@ -24,8 +24,11 @@ std::string StaffName(const Document& document, int16_t staff) {
     if (!raw)
         return std::string();
     std::string name = Utf16ToUtf8(RenderDisplayName(Utf8ToUtf16(*raw)));
-    if (!name.empty() && record.autoNumbering != 0)
-        name += " " + std::to_string(staff);
+    if (!name.empty() && record.autoNumbering != 0) {
+        // Appended in two steps: g++ 12 warns (-Wrestrict) on the inlined literal + temporary.
+        name += ' ';
+        name += std::to_string(staff);
+    }
     return name;
 }
 
