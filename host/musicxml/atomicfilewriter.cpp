@@ -17,6 +17,16 @@ std::string Reason(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+/// Flushes a file to disk by its path: what another writer put there (an archive library writes
+/// the temporary file by path, then replaces it with its own) reaches the disk before the rename.
+bool SyncPath(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {}
@@ -88,6 +98,10 @@ bool AtomicFileWriter::Commit(std::string* error) {
     }
     if (!CloseTemp(error))
         return false;
+    if (!SyncPath(temp_, O_RDONLY)) {
+        *error = Reason("cannot write", temp_);
+        return false;
+    }
     mode_t mode;
     struct stat existing;
     if (::stat(target_.c_str(), &existing) == 0) {
@@ -106,6 +120,10 @@ bool AtomicFileWriter::Commit(std::string* error) {
         return false;
     }
     committed_ = true;
+    // Until the folder is on disk a crash may bring the old file back, never a part of either.
+    const size_t slash = target_.find_last_of('/');
+    SyncPath(slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1),
+             O_RDONLY | O_DIRECTORY);
     return true;
 }
 

@@ -26,8 +26,9 @@ public:
     /// Closes the temporary file, so that another writer (an archive library) may work on it by
     /// path before Commit().
     bool CloseTemp(std::string* error);
-    /// Flushes the temporary file to disk, gives it the target's permissions (a new target: the
-    /// usual ones for a new file) and renames it over the target.
+    /// Flushes the temporary file to disk (also when another writer filled it by path), gives it the
+    /// target's permissions (a new target: the usual ones for a new file), renames it over the
+    /// target and flushes the folder.
     bool Commit(std::string* error);
 
 private:
