@@ -25,8 +25,8 @@
 namespace {
 
 using tvxhost::Document;
-using tvxhost::EntrySpec;
-using tvxhost::NoteSpec;
+using tvxhost::NewEntry;
+using tvxhost::NewNote;
 using tvxhost::PerfValues;
 
 constexpr int kEntriesPerCell = 8;
@@ -112,12 +112,12 @@ void BuildDocument(Document& d, PlainScore& plain) {
     for (int staff = 1; staff <= plain.staves; ++staff) {
         for (int m = 1; m <= plain.measures; ++m) {
             for (PlainEntry& p : plain.Cell(staff, m)) {
-                EntrySpec e;
+                NewEntry e;
                 e.pos = p.pos;
                 e.duration = p.duration;
                 e.actual = p.actual;
                 e.grace = p.grace;
-                e.notes.assign(size_t(p.count), NoteSpec{});
+                e.notes.assign(size_t(p.count), NewNote{});
                 p.entnum = d.AddEntry(int16_t(staff), m, p.layer, e);
                 if (p.perf) {
                     for (int n = 0; n < p.count; ++n) {

@@ -162,7 +162,7 @@ int Document::MeasureCount() const {
     return state_->MeasureCount();
 }
 
-int32_t Document::AddEntry(int16_t staff, int measure, int layer, const EntrySpec& entry) {
+int32_t Document::AddEntry(int16_t staff, int measure, int layer, const NewEntry& entry) {
     std::string error;
     const int32_t entnum = AddEntry(staff, measure, layer, entry, &error);
     if (entnum == 0) {
@@ -171,8 +171,7 @@ int32_t Document::AddEntry(int16_t staff, int measure, int layer, const EntrySpe
     return entnum;
 }
 
-int32_t Document::AddEntry(int16_t staff, int measure, int layer, const EntrySpec& entry,
-                           std::string* error) {
+int32_t Document::AddEntry(int16_t staff, int measure, int layer, const NewEntry& entry, std::string* error) {
     auto refuse = [error](std::string why) {
         if (error != nullptr) {
             *error = std::move(why);
@@ -203,7 +202,7 @@ int32_t Document::AddEntry(int16_t staff, int measure, int layer, const EntrySpe
     record.ef = (entry.rest ? 0 : FX_EF_NOTE) | (entry.grace ? FX_EF_GRACE : 0);
     record.numNotes = int16_t(noteCount);
     for (size_t i = 0; i < noteCount; ++i) {
-        const NoteSpec& note = entry.notes[i];
+        const NewNote& note = entry.notes[i];
         record.notes[i].noteID = note.noteID != 0 ? note.noteID : int16_t(i + 1);
         record.notes[i].harmLev = note.harmLev;
         record.notes[i].harmAlt = note.harmAlt;

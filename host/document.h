@@ -23,20 +23,20 @@ namespace tvxhost {
 class DocumentState;
 
 /// One note of an entry to add.
-struct NoteSpec {
+struct NewNote {
     int16_t noteID = 0; ///< 0: the host numbers the entry's notes 1, 2, ...
     int16_t harmLev = 0;
     int16_t harmAlt = 0;
 };
 
 /// One entry (note, chord or rest) to add to a frame.
-struct EntrySpec {
+struct NewEntry {
     int32_t pos = 0;         ///< measure position, 1024 per quarter
     int16_t duration = 1024; ///< notated
     int32_t actual = -1;     ///< actual duration; -1: same as duration (grace notes: 0)
     bool rest = false;       ///< a rest: no notes, no note flag
     bool grace = false;
-    std::vector<NoteSpec> notes = {NoteSpec{}}; ///< 1..12 notes; more is refused
+    std::vector<NewNote> notes = {NewNote{}}; ///< 1..12 notes; more is refused
 };
 
 /// A note's recorded playback values (the 'edac' record without its note ID).
@@ -87,9 +87,9 @@ public:
     /// Appends an entry to the staff's frame of that measure and layer (0..3). The staff needs a
     /// staff record; a measure beyond the count raises the count. Returns the entry's number,
     /// unique in the document; 0 when refused, with the reason reported as a misuse.
-    int32_t AddEntry(int16_t staff, int measure, int layer, const EntrySpec& entry);
+    int32_t AddEntry(int16_t staff, int measure, int layer, const NewEntry& entry);
     /// As above; a refusal fills *error (when given) instead of reporting a misuse.
-    int32_t AddEntry(int16_t staff, int measure, int layer, const EntrySpec& entry, std::string* error);
+    int32_t AddEntry(int16_t staff, int measure, int layer, const NewEntry& entry, std::string* error);
     /// The stored entry record of an entry number, or null.
     const EXENTRY* FindEntry(int32_t entnum) const;
     /// The stored entries of one frame, in order (empty when there are none).

@@ -440,9 +440,9 @@ fxbool FX_AutoNumberedName_UTF16(int16_t textID, int16_t staff, uint16_t* buffer
     return 1;
 }
 
-fxbool FX_GetTolvexPathMac(int16_t folderKind, TvxPathSpec2012* spec, uint32_t) {
-    if (spec == nullptr) {
-        ReportMisuse("FX_GetTolvexPathMac", "null path spec");
+fxbool FX_GetTolvexPathMac(int16_t folderKind, TvxPathSpec2012* pathRecord, uint32_t) {
+    if (pathRecord == nullptr) {
+        ReportMisuse("FX_GetTolvexPathMac", "null path record");
         return 0;
     }
     if (folderKind != 8 && folderKind != 16) {
@@ -455,13 +455,13 @@ fxbool FX_GetTolvexPathMac(int16_t folderKind, TvxPathSpec2012* spec, uint32_t) 
     }
     const std::string parent = slash == 0 ? std::string("/") : folder.substr(0, slash);
     const std::u16string name = Utf8ToUtf16(folder.substr(slash + 1));
-    if (parent.size() >= sizeof spec->parentRef.path || name.size() > std::size(spec->name)) {
+    if (parent.size() >= sizeof pathRecord->parentRef.path || name.size() > std::size(pathRecord->name)) {
         return 0;
     }
-    std::memset(spec, 0, sizeof *spec);
-    std::memcpy(spec->parentRef.path, parent.c_str(), parent.size() + 1);
-    spec->nameLength = uint16_t(name.size());
-    std::memcpy(spec->name, name.data(), name.size() * 2);
+    std::memset(pathRecord, 0, sizeof *pathRecord);
+    std::memcpy(pathRecord->parentRef.path, parent.c_str(), parent.size() + 1);
+    pathRecord->nameLength = uint16_t(name.size());
+    std::memcpy(pathRecord->name, name.data(), name.size() * 2);
     return 1;
 }
 

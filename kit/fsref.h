@@ -14,7 +14,7 @@ struct FSRef {
 /// Result codes of the file-system calls.
 using OSStatus = int32_t;
 constexpr OSStatus noErr = 0;
-constexpr OSStatus fnfErr = -43;       ///< the reference is empty
+constexpr OSStatus fnfErr = -43; ///< the reference is empty
 constexpr OSStatus buffersTooSmall = -3001;
 
 /// Copies the reference's path into buffer (maxPathSize bytes with the terminator).
@@ -22,10 +22,10 @@ constexpr OSStatus buffersTooSmall = -3001;
 /// and its terminator do not fit; the buffer is then left empty. Never writes past maxPathSize.
 OSStatus FSRefMakePath(const FSRef* ref, uint8_t* buffer, uint32_t maxPathSize);
 
-/// The host's path specification: the item `name` inside the folder `parentRef`.
+/// The host's path record: the item `name` inside the folder `parentRef`.
 struct TvxPathSpec2012 {
-    int16_t reserved;       ///< not read by the framework
-    FSRef parentRef;        ///< the parent folder
-    uint16_t nameLength;    ///< UTF-16 units in name
-    uint16_t name[255];     ///< the item's name, not terminated
+    int16_t reserved;    ///< not read by the framework
+    FSRef parentRef;     ///< the parent folder
+    uint16_t nameLength; ///< UTF-16 units in name
+    uint16_t name[255];  ///< the item's name, not terminated
 };

@@ -71,9 +71,9 @@
     X(fxbool, FX_AutoNumberedName_UTF16,                                                                      \
       (int16_t textID, int16_t staff, uint16_t* buffer, int32_t capacity, int32_t reserved, uint32_t version), \
       (textID, staff, buffer, capacity, reserved, version))                                                   \
-    /* Fills spec with the host folder of the kind (8 or 16). 0 for an unknown kind; spec untouched.    */ \
-    X(fxbool, FX_GetTolvexPathMac, (int16_t folderKind, TvxPathSpec2012 * spec, uint32_t version),            \
-      (folderKind, spec, version))                                                                            \
+    /* Fills path with the host folder of the kind (8 or 16). 0 for an unknown kind; path untouched.    */ \
+    X(fxbool, FX_GetTolvexPathMac, (int16_t folderKind, TvxPathSpec2012 * path, uint32_t version),            \
+      (folderKind, path, version))                                                                            \
     /* The name of host font num into buffer (capacity bytes, NUL-terminated, UTF-8). 0 when unknown. */      \
     X(fxbool, FX_FontNumToName, (int16_t fontNum, char* buffer, int32_t capacity, uint32_t version),          \
       (fontNum, buffer, capacity, version))                                                                   \

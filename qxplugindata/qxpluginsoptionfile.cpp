@@ -9,13 +9,13 @@ constexpr uint32_t HOST_CALL_VERSION = 0x12000000;
 } // namespace
 
 FCTextFileStream* CreateQXOptionsStreamObject(bool prefs) {
-    TvxPathSpec2012 spec{};
+    TvxPathSpec2012 pathRecord{};
     const int16_t folderKind = GetTolvexFrameworkVersion() > 0x0FFFFFFF ? 16 : 8;
-    // A host without the folder leaves the spec empty; the stream then fails to open.
-    FX_GetTolvexPathMac(folderKind, &spec, HOST_CALL_VERSION);
+    // A host without the folder leaves the path record empty; the stream then fails to open.
+    FX_GetTolvexPathMac(folderKind, &pathRecord, HOST_CALL_VERSION);
     FCString fileName;
     fileName.SetCString(prefs ? "qxpluginprefs.txt" : "qxpluginoptions.txt", -1);
-    return new FCTextFileStream(&spec, &fileName);
+    return new FCTextFileStream(&pathRecord, &fileName);
 }
 
 FCSettingsPairs* CreateQXOptionsPairsFromStream(FCTextFileStream* stream) {

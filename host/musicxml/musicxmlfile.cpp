@@ -77,17 +77,17 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
     document.SetMeasureCount(score.measureCount);
     for (const musicxml::ImportedFrame& frame : score.frames) {
         for (const musicxml::ImportedEntry& entry : frame.entries) {
-            EntrySpec spec;
-            spec.pos = entry.pos;
-            spec.duration = entry.duration;
-            spec.actual = entry.actual;
-            spec.rest = entry.rest;
-            spec.grace = entry.grace;
-            spec.notes.clear();
+            NewEntry added;
+            added.pos = entry.pos;
+            added.duration = entry.duration;
+            added.actual = entry.actual;
+            added.rest = entry.rest;
+            added.grace = entry.grace;
+            added.notes.clear();
             for (size_t k = 0; k < entry.notes.size(); ++k)
-                spec.notes.push_back(NoteSpec{int16_t(k + 1), 0, 0});
+                added.notes.push_back(NewNote{int16_t(k + 1), 0, 0});
             std::string why;
-            int32_t entnum = document.AddEntry(frame.staff, frame.measure, frame.layer, spec, &why);
+            int32_t entnum = document.AddEntry(frame.staff, frame.measure, frame.layer, added, &why);
             if (entnum == 0) {
                 *error = "the host refused an entry of staff " + std::to_string(frame.staff) + ", measure " +
                          std::to_string(frame.measure) + ": " + why;

@@ -185,16 +185,16 @@ TEST_F(Frames, FrameOfAClosedDocumentCanBeFreedButNotSaved) {
 }
 
 TEST_F(Frames, EntriesAsTheHostProgramAddsThem) {
-    EntrySpec rest;
+    NewEntry rest;
     rest.rest = true;
     rest.pos = 2048;
     rest.duration = 2048;
     const int32_t restNumber = document->AddEntry(1, 1, 0, rest);
     const auto graces = tvxtest::AddGraceRun(*document, 1, 2, 1024, 2);
-    EntrySpec tuplet;
+    NewEntry tuplet;
     tuplet.duration = 512;
     tuplet.actual = 341;
-    tuplet.notes = {NoteSpec{5, 2, -1}, NoteSpec{9, 4, 0}};
+    tuplet.notes = {NewNote{5, 2, -1}, NewNote{9, 4, 0}};
     const int32_t tupletNumber = document->AddEntry(2, 1, 0, tuplet);
 
     const EXENTRY* r = document->FindEntry(restNumber);
@@ -239,22 +239,22 @@ TEST_F(Frames, EntriesTheHostRefuses) {
     };
     const std::string before = document->Digest();
     for (const Row& row : rows) {
-        EntrySpec entry;
-        entry.notes.assign(size_t(row.notes), NoteSpec{});
+        NewEntry entry;
+        entry.notes.assign(size_t(row.notes), NewNote{});
         std::string error;
         EXPECT_EQ(document->AddEntry(row.staff, row.measure, row.layer, entry, &error), 0) << row.name;
         EXPECT_EQ(error, row.error) << row.name;
     }
     // Without an error string the refusal goes to the misuse channel.
     tvxtest::MisuseRecorder recorder;
-    EntrySpec big;
-    big.notes.assign(13, NoteSpec{});
+    NewEntry big;
+    big.notes.assign(13, NewNote{});
     EXPECT_EQ(document->AddEntry(1, 1, 0, big), 0);
     EXPECT_TRUE(recorder.Saw("Document::AddEntry", "entry of 13 notes: an entry record has room for 12"));
     EXPECT_EQ(document->Digest(), before);
 
-    EntrySpec twelve;
-    twelve.notes.assign(12, NoteSpec{});
+    NewEntry twelve;
+    twelve.notes.assign(12, NewNote{});
     EXPECT_NE(document->AddEntry(1, 1, 0, twelve), 0) << "twelve fit";
 }
 

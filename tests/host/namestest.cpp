@@ -87,12 +87,14 @@ TEST_F(HostTest, FoldersAreParentAndName) {
         std::u16string name;
     } rows[] = {{16, base.string(), u"prefs16"}, {8, base.string(), u"\u00E9t\u00E9 8"}};
     for (const Row& row : rows) {
-        TvxPathSpec2012 spec{};
-        ASSERT_NE(FX_GetTolvexPathMac(row.kind, &spec, FX_VERSION_12), 0) << row.kind;
+        TvxPathSpec2012 pathRecord{};
+        ASSERT_NE(FX_GetTolvexPathMac(row.kind, &pathRecord, FX_VERSION_12), 0) << row.kind;
         char parent[FSREF_PATH_MAX];
-        ASSERT_EQ(FSRefMakePath(&spec.parentRef, reinterpret_cast<uint8_t*>(parent), sizeof parent), noErr);
+        ASSERT_EQ(FSRefMakePath(&pathRecord.parentRef, reinterpret_cast<uint8_t*>(parent), sizeof parent),
+                  noErr);
         EXPECT_EQ(std::string(parent), row.parent);
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(spec.name), spec.nameLength), row.name);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(pathRecord.name), pathRecord.nameLength),
+                  row.name);
     }
     TvxPathSpec2012 untouched{};
     untouched.nameLength = 77;

@@ -25,17 +25,17 @@ protected:
     }
 
     /// A note or chord at pos with the given number of notes (IDs 1, 2, ...).
-    static tvxhost::EntrySpec Note(int32_t pos, int notes = 1, int16_t duration = 1024) {
-        tvxhost::EntrySpec spec;
-        spec.pos = pos;
-        spec.duration = duration;
-        spec.notes.assign(size_t(notes), tvxhost::NoteSpec{});
-        return spec;
+    static tvxhost::NewEntry Note(int32_t pos, int notes = 1, int16_t duration = 1024) {
+        tvxhost::NewEntry added;
+        added.pos = pos;
+        added.duration = duration;
+        added.notes.assign(size_t(notes), tvxhost::NewNote{});
+        return added;
     }
-    static tvxhost::EntrySpec Grace(int32_t pos) {
-        tvxhost::EntrySpec spec = Note(pos, 1, 256);
-        spec.grace = true;
-        return spec;
+    static tvxhost::NewEntry Grace(int32_t pos) {
+        tvxhost::NewEntry added = Note(pos, 1, 256);
+        added.grace = true;
+        return added;
     }
 
     /// The entry of a loaded cell with that entry number; null when the cell has none.

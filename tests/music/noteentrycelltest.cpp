@@ -122,12 +122,12 @@ TEST_F(MusicFixture, CalcGraceNoteIndexCountsEachRunFromZero) {
     std::vector<int32_t> numbers;
     int32_t pos = 0;
     for (const Step& step : steps) {
-        tvxhost::EntrySpec spec = step.grace ? Grace(pos) : Note(pos);
+        tvxhost::NewEntry added = step.grace ? Grace(pos) : Note(pos);
         if (step.rest) {
-            spec.rest = true;
-            spec.notes.clear();
+            added.rest = true;
+            added.notes.clear();
         }
-        numbers.push_back(doc->AddEntry(staff, 1, step.layer, spec));
+        numbers.push_back(doc->AddEntry(staff, 1, step.layer, added));
         if (!step.grace) {
             pos += 1024;
         }

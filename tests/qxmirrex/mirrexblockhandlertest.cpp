@@ -20,8 +20,8 @@
 namespace {
 
 using tvxhost::Document;
-using tvxhost::EntrySpec;
-using tvxhost::NoteSpec;
+using tvxhost::NewEntry;
+using tvxhost::NewNote;
 using tvxhost::PerfValues;
 
 struct Options {
@@ -61,12 +61,12 @@ PerfValues P(int16_t velocity, int16_t start, int16_t end) {
 
 int32_t Entry(Document& d, int16_t staff, int measure, int32_t pos, int notes, int layer = 0,
               int32_t actual = 1024, bool grace = false) {
-    EntrySpec e;
+    NewEntry e;
     e.pos = pos;
     e.duration = grace ? 512 : 1024;
     e.actual = grace ? 0 : actual;
     e.grace = grace;
-    e.notes.assign(size_t(notes), NoteSpec{});
+    e.notes.assign(size_t(notes), NewNote{});
     return d.AddEntry(staff, measure, layer, e);
 }
 
@@ -276,7 +276,7 @@ const Row kRows[] = {
      [](Document& d) {
          const int32_t s = Entry(d, 1, 1, 0, 1);
          d.SetPerformance(s, 1, P(60, 1, 2));
-         EntrySpec rest;
+         NewEntry rest;
          rest.rest = true;
          rest.notes.clear();
          d.AddEntry(2, 1, 0, rest);

@@ -1,4 +1,4 @@
-// Paths of file streams (folder path or host path spec) and the replace-by-rename write.
+// Paths of file streams (folder path or host path record) and the replace-by-rename write.
 #include "tests/settings/settingstestfolder.h"
 #include "tolvexframework/settings/fctextfilestream.h"
 
@@ -12,14 +12,14 @@
 
 namespace {
 
-TvxPathSpec2012 MakeSpec(const std::string& parent, const std::u16string& name) {
-    TvxPathSpec2012 spec{};
-    std::strncpy(spec.parentRef.path, parent.c_str(), sizeof(spec.parentRef.path) - 1);
-    spec.nameLength = static_cast<uint16_t>(name.size());
+TvxPathSpec2012 MakePathRecord(const std::string& parent, const std::u16string& name) {
+    TvxPathSpec2012 pathRecord{};
+    std::strncpy(pathRecord.parentRef.path, parent.c_str(), sizeof(pathRecord.parentRef.path) - 1);
+    pathRecord.nameLength = static_cast<uint16_t>(name.size());
     for (size_t i = 0; i < name.size() && i < 255; ++i) {
-        spec.name[i] = name[i];
+        pathRecord.name[i] = name[i];
     }
-    return spec;
+    return pathRecord;
 }
 
 FCString Text(const std::string& bytes) {
@@ -36,19 +36,19 @@ std::unique_ptr<FCTextFileStream> StreamIn(const std::string& folder, const std:
     return std::make_unique<FCTextFileStream>(&folderText, &fileText);
 }
 
-struct SpecPathRow {
+struct RecordPathRow {
     const char* name;
     std::string parent;
     std::u16string itemName;
     const char* expected; // null: refused
 };
 
-class SpecPathTest : public ::testing::TestWithParam<SpecPathRow> {};
+class RecordPathTest : public ::testing::TestWithParam<RecordPathRow> {};
 
-TEST_P(SpecPathTest, PosixPathOfSpec) {
-    const SpecPathRow& row = GetParam();
-    const TvxPathSpec2012 spec = MakeSpec(row.parent, row.itemName);
-    const char* path = FCFileStream::_MacPOSIXPathForTvxPathSpec(&spec);
+TEST_P(RecordPathTest, PosixPathOfRecord) {
+    const RecordPathRow& row = GetParam();
+    const TvxPathSpec2012 pathRecord = MakePathRecord(row.parent, row.itemName);
+    const char* path = FCFileStream::_MacPOSIXPathForTvxPathSpec(&pathRecord);
     if (row.expected == nullptr) {
         EXPECT_EQ(path, nullptr);
     } else {
@@ -63,34 +63,34 @@ const std::string kLongParent = "/" + std::string(1000, 'p');
 const std::string kJoinedFits = kLongParent + "/" + std::string(21, 'n');
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, SpecPathTest,
+    Rows, RecordPathTest,
     ::testing::Values(
-        SpecPathRow{"ParentAndName", "/prefs/host", u"Plug-ins", "/prefs/host/Plug-ins"},
-        SpecPathRow{"EmptyNameGivesParentWithSlash", "/prefs", u"", "/prefs/"},
-        SpecPathRow{"RootParentGetsNoSecondSlash", "/", u"prefs", "/prefs"},
-        SpecPathRow{"NonAsciiNameAsUtf8", "/p", u"Caf\u00e9 \u266d", "/p/Caf\xc3\xa9 \xe2\x99\xad"},
-        SpecPathRow{"SurrogatePairAsOneCharacter", "/p", u"\U0001D11E", "/p/\xf0\x9d\x84\x9e"},
-        SpecPathRow{"UnpairedHighSurrogateRefused", "/p", std::u16string(1, u'\xD834') + u"x", nullptr},
-        SpecPathRow{"UnpairedLowSurrogateRefused", "/p", std::u16string(1, u'\xDD1E'), nullptr},
-        SpecPathRow{"ZeroUnitInNameRefused", "/p", std::u16string(u"a\0b", 3), nullptr},
-        SpecPathRow{"EmptyParentRefused", "", u"x", nullptr},
-        SpecPathRow{"JoinedPathFillingBufferExactly", kLongParent, std::u16string(21, u'n'),
-                    kJoinedFits.c_str()},
-        SpecPathRow{"JoinedPathOneByteTooLongRefused", kLongParent, std::u16string(22, u'n'), nullptr}),
+        RecordPathRow{"ParentAndName", "/prefs/host", u"Plug-ins", "/prefs/host/Plug-ins"},
+        RecordPathRow{"EmptyNameGivesParentWithSlash", "/prefs", u"", "/prefs/"},
+        RecordPathRow{"RootParentGetsNoSecondSlash", "/", u"prefs", "/prefs"},
+        RecordPathRow{"NonAsciiNameAsUtf8", "/p", u"Caf\u00e9 \u266d", "/p/Caf\xc3\xa9 \xe2\x99\xad"},
+        RecordPathRow{"SurrogatePairAsOneCharacter", "/p", u"\U0001D11E", "/p/\xf0\x9d\x84\x9e"},
+        RecordPathRow{"UnpairedHighSurrogateRefused", "/p", std::u16string(1, u'\xD834') + u"x", nullptr},
+        RecordPathRow{"UnpairedLowSurrogateRefused", "/p", std::u16string(1, u'\xDD1E'), nullptr},
+        RecordPathRow{"ZeroUnitInNameRefused", "/p", std::u16string(u"a\0b", 3), nullptr},
+        RecordPathRow{"EmptyParentRefused", "", u"x", nullptr},
+        RecordPathRow{"JoinedPathFillingBufferExactly", kLongParent, std::u16string(21, u'n'),
+                      kJoinedFits.c_str()},
+        RecordPathRow{"JoinedPathOneByteTooLongRefused", kLongParent, std::u16string(22, u'n'), nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FCFileStreamPath, NameLengthBeyondTheRecordIsRefused) {
-    TvxPathSpec2012 spec = MakeSpec("/p", u"x");
-    spec.nameLength = 256;
-    EXPECT_EQ(FCFileStream::_MacPOSIXPathForTvxPathSpec(&spec), nullptr);
+    TvxPathSpec2012 pathRecord = MakePathRecord("/p", u"x");
+    pathRecord.nameLength = 256;
+    EXPECT_EQ(FCFileStream::_MacPOSIXPathForTvxPathSpec(&pathRecord), nullptr);
     EXPECT_EQ(FCFileStream::_MacPOSIXPathForTvxPathSpec(nullptr), nullptr);
 }
 
 struct FullPathRow {
     const char* name;
-    std::string folder; // empty: the spec below
-    std::string specParent;
-    std::u16string specName;
+    std::string folder; // empty: the record below
+    std::string recordParent;
+    std::u16string recordName;
     const char* expected; // null: no path
 };
 
@@ -104,8 +104,8 @@ TEST_P(FullPathTest, MakeFullPath) {
         FCString folder = Text(row.folder);
         stream = std::make_unique<FCTextFileStream>(&folder, &file);
     } else {
-        const TvxPathSpec2012 spec = MakeSpec(row.specParent, row.specName);
-        stream = std::make_unique<FCTextFileStream>(&spec, &file);
+        const TvxPathSpec2012 pathRecord = MakePathRecord(row.recordParent, row.recordName);
+        stream = std::make_unique<FCTextFileStream>(&pathRecord, &file);
     }
     FCString out = Text("untouched");
     const bool made = stream->_MakeFullPath(&out);
@@ -122,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, FullPathTest,
     ::testing::Values(FullPathRow{"FolderPath", "/a/b", "", u"", "/a/b/qxpluginprefs.txt"},
                       FullPathRow{"FolderPathEndingInSlash", "/a/b/", "", u"", "/a/b/qxpluginprefs.txt"},
-                      FullPathRow{"SpecFolder", "", "/host", u"Prefs", "/host/Prefs/qxpluginprefs.txt"},
-                      FullPathRow{"SpecWithoutNameNamesItsParent", "", "/host", u"",
+                      FullPathRow{"RecordFolder", "", "/host", u"Prefs", "/host/Prefs/qxpluginprefs.txt"},
+                      FullPathRow{"RecordWithoutNameNamesItsParent", "", "/host", u"",
                                   "/host/qxpluginprefs.txt"},
-                      FullPathRow{"EmptySpec", "", "", u"", nullptr}),
+                      FullPathRow{"EmptyRecord", "", "", u"", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FCFileStreamPath, NullSpecIsEmptyAndOpensNothing) {
+TEST(FCFileStreamPath, NullRecordIsEmptyAndOpensNothing) {
     FCString file = Text("f.txt");
     FCTextFileStream stream(static_cast<const TvxPathSpec2012*>(nullptr), &file);
     EXPECT_FALSE(stream.OpenRead());
@@ -137,12 +137,12 @@ TEST(FCFileStreamPath, NullSpecIsEmptyAndOpensNothing) {
     EXPECT_FALSE(stream.IsOpen());
 }
 
-TEST(FCFileStreamPath, SpecFolderIsOpenedThroughItsPath) {
+TEST(FCFileStreamPath, RecordFolderIsOpenedThroughItsPath) {
     SettingsTestFolder folder;
     std::filesystem::create_directory(folder.File("Prefs"));
-    const TvxPathSpec2012 spec = MakeSpec(folder.Path(), u"Prefs");
+    const TvxPathSpec2012 pathRecord = MakePathRecord(folder.Path(), u"Prefs");
     FCString file = Text("f.txt");
-    FCTextFileStream stream(&spec, &file);
+    FCTextFileStream stream(&pathRecord, &file);
     ASSERT_TRUE(stream.OpenWrite());
     FCString line = Text("k=v\n");
     EXPECT_TRUE(stream.WriteText(&line));

@@ -60,10 +60,10 @@ PianoGroup AddPianoGroup(tvxhost::Document& document) {
 
 int32_t AddChord(tvxhost::Document& document, int16_t staff, int measure, int layer, int32_t pos,
                  int noteCount, int16_t duration) {
-    tvxhost::EntrySpec entry;
+    tvxhost::NewEntry entry;
     entry.pos = pos;
     entry.duration = duration;
-    entry.notes.assign(size_t(std::max(noteCount, 0)), tvxhost::NoteSpec{});
+    entry.notes.assign(size_t(std::max(noteCount, 0)), tvxhost::NewNote{});
     return document.AddEntry(staff, measure, layer, entry);
 }
 
@@ -76,7 +76,7 @@ std::vector<int32_t> AddGraceRun(tvxhost::Document& document, int16_t staff, int
                                  int count) {
     std::vector<int32_t> entries;
     for (int i = 0; i < count; ++i) {
-        tvxhost::EntrySpec grace;
+        tvxhost::NewEntry grace;
         grace.pos = pos;
         grace.duration = 512;
         grace.grace = true;

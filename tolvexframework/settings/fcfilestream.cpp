@@ -11,7 +11,7 @@
 
 namespace {
 
-// Appends the UTF-8 form of the spec's name to out. false for a zero unit (a path cannot carry
+// Appends the UTF-8 form of the record's name to out. false for a zero unit (a path cannot carry
 // it) or an unpaired surrogate (the name has no UTF-8 form).
 bool AppendNameAsUTF8(const uint16_t* units, int count, std::string* out) {
     for (int i = 0; i < count; ++i) {
@@ -67,14 +67,14 @@ void SyncFolderOf(const std::string& path) {
 
 } // namespace
 
-FCFileStream::FCFileStream(const TvxPathSpec2012* pathSpec, FCString* fileName) : _pathSpec{} {
-    if (pathSpec != nullptr) {
-        _pathSpec = *pathSpec;
+FCFileStream::FCFileStream(const TvxPathSpec2012* pathRecord, FCString* fileName) : _pathRecord{} {
+    if (pathRecord != nullptr) {
+        _pathRecord = *pathRecord;
     }
     _fileName.SetString(fileName);
 }
 
-FCFileStream::FCFileStream(FCString* folderPath, FCString* fileName) : _pathSpec{} {
+FCFileStream::FCFileStream(FCString* folderPath, FCString* fileName) : _pathRecord{} {
     _folderPath.SetString(folderPath);
     _fileName.SetString(fileName);
 }
@@ -217,7 +217,7 @@ bool FCFileStream::_MakeFullPath(FCString* out) {
     if (_folderPath.GetLength() > 0) {
         path.SetString(&_folderPath);
     } else {
-        const char* folder = _MacPOSIXPathForTvxPathSpec(&_pathSpec);
+        const char* folder = _MacPOSIXPathForTvxPathSpec(&_pathRecord);
         if (folder == nullptr || folder[0] == 0) {
             return false;
         }
@@ -229,17 +229,17 @@ bool FCFileStream::_MakeFullPath(FCString* out) {
     return true;
 }
 
-const char* FCFileStream::_MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* spec) {
+const char* FCFileStream::_MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* pathRecord) {
     static char s_path[POSIX_PATH_BUFFER_SIZE];
-    if (spec == nullptr) {
+    if (pathRecord == nullptr) {
         return nullptr;
     }
     uint8_t parent[1024];
-    if (FSRefMakePath(&spec->parentRef, parent, sizeof(parent)) != noErr) {
+    if (FSRefMakePath(&pathRecord->parentRef, parent, sizeof(parent)) != noErr) {
         return nullptr;
     }
-    const int maxName = static_cast<int>(sizeof(spec->name) / sizeof(spec->name[0]));
-    if (spec->nameLength > maxName) {
+    const int maxName = static_cast<int>(sizeof(pathRecord->name) / sizeof(pathRecord->name[0]));
+    if (pathRecord->nameLength > maxName) {
         return nullptr;
     }
     std::string joined(reinterpret_cast<const char*>(parent));
@@ -247,7 +247,7 @@ const char* FCFileStream::_MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* spe
         joined.push_back('/'); // the root folder already ends in one
     }
     std::string name;
-    if (!AppendNameAsUTF8(spec->name, spec->nameLength, &name) || name.size() + 1 > 1024) {
+    if (!AppendNameAsUTF8(pathRecord->name, pathRecord->nameLength, &name) || name.size() + 1 > 1024) {
         return nullptr;
     }
     joined += name;

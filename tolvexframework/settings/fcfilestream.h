@@ -1,6 +1,6 @@
 // File streams: a file named inside a folder, the folder given either as a POSIX path or as the
-// host's path spec. The stream owns its C file handle; nothing is opened until OpenRead, OpenWrite
-// or OpenReplace. Main thread only (the path-spec conversion uses one process-wide buffer).
+// host's path record. The stream owns its C file handle; nothing is opened until OpenRead, OpenWrite
+// or OpenReplace. Main thread only (the path-record conversion uses one process-wide buffer).
 #pragma once
 
 #include <cstdio>
@@ -27,9 +27,9 @@ public:
     /// Size of the process-wide buffer of _MacPOSIXPathForTvxPathSpec, terminator included.
     static constexpr int POSIX_PATH_BUFFER_SIZE = 1024;
 
-    /// Copies the path spec (null: an empty spec) and the file name (null: empty). The folder path
-    /// stays empty, so the folder is the one the spec names. The file is closed.
-    FCFileStream(const TvxPathSpec2012* pathSpec, FCString* fileName);
+    /// Copies the path record (null: an empty record) and the file name (null: empty). The folder path
+    /// stays empty, so the folder is the one the record names. The file is closed.
+    FCFileStream(const TvxPathSpec2012* pathRecord, FCString* fileName);
 
     /// The file fileName inside the POSIX folder folderPath (both copied; null means empty).
     FCFileStream(FCString* folderPath, FCString* fileName);
@@ -72,16 +72,16 @@ public:
     bool WriteBytes(const char* bytes, size_t count);
 
     /// The folder path followed by "/" (unless it ends with one), or, with no folder path, the
-    /// path the spec names followed by "/"; then the file name. false, out unchanged, when the
-    /// spec yields no path. out must not be null (false).
+    /// path the record names followed by "/"; then the file name. false, out unchanged, when the
+    /// record yields no path. out must not be null (false).
     bool _MakeFullPath(FCString* out);
 
-    /// The POSIX path of the item the spec names: the parent folder's path, "/", then the name as
+    /// The POSIX path of the item the record names: the parent folder's path, "/", then the name as
     /// UTF-8. The result lives in one process-wide buffer that the next call overwrites. Null when
-    /// spec is null, the parent reference yields no path, the name is longer than the record holds,
+    /// record is null, the parent reference yields no path, the name is longer than the record holds,
     /// holds a zero unit or an unpaired surrogate, or the joined path does not fit the buffer:
     /// such a path is refused, never cut short.
-    static const char* _MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* spec);
+    static const char* _MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* pathRecord);
 
 protected:
     /// The open file, or null.
@@ -90,7 +90,7 @@ protected:
 private:
     void _DiscardReplacement();
 
-    TvxPathSpec2012 _pathSpec;
+    TvxPathSpec2012 _pathRecord;
     FCString _folderPath;
     FCString _fileName;
     FILE* _file = nullptr;
