@@ -3,48 +3,23 @@
 // Files go through the real load and save in a private temporary folder.
 #include "fuzz/musicxml.h"
 
+#include "fuzz/fuzzsupport.h"
+
 #include "host/documentstate.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlsource.h"
 #include "host/tolvexhost.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
-// One folder per process, removed at exit.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const std::filesystem::path shm = "/dev/shm";
-        std::error_code error;
-        const std::filesystem::path base =
-            std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tvxfuzzmusicxml-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
+using tvxfuzz::Fail;
 
-ScratchFolder& Scratch() {
-    static ScratchFolder folder;
+tvxfuzz::ScratchFolder& Scratch() {
+    static tvxfuzz::ScratchFolder folder("tvxfuzzmusicxml");
     return folder;
-}
-
-bool Fail(std::string* why, const std::string& message) {
-    if (why != nullptr)
-        *why = message;
-    return false;
 }
 
 std::string ReadBack(const std::string& path) {
@@ -145,10 +120,5 @@ bool CheckMusicXmlRoundTrip(const uint8_t* data, size_t size, std::string* why) 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string why;
-    if (!CheckMusicXmlRoundTrip(data, size, &why)) {
-        fprintf(stderr, "musicxml round trip: %s\n", why.c_str());
-        abort();
-    }
-    return 0;
+    return tvxfuzz::RunCheck(CheckMusicXmlRoundTrip, "musicxml", data, size);
 }

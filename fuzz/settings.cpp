@@ -2,16 +2,18 @@
 // same pairs. The file goes through the real streams in a private temporary folder.
 #include "fuzz/settings.h"
 
+#include "fuzz/fuzzsupport.h"
+
 #include "qxplugindata/qxmirrexoptions.h"
 #include "qxplugindata/qxpluginsoptionfile.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
+
+using tvxfuzz::Fail;
 
 using Units = std::vector<unsigned short>;
 using PairList = std::vector<std::pair<Units, Units>>;
@@ -33,30 +35,8 @@ PairList Snapshot(FCSettingsPairs* pairs) {
     return list;
 }
 
-// One folder per process, removed at exit.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const std::filesystem::path shm = "/dev/shm";
-        std::error_code error;
-        const std::filesystem::path base =
-            std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tvxfuzzsettings-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path = pattern;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) {
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-    std::string path;
-};
-
-ScratchFolder& Scratch() {
-    static ScratchFolder folder;
+tvxfuzz::ScratchFolder& Scratch() {
+    static tvxfuzz::ScratchFolder folder("tvxfuzzsettings");
     return folder;
 }
 
@@ -64,13 +44,6 @@ std::unique_ptr<FCTextFileStream> StreamFor(const char* file) {
     FCString folder(Scratch().path.c_str());
     FCString name(file);
     return std::make_unique<FCTextFileStream>(&folder, &name);
-}
-
-bool Fail(std::string* why, const std::string& message) {
-    if (why != nullptr) {
-        *why = message;
-    }
-    return false;
 }
 
 } // namespace
@@ -144,10 +117,5 @@ bool CheckSettingsRoundTrip(const uint8_t* data, size_t size, std::string* why) 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string why;
-    if (!CheckSettingsRoundTrip(data, size, &why)) {
-        fprintf(stderr, "settings round trip: %s\n", why.c_str());
-        abort();
-    }
-    return 0;
+    return tvxfuzz::RunCheck(CheckSettingsRoundTrip, "settings", data, size);
 }
