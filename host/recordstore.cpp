@@ -212,7 +212,8 @@ size_t RecordStore::Count(fxtag tag) const {
 
 void RecordStore::ForEach(const std::function<void(fxtag, uint64_t, const RecordBlock&)>& visit) const {
     for (const auto& [tag, table] : tables_) {
-        table.ForEachIn(0, UINT64_MAX, [&](uint64_t key, const RecordBlock& block) {
+        // clang 14 (the fuzz preset) cannot capture a structured binding, so the tag is copied in.
+        table.ForEachIn(0, UINT64_MAX, [&visit, tag = tag](uint64_t key, const RecordBlock& block) {
             visit(tag, key, block);
             return true;
         });
