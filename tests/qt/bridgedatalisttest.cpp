@@ -19,22 +19,13 @@ using namespace tvxqt;
 
 namespace {
 
-class BridgeDataList : public ::testing::Test {
+class BridgeDataList : public BridgeTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<BridgeWindow>();
+        BridgeTest::SetUp();
         list = new LoggingDataList(kTable, &window->log);
         window->AddControl(list);
         Show();
-    }
-    void TearDown() override {
-        window.reset();
-        FlushDeletes();
-    }
-    void Show() {
-        window->ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
-        ASSERT_TRUE(window->WindowExists());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->TopLevel()));
     }
     QTableView* Table() { return static_cast<QTableView*>(window->Widget(kTable)); }
     _FCDataListModel* Model() { return window->Controller()->_GetPlatformController()->TableModel(Table()); }
@@ -59,7 +50,6 @@ protected:
     }
     QString Cell(int row, int column) { return Model()->index(row, column).data().toString(); }
 
-    std::unique_ptr<BridgeWindow> window;
     LoggingDataList* list = nullptr;
 };
 

@@ -25,10 +25,10 @@ using namespace tvxqt;
 
 namespace {
 
-class BridgeEvents : public ::testing::Test {
+class BridgeEvents : public BridgeTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<BridgeWindow>();
+        BridgeTest::SetUp();
         window->AddButton(kOk)->SetCommandKind(FCControl::COMMAND_OK);
         window->AddButton(kCancel)->SetCommandKind(FCControl::COMMAND_CLOSE);
         window->AddButton(kCloseKindButton)->SetCommandKind(FCControl::COMMAND_CLOSE);
@@ -39,15 +39,12 @@ protected:
         list = new LoggingDataList(kTable, &window->log);
         window->AddControl(list);
     }
-    void TearDown() override {
-        window.reset();
-        FlushDeletes();
-    }
+    /// Shows the window and starts the log after the calls of the showing.
     void Show() {
-        window->ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
-        ASSERT_TRUE(window->WindowExists());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->TopLevel()));
-        window->log.clear();
+        BridgeTest::Show();
+        if (!HasFatalFailure()) {
+            window->log.clear();
+        }
     }
     /// Three rows of two strings each, in one text column.
     void FillList(bool withCheckColumn) {
@@ -68,7 +65,6 @@ protected:
         QTest::mouseClick(Table()->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
 
-    std::unique_ptr<BridgeWindow> window;
     LoggingDataList* list = nullptr;
 };
 

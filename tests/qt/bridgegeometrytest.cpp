@@ -15,21 +15,13 @@ using namespace tvxqt;
 
 namespace {
 
-class BridgeGeometry : public ::testing::Test {
+class BridgeGeometry : public BridgeTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<BridgeWindow>();
-        window->ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
-        ASSERT_TRUE(window->WindowExists());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->TopLevel()));
-    }
-    void TearDown() override {
-        window.reset();
-        FlushDeletes();
+        BridgeTest::SetUp();
+        Show();
     }
     _FCWindowController_qt* Bridge() { return window->Controller(); }
-
-    std::unique_ptr<BridgeWindow> window;
 };
 
 struct ControlCase {

@@ -15,18 +15,8 @@ using namespace tvxqt;
 
 namespace {
 
-class BridgeLifecycle : public ::testing::Test {
+class BridgeLifecycle : public BridgeTest {
 protected:
-    void SetUp() override { window = std::make_unique<BridgeWindow>(); }
-    void TearDown() override {
-        window.reset();
-        FlushDeletes();
-    }
-    void Show() {
-        window->ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
-        ASSERT_TRUE(window->WindowExists());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->TopLevel()));
-    }
     /// Runs the window modally (host-handle form, or with a parent) and does what once the loop
     /// runs; returns what ExecuteModal returned.
     int RunModal(const std::function<void()>& what, bool withParent = false) {
@@ -44,8 +34,6 @@ protected:
     int Count(const char* entry) {
         return static_cast<int>(std::count(window->log.begin(), window->log.end(), entry));
     }
-
-    std::unique_ptr<BridgeWindow> window;
 };
 
 TEST_F(BridgeLifecycle, EachLoadingInitialisesOnceAndEachClosingClosesOnce) {

@@ -9,9 +9,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,25 @@ public:
 inline void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+/// The fixture of the bridge tests: a fresh BridgeWindow for each test, dropped after it together
+/// with what the bridge left to the event loop to delete.
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override { window = std::make_unique<BridgeWindow>(); }
+    void TearDown() override {
+        window.reset();
+        FlushDeletes();
+    }
+    /// Shows the window modeless and waits until it is on screen.
+    void Show() {
+        window->ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
+        ASSERT_TRUE(window->WindowExists());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->TopLevel()));
+    }
+
+    std::unique_ptr<BridgeWindow> window;
+};
 
 inline int Width(const Rect& r) {
     return r.right - r.left;

@@ -15,22 +15,19 @@ using namespace tvxqt;
 
 namespace {
 
-class BridgeText : public ::testing::Test {
+class BridgeText : public BridgeTest {
 protected:
     void SetUp() override {
-        window = std::make_unique<BridgeWindow>();
+        BridgeTest::SetUp();
         window->ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
         ASSERT_TRUE(window->WindowExists());
         window->log.clear();
     }
     void TearDown() override {
         SetTolvexFrameworkVersion(0x12000000);
-        window.reset();
-        FlushDeletes();
+        BridgeTest::TearDown();
     }
     _FCWindowController_qt* Bridge() { return window->Controller(); }
-
-    std::unique_ptr<BridgeWindow> window;
 };
 
 struct TextCase {
