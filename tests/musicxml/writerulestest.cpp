@@ -170,6 +170,14 @@ const std::string kSmallScore = OnePartScore(
     Note("<pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>") +
     "</measure>\n");
 
+/// How many entries the folder holds: a save that failed leaves no temporary file beside its target.
+int FilesIn(const std::string& folder) {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    return files;
+}
+
 TEST_F(MusicXmlSave, DocumentNotReadFromAFileIsRefused) {
     tvxhost::Document& doc = NewDocument();
     tvxtest::TempFolder folder;
@@ -203,10 +211,7 @@ TEST_F(MusicXmlSave, FailedReplaceLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_FALSE(tvxhost::SaveMusicXml(*loaded.document, target, &error));
     EXPECT_EQ(error.rfind("cannot replace " + target + ": ", 0), 0u) << error;
     EXPECT_EQ(tvxtest::ReadFile(target + "/kept.txt"), "kept");
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(FilesIn(folder.Path()), 1);
 }
 
 TEST_F(MusicXmlSave, ReplacedFileKeepsItsPermissions) {
@@ -254,10 +259,7 @@ TEST_F(MusicXmlSave, ReadOnlyTargetIsRefusedAndKept) {
         EXPECT_TRUE(save());
     }
     EXPECT_EQ(tvxtest::ReadFile(target), "old contents");
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(FilesIn(folder.Path()), 1);
 }
 
 TEST_F(MusicXmlSave, LinkedTargetReplacesTheFileItNames) {
