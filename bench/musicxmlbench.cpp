@@ -84,10 +84,21 @@ private:
     long base_ = 0;
 };
 
-void Prepare(benchmark::State& state, double size) {
+// Labels the benchmark with the score's name and returns its size; a score that cannot be read
+// skips the benchmark.
+double Prepare(benchmark::State& state, const std::string& path) {
+    const double size = FileSize(path);
     if (size == 0)
-        state.SkipWithError(("cannot read " + ScorePath()).c_str());
-    state.SetLabel(std::filesystem::path(ScorePath()).filename().string());
+        state.SkipWithError(("cannot read " + path).c_str());
+    state.SetLabel(std::filesystem::path(path).filename().string());
+    return size;
+}
+
+// Prepare, with a host that holds no documents from the benchmarks before.
+double PrepareWithEmptyHost(benchmark::State& state, const std::string& path) {
+    const double size = Prepare(state, path);
+    tvxhost::Host::Instance().Reset();
+    return size;
 }
 
 void Finish(benchmark::State& state, double size, const PeakMemory& memory) {
@@ -97,9 +108,7 @@ void Finish(benchmark::State& state, double size, const PeakMemory& memory) {
 
 void BM_MusicXmlReadWrite(benchmark::State& state) {
     const std::string path = ScorePath();
-    const double size = FileSize(path);
-    Prepare(state, size);
-    tvxhost::Host::Instance().Reset();
+    const double size = PrepareWithEmptyHost(state, path);
     PeakMemory memory;
     for (auto _ : state) {
         tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
@@ -115,9 +124,7 @@ void BM_MusicXmlReadWrite(benchmark::State& state) {
 
 void BM_MusicXmlRead(benchmark::State& state) {
     const std::string path = ScorePath();
-    const double size = FileSize(path);
-    Prepare(state, size);
-    tvxhost::Host::Instance().Reset();
+    const double size = PrepareWithEmptyHost(state, path);
     PeakMemory memory;
     for (auto _ : state) {
         tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
@@ -134,9 +141,7 @@ void BM_MusicXmlRead(benchmark::State& state) {
 
 void BM_MusicXmlWrite(benchmark::State& state) {
     const std::string path = ScorePath();
-    const double size = FileSize(path);
-    Prepare(state, size);
-    tvxhost::Host::Instance().Reset();
+    const double size = PrepareWithEmptyHost(state, path);
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
     if (loaded.document == nullptr) {
         state.SkipWithError(loaded.error.c_str());
@@ -158,8 +163,7 @@ void BM_MusicXmlWrite(benchmark::State& state) {
 // encoding it was read in.
 void BM_PugixmlParseSave(benchmark::State& state) {
     const std::string path = ScorePath();
-    const double size = FileSize(path);
-    Prepare(state, size);
+    const double size = Prepare(state, path);
     PeakMemory memory;
     for (auto _ : state) {
         pugi::xml_document doc;
