@@ -28,6 +28,21 @@ void StoreFixed(DocumentState& s, fxtag tag, const FXRecordID& id, const Record&
     s.WriteRecord(tag, id, RecordBlock(&record, sizeof record));
 }
 
+// One field of the document-wide preferences record (item 1) with the tag. Setting it on a document
+// without the record stores a zeroed record with just that field; reading it there gives zero.
+template <typename Record, typename Field>
+void SetPrefsField(DocumentState& s, fxtag tag, Field Record::*field, Field value) {
+    auto record = LoadFixed<Record>(s, tag, OtherID(1, 0)).value_or(Record{});
+    record.*field = value;
+    StoreFixed(s, tag, OtherID(1, 0), record);
+}
+
+template <typename Record, typename Field>
+Field PrefsField(const DocumentState& s, fxtag tag, Field Record::*field) {
+    const auto record = LoadFixed<Record>(s, tag, OtherID(1, 0));
+    return record ? (*record).*field : Field{};
+}
+
 uint64_t NewKey(const DocumentState& s, fxtag tag, const FXRecordID& id) {
     return s.Records().AssignNumbers(tag, RecordLayout::ForTag(tag).KeyOf(id)).value_or(0);
 }
@@ -299,27 +314,19 @@ bool Document::LayerShown(int layer) const {
 }
 
 void Document::SetHumanPlaybackStyle(int16_t style) {
-    auto record = LoadFixed<FXHumanPlaybackPrefsRecord>(*state_, FX_TAG_HUMANPLAYBACK, OtherID(1, 0))
-                      .value_or(FXHumanPlaybackPrefsRecord{});
-    record.hpStyle = style;
-    StoreFixed(*state_, FX_TAG_HUMANPLAYBACK, OtherID(1, 0), record);
+    SetPrefsField(*state_, FX_TAG_HUMANPLAYBACK, &FXHumanPlaybackPrefsRecord::hpStyle, style);
 }
 
 int16_t Document::HumanPlaybackStyle() const {
-    const auto record = LoadFixed<FXHumanPlaybackPrefsRecord>(*state_, FX_TAG_HUMANPLAYBACK, OtherID(1, 0));
-    return record ? record->hpStyle : 0;
+    return PrefsField(*state_, FX_TAG_HUMANPLAYBACK, &FXHumanPlaybackPrefsRecord::hpStyle);
 }
 
 void Document::SetMeasurementUnit(int16_t unit) {
-    auto record = LoadFixed<FXGeneralPrefsRecord>(*state_, FX_TAG_GENERALPREFS, OtherID(1, 0))
-                      .value_or(FXGeneralPrefsRecord{});
-    record.measurementUnit = unit;
-    StoreFixed(*state_, FX_TAG_GENERALPREFS, OtherID(1, 0), record);
+    SetPrefsField(*state_, FX_TAG_GENERALPREFS, &FXGeneralPrefsRecord::measurementUnit, unit);
 }
 
 int16_t Document::MeasurementUnit() const {
-    const auto record = LoadFixed<FXGeneralPrefsRecord>(*state_, FX_TAG_GENERALPREFS, OtherID(1, 0));
-    return record ? record->measurementUnit : 0;
+    return PrefsField(*state_, FX_TAG_GENERALPREFS, &FXGeneralPrefsRecord::measurementUnit);
 }
 
 FontChoice Document::DefaultMusicFont() const {
