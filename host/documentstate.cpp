@@ -74,17 +74,6 @@ const DocumentState::Frame* DocumentState::FindFrame(int16_t staff, int measure,
     return slot == nullptr || slot->entries.empty() ? nullptr : &slot->entries;
 }
 
-void DocumentState::WriteFrame(int16_t staff, int measure, int layer, const EXENTRY* entries, size_t count) {
-    StoredFrame* slot = Slot(staff, measure, layer, count > 0);
-    if (slot == nullptr) {
-        return; // nothing stored there and nothing to store
-    }
-    if (open_) {
-        JournalFrame(*slot, FrameKey(staff, measure, layer), entries, count);
-    }
-    StoreFrame(*slot, staff, measure, layer, entries, count);
-}
-
 namespace {
 bool SameShape(const DocumentState::Frame& stored, const EXENTRY* entries, size_t count) {
     return stored.size() == count &&
@@ -96,11 +85,23 @@ bool SameBytes(const EXENTRY& a, const EXENTRY& b) {
 }
 } // namespace
 
-void DocumentState::JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count) {
+void DocumentState::WriteFrame(int16_t staff, int measure, int layer, const EXENTRY* entries, size_t count) {
+    StoredFrame* slot = Slot(staff, measure, layer, count > 0);
+    if (slot == nullptr) {
+        return; // nothing stored there and nothing to store
+    }
+    const bool sameShape = SameShape(slot->entries, entries, count);
+    if (open_) {
+        JournalFrame(*slot, FrameKey(staff, measure, layer), entries, count, sameShape);
+    }
+    StoreFrame(*slot, staff, measure, layer, entries, count, sameShape);
+}
+
+void DocumentState::JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count,
+                                 bool sameShape) {
     // The stored entries that this write overwrites and the journal does not hold yet: an entry
     // missing from a kept diff has not changed since the edit began.
     Step& step = open_->step;
-    const bool sameShape = SameShape(slot.entries, entries, count);
     if (slot.mark != open_->stamp) {
         slot.mark = open_->stamp;
         slot.change = uint32_t(step.frames.size());
@@ -143,15 +144,10 @@ void DocumentState::JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY*
 }
 
 void DocumentState::StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer,
-                               const EXENTRY* entries, size_t count) {
-    const Frame* old = &slot.entries;
+                               const EXENTRY* entries, size_t count, bool sameShape) {
     // A frame written back with the same entries (the usual save) keeps the index as it is.
-    const bool sameEntries = old->size() == count && std::equal(old->begin(), old->end(), entries,
-                                                                [](const EXENTRY& a, const EXENTRY& b) {
-                                                                    return a.entnum == b.entnum;
-                                                                });
-    if (!sameEntries) {
-        for (const EXENTRY& entry : *old) {
+    if (!sameShape) {
+        for (const EXENTRY& entry : slot.entries) {
             if (entry.entnum > 0 && size_t(entry.entnum) < places_.size()) {
                 EntryPlace& place = places_[size_t(entry.entnum)];
                 if (place.staff == staff && place.measure == measure && place.layer == layer) {
@@ -324,7 +320,8 @@ void DocumentState::Swap(Step& step, bool newestFirst) {
             return;
         }
         Frame now = slot->entries;
-        StoreFrame(*slot, staff, measure, layer, change.entries.data(), change.entries.size());
+        StoreFrame(*slot, staff, measure, layer, change.entries.data(), change.entries.size(),
+                   SameShape(now, change.entries.data(), change.entries.size()));
         change.entries = std::move(now);
     };
     if (newestFirst) {

@@ -139,9 +139,10 @@ private:
     };
     /// The frame slot of a staff, measure and layer; null outside the stored range unless create.
     StoredFrame* Slot(int16_t staff, int measure, int layer, bool create);
+    /// sameShape: the entries carry the stored frame's entry numbers in order (see WriteFrame).
     void StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer, const EXENTRY* entries,
-                    size_t count);
-    void JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count);
+                    size_t count, bool sameShape);
+    void JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count, bool sameShape);
     void Swap(Step& step, bool newestFirst);
 
     uint16_t id_;
