@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 FCMirrexBlockHandler::FCMirrexBlockHandler() = default;
 
@@ -16,9 +17,17 @@ bool FCMirrexBlockHandler::Execute() {
     FCMusicRegion region;
     region.SetCurrentSelection();
     bool result = false;
+    std::vector<FCNoteEntry*> sources, targets;
     for (int measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
         FCNoteEntryCell sourceCell(measure, _sourceStaff);
         sourceCell.Load();
+        sources.clear();
+        for (int s = 0; s < sourceCell.GetCount(); ++s) {
+            FCNoteEntry* source = sourceCell.GetItemAt(s);
+            if (source != nullptr && source->IsNote()) {
+                sources.push_back(source);
+            }
+        }
         for (int slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
             const int16_t staff =
                 FX_SlotToInst(static_cast<int16_t>(slot), region.GetStartInstrumentList(), FX_VERSION_12);
@@ -27,17 +36,17 @@ bool FCMirrexBlockHandler::Execute() {
             }
             FCNoteEntryCell targetCell(measure, staff);
             targetCell.Load();
-            bool cellChanged = false;
-            for (int s = 0; s < sourceCell.GetCount(); ++s) {
-                FCNoteEntry* source = sourceCell.GetItemAt(s);
-                if (source == nullptr || !source->IsNote()) {
-                    continue;
+            // Which targets take part does not depend on the source: decided once per cell.
+            targets.clear();
+            for (int t = 0; t < targetCell.GetCount(); ++t) {
+                FCNoteEntry* target = targetCell.GetItemAt(t);
+                if (target != nullptr && target->IsNote() && region.IsEntryPosWithin(target)) {
+                    targets.push_back(target);
                 }
-                for (int t = 0; t < targetCell.GetCount(); ++t) {
-                    FCNoteEntry* target = targetCell.GetItemAt(t);
-                    if (target == nullptr || !target->IsNote() || !region.IsEntryPosWithin(target)) {
-                        continue;
-                    }
+            }
+            bool cellChanged = false;
+            for (FCNoteEntry* source : sources) {
+                for (FCNoteEntry* target : targets) {
                     if (HandleEntries(source, target)) {
                         cellChanged = true;
                     }
