@@ -69,31 +69,29 @@ bool FCUndoBlock::Execute(__FCUndoBlockHandler* handler, FCString* undoName) {
         _inEdit = true;
         result = handler->Execute();
         _inEdit = false;
-        if (_editOpen) {
-            if (result) {
-                FX_EndTolvexEdit(FX_VERSION_12);
-            } else {
-                FX_CancelTolvexEdit(FX_VERSION_12);
-            }
-        }
+        _CloseEdit(result);
+    }
+    handler->_SetUndoBlock(nullptr);
+    return result;
+}
+
+void FCUndoBlock::_CloseEdit(bool keep) {
+    if (!_editOpen) {
+        return;
+    }
+    if (keep) {
+        FX_EndTolvexEdit(FX_VERSION_12);
+    } else {
+        FX_CancelTolvexEdit(FX_VERSION_12);
     }
     _editOpen = false;
-    handler->_SetUndoBlock(nullptr);
-    _inEdit = false;
-    return result;
 }
 
 bool FCUndoBlock::AddSession(FCString* undoName, bool keep) {
     if (!undoName || !_inEdit) {
         return false;
     }
-    if (_editOpen) {
-        if (keep) {
-            FX_EndTolvexEdit(FX_VERSION_12);
-        } else {
-            FX_CancelTolvexEdit(FX_VERSION_12);
-        }
-    }
+    _CloseEdit(keep);
     _editOpen = _StartEdit(undoName);
     return _editOpen;
 }

@@ -54,6 +54,8 @@ public:
 private:
     /// Opens a host edit with the name, by host version. The host's answer.
     static bool _StartEdit(FCString* undoName);
+    /// Ends the open host edit, keeping or discarding its changes; nothing when none is open.
+    void _CloseEdit(bool keep);
 
     bool _inEdit = false;
     bool _editOpen = false; ///< a host edit is open: AddSession can fail to open the next one
