@@ -54,6 +54,25 @@ void ForEachEntryRecord(const DocumentState& s, fxtag tag, int32_t entnum, Visit
     s.Records().ForEachIn(tag, low, low | 0xFFFFFFFFull, visit);
 }
 
+// The performance record of one note of an entry, with its key.
+struct FoundPerformance {
+    uint64_t key;
+    FXPerformanceRecord record;
+};
+std::optional<FoundPerformance> FindPerformance(const DocumentState& s, int32_t entnum, int16_t noteID) {
+    std::optional<FoundPerformance> found;
+    ForEachEntryRecord(s, FX_TAG_PERFORMANCE, entnum, [&](uint64_t key, const RecordBlock& block) {
+        FXPerformanceRecord record{};
+        std::memcpy(&record, block.Data(), std::min<size_t>(block.Size(), sizeof record));
+        if (record.noteID == noteID) {
+            found = FoundPerformance{key, record};
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
 constexpr uint16_t kRawTextKindBl = uint16_t(('b' << 8) | 'l');
 
 } // namespace
@@ -261,25 +280,15 @@ bool Document::SetPerformance(int32_t entnum, int16_t noteID, const PerfValues& 
                      [&](const EXNOTE& n) { return n.noteID == noteID; })) {
         return false;
     }
-    std::optional<uint64_t> key;
-    ForEachEntryRecord(s, FX_TAG_PERFORMANCE, entnum, [&](uint64_t k, const RecordBlock& block) {
-        FXPerformanceRecord record{};
-        std::memcpy(&record, block.Data(), std::min<size_t>(block.Size(), sizeof record));
-        if (record.noteID == noteID) {
-            key = k;
-            return false;
-        }
-        return true;
-    });
-    if (!key) {
-        key = NewKey(s, FX_TAG_PERFORMANCE, EntryDetailID(entnum, int16_t(0xFFFF)));
-        if (*key == 0) {
-            return false;
-        }
+    const std::optional<FoundPerformance> found = FindPerformance(s, entnum, noteID);
+    const uint64_t key =
+        found ? found->key : NewKey(s, FX_TAG_PERFORMANCE, EntryDetailID(entnum, int16_t(0xFFFF)));
+    if (!found && key == 0) {
+        return false;
     }
     const FXPerformanceRecord record{noteID, values.startTime, values.endTime, values.fourth,
                                      values.velocity};
-    s.WriteRecord(FX_TAG_PERFORMANCE, *key, RecordBlock(&record, sizeof record));
+    s.WriteRecord(FX_TAG_PERFORMANCE, key, RecordBlock(&record, sizeof record));
     if ((entry->ef & FX_EF_PERFDATA) == 0) {
         const DocumentState::EntryPlace place = s.PlaceOf(entnum);
         DocumentState::Frame frame = *s.FindFrame(place.staff, place.measure, place.layer);
@@ -290,17 +299,12 @@ bool Document::SetPerformance(int32_t entnum, int16_t noteID, const PerfValues& 
 }
 
 std::optional<PerfValues> Document::Performance(int32_t entnum, int16_t noteID) const {
-    std::optional<PerfValues> found;
-    ForEachEntryRecord(*state_, FX_TAG_PERFORMANCE, entnum, [&](uint64_t, const RecordBlock& block) {
-        FXPerformanceRecord record{};
-        std::memcpy(&record, block.Data(), std::min<size_t>(block.Size(), sizeof record));
-        if (record.noteID == noteID) {
-            found = PerfValues{record.startTime, record.endTime, record.velocity, record.fourth};
-            return false;
-        }
-        return true;
-    });
-    return found;
+    const std::optional<FoundPerformance> found = FindPerformance(*state_, entnum, noteID);
+    if (!found) {
+        return std::nullopt;
+    }
+    const FXPerformanceRecord& record = found->record;
+    return PerfValues{record.startTime, record.endTime, record.velocity, record.fourth};
 }
 
 void Document::SetLayerShown(int layer, bool shown) {
