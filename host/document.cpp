@@ -126,10 +126,7 @@ std::optional<std::string> Document::TextBlockText(int16_t textBlock) const {
     if (raw == nullptr) {
         return std::nullopt;
     }
-    std::u16string units(raw->Size() / 2, u'\0');
-    std::memcpy(units.data(), raw->Data(), units.size() * 2);
-    units.resize(std::u16string_view(units.c_str()).size());
-    return Utf16ToUtf8(units);
+    return StoredUtf16ToUtf8(raw->Data(), raw->Size());
 }
 
 int16_t Document::AddStaff(const std::string& fullName, bool autoNumbering, int16_t number) {

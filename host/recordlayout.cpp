@@ -89,10 +89,7 @@ RecordBlock RecordLayout::ToVersion(const RecordBlock& stored, uint32_t version)
         return RecordBlock(stored.Data(), size);
     }
     if (kind_ == Kind::RawText && version < kUnicodeVersion) {
-        std::u16string units(stored.Size() / 2, u'\0');
-        std::memcpy(units.data(), stored.Data(), units.size() * 2);
-        units.resize(std::u16string_view(units.c_str()).size()); // up to the zero unit
-        std::string text = Utf16ToUtf8(units);
+        const std::string text = StoredUtf16ToUtf8(stored.Data(), stored.Size());
         return RecordBlock(text.c_str(), text.size() + 1);
     }
     return stored;

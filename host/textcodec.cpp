@@ -1,5 +1,7 @@
 #include "host/textcodec.h"
 
+#include <cstring>
+
 namespace tvxhost {
 
 namespace {
@@ -92,6 +94,13 @@ std::string Utf16ToUtf8(std::u16string_view text) {
         AppendUtf8(out, c);
     }
     return out;
+}
+
+std::string StoredUtf16ToUtf8(const void* data, size_t size) {
+    std::u16string units(size / 2, u'\0');
+    std::memcpy(units.data(), data, units.size() * 2);
+    units.resize(std::u16string_view(units.c_str()).size()); // up to the zero unit
+    return Utf16ToUtf8(units);
 }
 
 } // namespace tvxhost

@@ -11,5 +11,7 @@ namespace tvxhost {
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+/// A stored raw text (UTF-16 units in size bytes, ending at the first zero unit, if any) as UTF-8.
+std::string StoredUtf16ToUtf8(const void* data, size_t size);
 
 } // namespace tvxhost
