@@ -13,8 +13,8 @@ namespace tvxhost {
 struct Host::State {
     uint32_t version = FX_VERSION_12;
     std::vector<std::unique_ptr<Document>> documents; // in opening order
-    uint16_t current = 0;
-    Document* currentDocument = nullptr; // the document of current, kept with it
+    // Every FX_ call asks for it: the pointer is kept instead of an ID to search for.
+    Document* currentDocument = nullptr;
     uint16_t nextId = 1;
     std::map<int16_t, std::string> folders;
     FontTable fonts;
@@ -37,7 +37,6 @@ void Host::Reset() {
     s.version = FX_VERSION_12;
     s.documents.clear();
     s.leases.Orphan(0);
-    s.current = 0;
     s.currentDocument = nullptr;
     s.nextId = 1;
     s.folders.clear();
@@ -59,7 +58,6 @@ Document& Host::NewDocument() {
     State& s = *state_;
     const uint16_t id = s.nextId++;
     s.documents.push_back(std::make_unique<Document>(id));
-    s.current = id;
     s.currentDocument = s.documents.back().get();
     return *s.documents.back();
 }
@@ -71,10 +69,10 @@ bool Host::CloseDocument(uint16_t id) {
     if (it == s.documents.end()) {
         return false;
     }
+    const bool wasCurrent = it->get() == s.currentDocument;
     s.documents.erase(it);
     s.leases.Orphan(id);
-    if (s.current == id) {
-        s.current = s.documents.empty() ? 0 : s.documents.back()->Id();
+    if (wasCurrent) {
         s.currentDocument = s.documents.empty() ? nullptr : s.documents.back().get();
     }
     return true;
@@ -90,7 +88,6 @@ Document* Host::FindDocument(uint16_t id) {
 }
 
 Document* Host::CurrentDocument() {
-    // Every FX_ call asks for it: the pointer is kept beside the ID instead of searched for.
     return state_->currentDocument;
 }
 
@@ -99,7 +96,6 @@ bool Host::SetCurrentDocument(uint16_t id) {
     if (document == nullptr) {
         return false;
     }
-    state_->current = id;
     state_->currentDocument = document;
     return true;
 }
