@@ -83,7 +83,8 @@ bool Check(const std::string& bytes, std::string* why) {
         values.velocity = int16_t(note->read.velocity == 9 ? 10 : 9);
     if (!doc.SetPerformance(note->entnum, note->noteID, values))
         return Fail(why, "the host refused the changed values");
-    const std::string expected = tvxhost::DumpDocumentJson(doc);
+    const std::vector<tvxhost::StaffRow> expectedStaves = tvxhost::StaffRows(doc);
+    const std::vector<tvxhost::NoteRow> expectedNotes = tvxhost::NoteRows(doc);
     for (const char* name : {"/changed.musicxml", "/changed.mxl"}) {
         const std::string path = Scratch().path + name;
         if (!tvxhost::SaveMusicXml(doc, path, &error))
@@ -93,7 +94,8 @@ bool Check(const std::string& bytes, std::string* why) {
             return Fail(why, std::string(name + 1) + " did not read back: " + reread.error);
         if (reread.document->Performance(note->entnum, note->noteID) != values)
             return Fail(why, std::string(name + 1) + ": the changed note read back other values");
-        if (tvxhost::DumpDocumentJson(*reread.document) != expected)
+        if (tvxhost::StaffRows(*reread.document) != expectedStaves ||
+            tvxhost::NoteRows(*reread.document) != expectedNotes)
             return Fail(why, std::string(name + 1) + " read back as another document");
         host.CloseDocument(reread.document->Id());
     }

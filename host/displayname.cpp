@@ -1,5 +1,12 @@
 #include "host/displayname.h"
 
+#include "host/documentstate.h"
+#include "host/recordid.h"
+#include "host/textcodec.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace tvxhost {
 
 namespace {
@@ -40,6 +47,46 @@ std::u16string RenderDisplayName(std::u16string_view raw) {
         }
     }
     return out;
+}
+
+namespace {
+
+const RecordBlock* StaffRecord(const Document& document, int16_t staff, FXStaffRecord136* record) {
+    const RecordBlock* block =
+        staff > 0 ? document.State().FindRecord(FX_TAG_STAFF, OtherID(uint16_t(staff), 0)) : nullptr;
+    if (block != nullptr) {
+        std::memcpy(record, block->Data(), std::min<size_t>(block->Size(), sizeof *record));
+    }
+    return block;
+}
+
+} // namespace
+
+std::u16string StaffDisplayName(const Document& document, int16_t textBlock, int16_t staff) {
+    FXStaffRecord136 record{};
+    if (textBlock <= 0 || StaffRecord(document, staff, &record) == nullptr) {
+        return std::u16string();
+    }
+    const std::optional<std::string> raw = document.TextBlockText(textBlock);
+    if (!raw) {
+        return std::u16string();
+    }
+    std::u16string name = RenderDisplayName(Utf8ToUtf16(*raw));
+    if (!name.empty() && record.autoNumbering != 0) {
+        name.push_back(u' ');
+        for (char c : std::to_string(staff)) {
+            name.push_back(char16_t(c));
+        }
+    }
+    return name;
+}
+
+std::string StaffFullName(const Document& document, int16_t staff) {
+    FXStaffRecord136 record{};
+    if (StaffRecord(document, staff, &record) == nullptr) {
+        return std::string();
+    }
+    return Utf16ToUtf8(StaffDisplayName(document, record.fullNameID, staff));
 }
 
 } // namespace tvxhost

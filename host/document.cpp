@@ -88,6 +88,14 @@ Document::Document(uint16_t id) : state_(std::make_unique<DocumentState>(id)) {
 
 Document::~Document() = default;
 
+const Notation& Document::GetNotation() const {
+    return state_->notation;
+}
+
+Notation& Document::GetNotation() {
+    return state_->notation;
+}
+
 uint16_t Document::Id() const {
     return state_->Id();
 }

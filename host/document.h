@@ -21,6 +21,7 @@
 namespace tvxhost {
 
 class DocumentState;
+class Notation;
 
 /// One note of an entry to add.
 struct NewNote {
@@ -139,6 +140,11 @@ public:
     std::string RedoName() const;
     size_t UndoDepth() const;
     size_t RedoDepth() const;
+
+    // --- Notation (not content: no edit changes it) ---------------------------------------------
+    /// Measure numbers, time signatures, pitches and dynamics in force (host/notation.h).
+    const Notation& GetNotation() const;
+    Notation& GetNotation();
 
     // --- Inspection --------------------------------------------------------------------------
     /// SHA-256 (hex) of the whole content: records, frames, measure count. Selection, view and

@@ -211,6 +211,7 @@ void DocumentState::SetMeasureCount(int count) {
         open_->step.measureCount = measureCount_;
     }
     measureCount_ = count;
+    notation.Reserve(count);
 }
 
 const std::vector<int16_t>& DocumentState::StaffOrder() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/document.h"
+#include "host/notation.h"
 #include "host/recordstore.h"
 #include "kit/fxtypes.h"
 
@@ -81,6 +82,8 @@ public:
     /// The MusicXML file the document was read from, kept so that saving can write it back;
     /// null for a document that was not read from one.
     std::shared_ptr<const musicxml::MusicXmlSource> musicXmlSource;
+    /// Measure numbers, time signatures, pitches: kept for programs, never edited (host/notation.h).
+    Notation notation;
 
     // --- Edits -------------------------------------------------------------------------------
     bool EditOpen() const { return open_.has_value(); }

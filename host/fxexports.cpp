@@ -414,25 +414,9 @@ fxbool FX_AutoNumberedName_UTF16(int16_t textID, int16_t staff, uint16_t* buffer
     if (document == nullptr || textID <= 0) {
         return 0;
     }
-    const RecordBlock* staffRecord = document->State().FindRecord(FX_TAG_STAFF, OtherID(uint16_t(staff), 0));
-    if (staff <= 0 || staffRecord == nullptr) {
-        return 0;
-    }
-    const std::optional<std::string> raw = document->TextBlockText(textID);
-    if (!raw) {
-        return 0;
-    }
-    std::u16string name = RenderDisplayName(Utf8ToUtf16(*raw));
+    const std::u16string name = StaffDisplayName(*document, textID, staff);
     if (name.empty()) {
         return 0;
-    }
-    FXStaffRecord136 record{};
-    std::memcpy(&record, staffRecord->Data(), std::min<size_t>(staffRecord->Size(), sizeof record));
-    if (record.autoNumbering != 0) {
-        name.push_back(u' ');
-        for (char c : std::to_string(staff)) {
-            name.push_back(char16_t(c));
-        }
     }
     const size_t length = std::min(name.size(), size_t(capacity) - 1);
     std::memcpy(buffer, name.data(), length * 2);

@@ -3,6 +3,7 @@
 #include "apps/mirrex/exitstatus.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
+#include "host/noterows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,9 @@
 #include <sstream>
 
 namespace mirrex {
+
+using tvxhost::NoteChange;
+using tvxhost::NoteRow;
 
 namespace {
 
@@ -46,7 +50,7 @@ std::string Transition(int before, int after) {
     return before == after ? std::to_string(after) : std::to_string(before) + " -> " + std::to_string(after);
 }
 
-nlohmann::ordered_json Values(const NotePerformance& note) {
+nlohmann::ordered_json Values(const NoteRow& note) {
     return {{"velocity", note.velocity}, {"start", note.start}, {"end", note.end}};
 }
 
@@ -60,13 +64,13 @@ void WarnWhereTheFileDiffers(const tvxhost::Document& document, const std::strin
         return;
     }
     const std::vector<NoteChange> differences =
-        CompareNotePerformance(TakeNotePerformance(document), TakeNotePerformance(*reread.document));
+        tvxhost::ChangedNotes(tvxhost::NoteRows(document), tvxhost::NoteRows(*reread.document));
     tvxhost::Host::Instance().CloseDocument(reread.document->Id());
     if (differences.empty()) {
         return;
     }
     const NoteChange& first = differences.front();
-    const auto values = [](const NotePerformance& n) {
+    const auto values = [](const NoteRow& n) {
         return "velocity " + std::to_string(n.velocity) + ", start " + std::to_string(n.start) + ", end " +
                std::to_string(n.end);
     };
@@ -153,7 +157,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
         return fail(kExitFile, error);
     }
 
-    const std::vector<NotePerformance> before = TakeNotePerformance(document);
+    const std::vector<NoteRow> before = tvxhost::NoteRows(document);
     const size_t undoDepth = document.UndoDepth();
     bool refused = false;
     {
@@ -169,7 +173,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
     const bool committed = document.UndoDepth() > undoDepth;
     if (committed) {
         outcome.edit = document.UndoName();
-        outcome.changes = CompareNotePerformance(before, TakeNotePerformance(document));
+        outcome.changes = tvxhost::ChangedNotes(before, tvxhost::NoteRows(document));
     }
     if (!committed) {
         outcome.status = refused ? kExitRefused : kExitNothingWritten;
@@ -212,8 +216,8 @@ void PrintTextReport(const SyncOutcome& outcome, std::ostream& out) {
         << "velocity" << std::setw(16) << "start"
         << "end" << '\n';
     for (const NoteChange& change : outcome.changes) {
-        const NotePerformance& a = change.after;
-        const NotePerformance& b = change.before;
+        const NoteRow& a = change.after;
+        const NoteRow& b = change.before;
         out << std::left << std::setw(6) << a.staff << std::setw(8) << a.measure << std::setw(6) << a.layer
             << std::setw(7) << a.pos << std::setw(6)
             << (a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex)) << std::setw(5) << a.note

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "apps/mirrex/alertanswerer.h"
-#include "apps/mirrex/notechanges.h"
 #include "apps/mirrex/regionrequest.h"
 #include "apps/mirrex/toolsession.h"
+#include "host/noterows.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,7 +41,7 @@ struct SyncOutcome {
     EREGION region{};
     std::string edit; ///< the committed edit's name; empty when nothing was committed
     std::vector<AnsweredAlert> alerts;
-    std::vector<NoteChange> changes;
+    std::vector<tvxhost::NoteChange> changes;
     std::string written; ///< the file written, empty when none
 };
 

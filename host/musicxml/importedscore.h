@@ -3,6 +3,8 @@
 // fails, so a document is only built from a score that converted without error.
 #pragma once
 
+#include "host/notation.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,12 +39,22 @@ struct ImportedGroup {
     int16_t value = 0;   ///< 1: the staves of one multi-staff part
 };
 
+/// How the file numbers a measure and the time signature in force at its start, taken from the
+/// first part that has the measure.
+struct ImportedMeasure {
+    std::string number;
+    TimeSignature time;
+};
+
 struct ImportedScore {
     /// Raw-text full names of the staves, staff number i + 1 at index i; empty for no name.
     std::vector<std::string> staffNames;
     std::vector<ImportedGroup> groups;
     int measureCount = 0;
+    std::vector<ImportedMeasure> measures; ///< [measure - 1], measureCount of them
     std::vector<ImportedFrame> frames;
+    /// The pitch of each note of the reader's note table, by the same index.
+    std::vector<Pitch> pitches;
 };
 
 } // namespace tvxhost::musicxml

@@ -75,6 +75,11 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
             return false;
         }
     document.SetMeasureCount(score.measureCount);
+    Notation& notation = document.GetNotation();
+    for (size_t i = 0; i < score.measures.size(); ++i) {
+        notation.SetMeasureNumber(int(i + 1), score.measures[i].number);
+        notation.SetTime(int(i + 1), score.measures[i].time);
+    }
     for (const musicxml::ImportedFrame& frame : score.frames) {
         for (const musicxml::ImportedEntry& entry : frame.entries) {
             NewEntry added;
@@ -97,6 +102,10 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                 NoteSource& note = notes[entry.notes[k]];
                 note.entnum = entnum;
                 note.noteID = int16_t(k + 1);
+                const musicxml::Rational& base = note.dynamicsBase;
+                notation.SetNote(
+                    entnum, note.noteID,
+                    NoteFacts{score.pitches[entry.notes[k]], double(base.Num()) / double(base.Den())});
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,
                                                                PerfValues{note.read.start, note.read.end,
                                                                           note.read.velocity, 0})) {

@@ -123,6 +123,32 @@ bool ScanNoteTag(std::string_view text, size_t lt, NoteSource* ns) {
     }
 }
 
+// The pitch of a <pitch> or <unpitched> element; no pitch for anything the host cannot hold (a
+// missing step, an octave outside 0..9, a microtonal alter is rounded to the nearest semitone).
+Pitch PitchOf(const pugi::xml_node& node) {
+    Pitch pitch;
+    if (!node)
+        return pitch;
+    const bool unpitched = std::strcmp(node.name(), "unpitched") == 0;
+    const std::string_view step = Trimmed(node.child(unpitched ? "display-step" : "step").text().get());
+    const std::optional<Rational> octave =
+        Rational::ParseDecimal(Trimmed(node.child(unpitched ? "display-octave" : "octave").text().get()));
+    if (step.size() != 1 || step[0] < 'A' || step[0] > 'G' || !octave || octave->Den() != 1 ||
+        octave->Num() < 0 || octave->Num() > 9)
+        return pitch;
+    int alter = 0;
+    if (!unpitched) {
+        if (const std::optional<Rational> value =
+                Rational::ParseDecimal(Trimmed(node.child("alter").text().get())))
+            alter = int(std::clamp<int64_t>(value->RoundHalfAwayFromZero(), -3, 3));
+    }
+    pitch.step = step[0];
+    pitch.alter = int8_t(alter);
+    pitch.octave = int8_t(octave->Num());
+    pitch.unpitched = unpitched;
+    return pitch;
+}
+
 // A group being collected from the part list.
 struct GroupDraft {
     std::string number;
@@ -168,6 +194,7 @@ private:
     bool LayOutStaves(const pugi::xml_node& partList);
     bool ReadPart(const BodyPart& part);
     bool ReadNote(const pugi::xml_node& note);
+    void ReadTime(const pugi::xml_node& attributes);
     bool ScanSounds(const pugi::xml_node& subtree);
     bool ParseDecimalOf(const pugi::xml_node& node, const char* what, Rational* out);
     bool DurationOf(const pugi::xml_node& node, Rational* quarters);
@@ -189,6 +216,8 @@ private:
     const BodyPart* part_ = nullptr;
     std::optional<Rational> divisions_;
     Rational base_ = Rational(100);
+    TimeSignature time_;
+    bool definesMeasure_ = false;                  // this part is the first with the current measure
     std::vector<std::vector<std::string>> voices_; // per staff of the part, in order of appearance
     int measureIndex_ = 0;
     std::string measureNumber_;
@@ -463,10 +492,37 @@ bool ReadSession::ScanSounds(const pugi::xml_node& subtree) {
     return true;
 }
 
+// The first <time> of an <attributes> becomes the time in force; in the measure this part defines,
+// it is the measure's time signature. "3+2" beats count their sum; a signature without beats
+// (senza misura) or out of range leaves the one in force.
+void ReadSession::ReadTime(const pugi::xml_node& attributes) {
+    const pugi::xml_node time = attributes.child("time");
+    if (!time)
+        return;
+    int beats = 0;
+    std::string_view text = Trimmed(time.child("beats").text().get());
+    while (!text.empty()) {
+        const size_t plus = text.find('+');
+        const std::optional<Rational> part = Rational::ParseDecimal(Trimmed(text.substr(0, plus)));
+        if (!part || part->Den() != 1 || part->Num() < 1 || part->Num() > 999)
+            return;
+        beats += int(part->Num());
+        text = plus == std::string_view::npos ? std::string_view() : text.substr(plus + 1);
+    }
+    const std::optional<Rational> type =
+        Rational::ParseDecimal(Trimmed(time.child("beat-type").text().get()));
+    if (beats < 1 || beats > 999 || !type || type->Den() != 1 || type->Num() < 1 || type->Num() > 1024)
+        return;
+    time_ = TimeSignature{int16_t(beats), int16_t(type->Num())};
+    if (definesMeasure_ && !cursor_.IsPositive())
+        score_->measures.back().time = time_;
+}
+
 bool ReadSession::ReadPart(const BodyPart& part) {
     part_ = &part;
     divisions_.reset();
     base_ = Rational(100);
+    time_ = TimeSignature{};
     voices_.assign(size_t(part.staves), {});
     measureIndex_ = 0;
     for (pugi::xml_node measure = part.node.child("measure"); measure;
@@ -475,7 +531,12 @@ bool ReadSession::ReadPart(const BodyPart& part) {
         measureNumber_ = std::string(Trimmed(measure.attribute("number").value()));
         if (measureIndex_ > kMaxMeasures)
             return FailAt(measure, "more measures than the host can hold in " + PartLabel());
-        score_->measureCount = std::max(score_->measureCount, measureIndex_);
+        definesMeasure_ = measureIndex_ > score_->measureCount;
+        if (definesMeasure_) {
+            score_->measureCount = measureIndex_;
+            score_->measures.push_back(ImportedMeasure{
+                measureNumber_.empty() ? std::to_string(measureIndex_) : measureNumber_, time_});
+        }
         cursor_ = Rational(0);
         lastNoteStart_ = Rational(0);
         measureFrames_.assign(size_t(part.staves) * kMaxLayers, -1);
@@ -496,6 +557,8 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                 // A backup past the start of the measure stops at its start.
                 cursor_ = moved->IsNegative() ? Rational(0) : *moved;
             } else {
+                if (Is(child, "attributes"))
+                    ReadTime(child);
                 if (Is(child, "attributes"))
                     for (pugi::xml_node div = child.child("divisions"); div;
                          div = div.next_sibling("divisions")) {
@@ -522,7 +585,7 @@ bool ReadSession::ReadPart(const BodyPart& part) {
 bool ReadSession::ReadNote(const pugi::xml_node& note) {
     bool chord = false, grace = false, rest = false;
     int dots = 0;
-    pugi::xml_node type, staffNode, voiceNode;
+    pugi::xml_node type, staffNode, voiceNode, pitchNode;
     for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -541,6 +604,8 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
             staffNode = child;
         else if (std::strcmp(name, "voice") == 0)
             voiceNode = child;
+        else if (std::strcmp(name, "pitch") == 0 || std::strcmp(name, "unpitched") == 0)
+            pitchNode = child;
     }
 
     // Actual duration: grace notes take none and leave the cursor where it is.
@@ -627,6 +692,7 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
             entry.crossStaff = true;
         entry.notes.push_back(uint32_t(notes_->size()));
         notes_->push_back(source);
+        score_->pitches.push_back(PitchOf(pitchNode));
         return true;
     }
 
@@ -662,6 +728,7 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     if (!rest) {
         entry.notes.push_back(uint32_t(notes_->size()));
         notes_->push_back(source);
+        score_->pitches.push_back(PitchOf(pitchNode));
     }
     frame.entries.push_back(std::move(entry));
     lastFrame_ = frameIndex;

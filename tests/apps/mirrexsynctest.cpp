@@ -83,10 +83,8 @@ protected:
         if (loaded.document == nullptr) {
             return notes;
         }
-        const json dump = json::parse(tvxhost::DumpDocumentJson(*loaded.document));
-        for (const json& n : dump["notes"]) {
-            notes.emplace(NoteKey{n["staff"], n["measure"], n["pos"]},
-                          Values{n["velocity"], n["start"], n["end"]});
+        for (const tvxhost::NoteRow& n : tvxhost::NoteRows(*loaded.document)) {
+            notes.emplace(NoteKey{n.staff, n.measure, n.pos}, Values{n.velocity, n.start, n.end});
         }
         return notes;
     }

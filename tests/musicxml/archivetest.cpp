@@ -3,6 +3,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/rows.h"
 
 #include "host/tolvexhost.h"
 
@@ -104,7 +105,7 @@ TEST_F(MusicXmlArchiveFile, ReadsTheScoreTheContainerNames) {
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
     tvxhost::LoadResult plain = tvxhost::LoadMusicXmlBytes(kScore, "plain.musicxml");
     ASSERT_NE(plain.document, nullptr) << plain.error;
-    EXPECT_EQ(tvxhost::DumpDocumentJson(*loaded.document), tvxhost::DumpDocumentJson(*plain.document));
+    EXPECT_TRUE(tvxtest::SameRows(*plain.document, *loaded.document));
 
     // Unchanged: the archive byte for byte, or the score alone as plain XML.
     std::string error;
@@ -136,7 +137,7 @@ TEST_F(MusicXmlArchiveFile, ChangedScoreReplacesOnlyItsMember) {
 
     tvxhost::LoadResult reread = tvxhost::LoadMusicXml(folder.File("out.mxl"));
     ASSERT_NE(reread.document, nullptr) << reread.error;
-    EXPECT_EQ(tvxhost::DumpDocumentJson(*reread.document), tvxhost::DumpDocumentJson(*loaded.document));
+    EXPECT_TRUE(tvxtest::SameRows(*loaded.document, *reread.document));
 }
 
 // A plain score saved under an archive's name is packed: mimetype first and stored, a container
@@ -155,7 +156,7 @@ TEST_F(MusicXmlArchiveFile, PlainScorePackedWhenTheNameAsksForIt) {
     EXPECT_EQ(members[2], (Member{"Song.musicxml", false, kScore}));
     tvxhost::LoadResult reread = tvxhost::LoadMusicXml(folder.File("Song.MXL"));
     ASSERT_NE(reread.document, nullptr) << reread.error;
-    EXPECT_EQ(tvxhost::DumpDocumentJson(*reread.document), tvxhost::DumpDocumentJson(*loaded.document));
+    EXPECT_TRUE(tvxtest::SameRows(*loaded.document, *reread.document));
 }
 
 struct BadArchiveRow {

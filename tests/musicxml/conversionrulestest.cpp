@@ -361,12 +361,12 @@ TEST_F(MusicXmlImport, PartsBecomeStavesInPartListOrderWithTaggedNames) {
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
     tvxhost::Document& doc = *loaded.document;
     EXPECT_EQ(doc.StaffOrder(), (std::vector<int16_t>{1, 2, 3, 4}));
-    const std::string json = tvxhost::DumpDocumentJson(doc);
-    EXPECT_NE(json.find("{\"slot\":1,\"staff\":1,\"name\":\"Clarinet in B\xE2\x99\xAD\"}"), std::string::npos)
-        << json;
-    EXPECT_NE(json.find("{\"slot\":2,\"staff\":2,\"name\":\"Horn in F\xE2\x99\xAF\"}"), std::string::npos)
-        << json;
-    EXPECT_NE(json.find("{\"slot\":3,\"staff\":3,\"name\":\"\"}"), std::string::npos) << json;
+    const std::vector<tvxhost::StaffRow> staves = tvxhost::StaffRows(doc);
+    ASSERT_EQ(staves.size(), 4u);
+    EXPECT_EQ(staves[0].name, "Clarinet in B\xE2\x99\xAD");
+    EXPECT_EQ(staves[1].name, "Horn in F\xE2\x99\xAF");
+    EXPECT_EQ(staves[2].name, "");
+    EXPECT_EQ(staves[3].name, "");
 
     // The raw texts carry the font prefix and the accidental tags; a caret is doubled.
     std::vector<std::string> rawNames;

@@ -3,6 +3,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/rows.h"
 
 #include "host/tolvexhost.h"
 
@@ -192,11 +193,10 @@ TEST_P(ChangedNote, OnlyThatNotesStartTagChanges) {
     SCOPED_TRACE("before: " + before + "\nafter:  " + after);
 
     // Read back, the changed note has the values set and every other note is as it was.
-    const std::string expected = tvxhost::DumpDocumentJson(doc);
     tvxhost::LoadResult reread = tvxhost::LoadMusicXml(out);
     ASSERT_NE(reread.document, nullptr) << reread.error;
     EXPECT_EQ(reread.document->Performance(note.entnum, note.noteID), row.values);
-    EXPECT_TRUE(tvxhost::DumpDocumentJson(*reread.document) == expected);
+    EXPECT_TRUE(tvxtest::SameRows(doc, *reread.document));
 }
 
 const ChangeRow kChangeRows[] = {

@@ -1,0 +1,111 @@
+#include "host/notation.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace tvxhost {
+
+int32_t TimeSignature::BeatUnits() const {
+    return beatType > 0 ? 4096 / beatType : 1024;
+}
+
+std::string Pitch::Name() const {
+    if (step == 0) {
+        return std::string();
+    }
+    std::string name(1, step);
+    if (alter > 0) {
+        name.append(size_t(alter), '#');
+    } else if (alter < 0) {
+        name.append(size_t(-alter), 'b');
+    }
+    return name + std::to_string(octave);
+}
+
+int Pitch::MidiKey() const {
+    static constexpr int kSemitones[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    if (step < 'A' || step > 'G') {
+        return -1;
+    }
+    const int key = (octave + 1) * 12 + kSemitones[step - 'A'] + alter;
+    return key >= 0 && key <= 127 ? key : -1;
+}
+
+void Notation::Reserve(int count) {
+    while (int(measures_.size()) < count) {
+        measures_.push_back(Measure{std::to_string(measures_.size() + 1), TimeSignature{}});
+    }
+}
+
+std::string_view Notation::MeasureNumber(int measure) const {
+    if (measure < 1 || measure > int(measures_.size())) {
+        return std::string_view();
+    }
+    return measures_[size_t(measure - 1)].number;
+}
+
+void Notation::SetMeasureNumber(int measure, std::string number) {
+    if (measure < 1) {
+        return;
+    }
+    Reserve(measure);
+    measures_[size_t(measure - 1)].number = std::move(number);
+}
+
+int Notation::FindMeasure(std::string_view number) const {
+    for (size_t i = 0; i < measures_.size(); ++i) {
+        if (measures_[i].number == number) {
+            return int(i + 1);
+        }
+    }
+    return 0;
+}
+
+TimeSignature Notation::Time(int measure) const {
+    if (measure < 1 || measure > int(measures_.size())) {
+        return TimeSignature{};
+    }
+    return measures_[size_t(measure - 1)].time;
+}
+
+void Notation::SetTime(int measure, TimeSignature time) {
+    if (measure < 1) {
+        return;
+    }
+    Reserve(measure);
+    measures_[size_t(measure - 1)].time = time;
+}
+
+namespace {
+auto KeyOf(int32_t entnum, int16_t noteID) {
+    return std::tuple(entnum, noteID);
+}
+} // namespace
+
+const NoteFacts* Notation::Note(int32_t entnum, int16_t noteID) const {
+    const auto found =
+        std::lower_bound(notes_.begin(), notes_.end(), KeyOf(entnum, noteID),
+                         [](const KeyedNote& n, const auto& key) { return KeyOf(n.entnum, n.noteID) < key; });
+    if (found == notes_.end() || found->entnum != entnum || found->noteID != noteID) {
+        return nullptr;
+    }
+    return &found->facts;
+}
+
+void Notation::SetNote(int32_t entnum, int16_t noteID, const NoteFacts& facts) {
+    const auto key = KeyOf(entnum, noteID);
+    if (notes_.empty() || KeyOf(notes_.back().entnum, notes_.back().noteID) < key) {
+        notes_.push_back(KeyedNote{entnum, noteID, facts});
+        return;
+    }
+    const auto at =
+        std::lower_bound(notes_.begin(), notes_.end(), key,
+                         [](const KeyedNote& n, const auto& k) { return KeyOf(n.entnum, n.noteID) < k; });
+    if (at != notes_.end() && at->entnum == entnum && at->noteID == noteID) {
+        at->facts = facts;
+    } else {
+        notes_.insert(at, KeyedNote{entnum, noteID, facts});
+    }
+}
+
+} // namespace tvxhost

@@ -1,0 +1,66 @@
+// A document's staves and notes as typed rows, the one road by which host programs read them:
+// the staves in score order with the names the host displays, and every note with where it stands,
+// its pitch and its performance data. Programs print and compare these; the formats (text, JSON)
+// belong to them.
+//
+// Rows are copies, except NoteRow::number, which views the document's measure numbers and stays
+// valid until the document is closed. Main thread only.
+#pragma once
+
+#include "host/document.h"
+#include "host/notation.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvxhost {
+
+struct StaffRow {
+    int16_t slot = 0;  ///< from 1, in score order
+    int16_t staff = 0; ///< the staff number
+    std::string name;  ///< the full name as the host displays it (UTF-8); "" without one
+    bool operator==(const StaffRow&) const = default;
+};
+
+struct NoteRow {
+    int16_t slot = 0;
+    int16_t staff = 0;
+    int32_t measure = 0;     ///< the ordinal, from 1
+    std::string_view number; ///< the file's number of that measure ("0", "12a"), else the ordinal
+    int16_t layer = 0;       ///< 0..3
+    int32_t entry = 0;       ///< the entry number
+    int32_t pos = 0;         ///< measure position, 1024 to the quarter
+    int16_t duration = 0;    ///< notated
+    int32_t actual = 0;      ///< actual (0 for grace notes)
+    bool grace = false;
+    int16_t graceIndex = -1; ///< grace notes directly before this one in its layer; -1 for others
+    int16_t note = 0;        ///< index within the entry
+    int16_t noteId = 0;
+    Pitch pitch;           ///< step 0 when the document has none for the note
+    double dynamics = 100; ///< the dynamics in force at the note, percent
+    bool record = false;   ///< the note has a performance record
+    int16_t velocity = 0;  ///< 0 without a record, as start and end
+    int16_t start = 0;
+    int16_t end = 0;
+    bool operator==(const NoteRow&) const = default;
+};
+
+/// Every staff of the score's order.
+std::vector<StaffRow> StaffRows(const Document& document);
+
+/// Every note (rests have none), ordered by slot, measure, layer, entry and note.
+std::vector<NoteRow> NoteRows(const Document& document);
+
+/// A note whose performance values differ between two takes of the rows.
+struct NoteChange {
+    NoteRow before; ///< as `after` with the earlier values; all 0 and no record when it was not there
+    NoteRow after;
+};
+
+/// The notes of `after` whose velocity, start or end differ from the same entry's same note in
+/// `before`, in the order of `after`.
+std::vector<NoteChange> ChangedNotes(const std::vector<NoteRow>& before, const std::vector<NoteRow>& after);
+
+} // namespace tvxhost
