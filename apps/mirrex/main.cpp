@@ -3,6 +3,7 @@
 // in the dialog, offscreen when there is no display.
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
+#include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/synccommand.h"
 
 #include <CLI/CLI.hpp>
@@ -64,6 +65,7 @@ void AddHostOptions(CLI::App* command, std::string* hostVersion, HostSetup* host
 } // namespace
 
 int main(int argc, char** argv) {
+    PhaseTimes::Instance(); // the clock starts here
     CLI::App app{"mirrex: syncs live performance data between the staves of a MusicXML score, by running the "
                  "Mirrex tool in its dialog as a user would."};
     app.require_subcommand(1);
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
                      "Folder for both host folders (default: under the user's configuration folder)")
         ->option_text("DIR");
     sync->add_flag("--human-playback", request.humanPlayback, "Turn the document's human playback on first");
+    bool timings = false;
+    sync->add_flag("--timings", timings, "Print how long each phase of the run took, on standard error");
     staves->add_option("--prefs-dir", host.prefsDir, "Folder for both host folders")->option_text("DIR");
 
     const auto isCommand = [&app](const std::string& name) {
@@ -192,6 +196,7 @@ int main(int argc, char** argv) {
     ChoosePlatform();
     qInstallMessageHandler(FilterPlatformNotices);
     QApplication application(argc, argv);
+    PhaseTimes::Instance().Mark("start-up");
     if (demo->parsed()) {
         return RunDemo(demoOut, demoPlugin);
     }
@@ -199,6 +204,9 @@ int main(int argc, char** argv) {
         return RunStaves(file, host);
     }
     const SyncOutcome outcome = RunSync(request);
+    if (timings) {
+        PhaseTimes::Instance().Print(std::cerr);
+    }
     if (outcome.status == kExitOk || outcome.status == kExitNothingWritten ||
         outcome.status == kExitRefused) {
         if (report == "json") {

@@ -1,6 +1,7 @@
 #include "apps/mirrex/synccommand.h"
 
 #include "apps/mirrex/exitstatus.h"
+#include "apps/mirrex/phasetimes.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
 #include "host/noterows.h"
@@ -55,31 +56,35 @@ nlohmann::ordered_json Values(const NoteRow& note) {
 }
 
 // The file holds what its attributes can spell: a velocity further below the part's dynamics than
-// they can go is written as dynamics 0. Read it back and say where it holds other values than the
+// they can go is written as dynamics 0. Say where the file read back holds other values than the
 // report, so the user is not left believing the file has them.
-void WarnWhereTheFileDiffers(const tvxhost::Document& document, const std::string& path) {
-    const tvxhost::LoadResult reread = tvxhost::LoadMusicXml(path);
-    if (reread.document == nullptr) {
-        std::cerr << "mirrex: warning: " << reread.error << '\n';
-        return;
-    }
-    const std::vector<NoteChange> differences =
-        tvxhost::ChangedNotes(tvxhost::NoteRows(document), tvxhost::NoteRows(*reread.document));
-    tvxhost::Host::Instance().CloseDocument(reread.document->Id());
+void WarnWhereTheFileDiffers(const std::vector<tvxhost::SavedNote>& differences,
+                             const std::vector<NoteChange>& changes, const std::string& path) {
     if (differences.empty()) {
         return;
     }
-    const NoteChange& first = differences.front();
-    const auto values = [](const NoteRow& n) {
-        return "velocity " + std::to_string(n.velocity) + ", start " + std::to_string(n.start) + ", end " +
-               std::to_string(n.end);
+    const tvxhost::SavedNote& first = differences.front();
+    const NoteRow* where = nullptr;
+    for (const NoteChange& change : changes) {
+        if (change.after.entry == first.entnum && change.after.noteId == first.noteID) {
+            where = &change.after;
+            break;
+        }
+    }
+    const auto values = [](const tvxhost::PerfValues& v) {
+        return "velocity " + std::to_string(v.velocity) + ", start " + std::to_string(v.startTime) +
+               ", end " + std::to_string(v.endTime);
     };
     std::cerr << "mirrex: warning: " << path << ": " << differences.size()
               << (differences.size() == 1 ? " note reads" : " notes read")
-              << " back otherwise than reported, as the file cannot spell the values; first: staff "
-              << first.before.staff << ", measure " << first.before.measure << ", pos " << first.before.pos
-              << ", note " << first.before.note << ": " << values(first.before) << " reads back as "
-              << values(first.after) << '\n';
+              << " back otherwise than reported, as the file cannot spell the values; first: ";
+    if (where != nullptr) {
+        std::cerr << "staff " << where->staff << ", measure " << where->measure << ", pos " << where->pos
+                  << ", note " << where->note;
+    } else {
+        std::cerr << "entry " << first.entnum << ", note ID " << first.noteID;
+    }
+    std::cerr << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
 }
 
 } // namespace
@@ -120,6 +125,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
     if (int status = session.OpenScore(request.host, request.file, &error); status != kExitOk) {
         return fail(status, error);
     }
+    PhaseTimes::Instance().Mark("read");
     tvxhost::Document& document = session.Document();
     const std::optional<EREGION> region = request.region.ToRegion(document, &error);
     if (!region) {
@@ -157,6 +163,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
         return fail(kExitFile, error);
     }
 
+    PhaseTimes::Instance().Mark("dialog");
     const std::vector<NoteRow> before = tvxhost::NoteRows(document);
     const size_t undoDepth = document.UndoDepth();
     bool refused = false;
@@ -181,12 +188,20 @@ SyncOutcome RunSync(const SyncRequest& request) {
                   << (refused ? " (the action was refused)" : " (the edit was cancelled)") << '\n';
         return outcome;
     }
+    PhaseTimes::Instance().Mark("tool");
     if (!request.output.empty()) {
-        if (!tvxhost::SaveMusicXml(document, request.output, &error)) {
+        tvxhost::SaveReceipt receipt;
+        if (!tvxhost::SaveMusicXml(document, request.output, &error, &receipt)) {
             return fail(kExitFile, error.empty() ? request.output + ": cannot write the score" : error);
         }
+        PhaseTimes::Instance().Mark("write");
+        std::vector<tvxhost::SavedNote> differences;
+        if (!tvxhost::ReadBackMusicXml(receipt, &differences, &error)) {
+            return fail(kExitFile, error);
+        }
+        PhaseTimes::Instance().Mark("read-back");
         outcome.written = request.output;
-        WarnWhereTheFileDiffers(document, request.output);
+        WarnWhereTheFileDiffers(differences, outcome.changes, request.output);
     }
     outcome.status = kExitOk;
     return outcome;

@@ -50,6 +50,23 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     return true;
 }
 
+// A fast 64-bit digest of a text, to tell whether a file holds the bytes that were written: a
+// mixer over 8-byte words. Not for untrusted comparison; a read-back needs no more.
+uint64_t ScoreDigest(std::string_view text) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return h ^ (h >> 29);
+}
+
 bool EndsWithMxl(const std::string& path) {
     if (path.size() < 4)
         return false;
@@ -190,7 +207,8 @@ bool HasMusicXmlSource(const Document& document) {
     return document.State().musicXmlSource != nullptr;
 }
 
-bool SaveMusicXml(const Document& document, const std::string& path, std::string* error) {
+bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
+                  SaveReceipt* receipt) {
     std::string scratch;
     std::string& why = error != nullptr ? *error : scratch;
     const std::shared_ptr<const MusicXmlSource> source = document.State().musicXmlSource;
@@ -212,17 +230,27 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
             return note.read;
         return values ? NoteValues{values->startTime, values->endTime, values->velocity} : NoteValues{};
     };
-    std::vector<musicxml::Splice> splices = MusicXmlWriter::PlanSplices(source->notes, current);
+    std::vector<musicxml::WrittenNote> written;
+    std::vector<musicxml::Splice> splices = MusicXmlWriter::PlanSplices(source->notes, current, &written);
+    // What the score text written is: its digest for the receipt.
+    auto noteScore = [receipt](std::string_view score) {
+        if (receipt != nullptr) {
+            receipt->scoreSize = score.size();
+            receipt->scoreDigest = ScoreDigest(score);
+        }
+    };
 
     musicxml::AtomicFileWriter file(path);
     if (!file.Open(&why))
         return false;
     if (EndsWithMxl(path)) {
         if (source->IsArchive() && splices.empty()) {
+            noteScore(source->scoreBytes);
             if (!file.Write(source->archiveBytes, &why))
                 return false;
         } else {
             std::string score = MusicXmlWriter::ApplySplices(source->scoreBytes, source->encoding, splices);
+            noteScore(score);
             if (source->IsArchive()) {
                 if (!file.Write(source->archiveBytes, &why) || !file.CloseTemp(&why) ||
                     !MusicXmlArchive::ReplaceMember(file.TempPath(), source->member, score, &why))
@@ -237,10 +265,52 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
         }
     } else {
         std::string score = MusicXmlWriter::ApplySplices(source->scoreBytes, source->encoding, splices);
+        noteScore(score);
         if (!file.Write(score, &why))
             return false;
     }
-    return file.Commit(&why);
+    if (!file.Commit(&why))
+        return false;
+    if (receipt != nullptr) {
+        receipt->path = path;
+        receipt->notes.clear();
+        receipt->notes.reserve(written.size());
+        for (const musicxml::WrittenNote& note : written)
+            receipt->notes.push_back(
+                SavedNote{note.note->entnum, note.note->noteID,
+                          PerfValues{note.held.start, note.held.end, note.held.velocity, 0},
+                          PerfValues{note.readBack.start, note.readBack.end, note.readBack.velocity, 0}});
+    }
+    return true;
+}
+
+bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differences, std::string* error) {
+    std::string scratch;
+    std::string& why = error != nullptr ? *error : scratch;
+    std::string bytes;
+    if (!ReadWholeFile(receipt.path, &bytes, &why))
+        return false;
+    std::string score;
+    if (MusicXmlArchive::IsArchive(bytes)) {
+        std::string member;
+        if (!MusicXmlArchive::ReadScore(bytes, &member, &score, &why)) {
+            why = receipt.path + ": " + why;
+            return false;
+        }
+    } else {
+        score = std::move(bytes);
+    }
+    if (score.size() != receipt.scoreSize || ScoreDigest(score) != receipt.scoreDigest) {
+        why = receipt.path + ": the file does not hold the score that was written";
+        return false;
+    }
+    if (differences != nullptr) {
+        differences->clear();
+        for (const SavedNote& note : receipt.notes)
+            if (note.held != note.written)
+                differences->push_back(note);
+    }
+    return true;
 }
 
 } // namespace tvxhost

@@ -7,7 +7,9 @@
 
 #include "host/document.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tvxhost {
 
@@ -28,6 +30,25 @@ LoadResult LoadMusicXml(const std::string& path);
 /// As LoadMusicXml, from the file's bytes; `label` names the file in error messages.
 LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label);
 
+/// A note a save rewrote: the values the document held, and the ones its written attributes read
+/// back as by the import rules (other values when the file cannot spell them: dynamics are never
+/// written below 0).
+struct SavedNote {
+    int32_t entnum = 0;
+    int16_t noteID = 0;
+    PerfValues held;
+    PerfValues written;
+};
+
+/// What a save wrote, for reading it back: the file, the size and digest of the score text
+/// written (the archive member's text for .mxl), and the notes it rewrote in file order.
+struct SaveReceipt {
+    std::string path;
+    uint64_t scoreSize = 0;
+    uint64_t scoreDigest = 0;
+    std::vector<SavedNote> notes;
+};
+
 /// Writes the document to `path` as the file it was read from, every byte as read except the
 /// attack, release and dynamics attributes of notes whose performance values differ from the ones
 /// read. A path ending in ".mxl" gets an archive (the original members as they were, when the
@@ -35,7 +56,16 @@ LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label);
 /// file is written beside the target and renamed over it, so a failed save leaves the old file
 /// whole. False with *error set (when given) when the document was not read from MusicXML or the
 /// file cannot be written.
-bool SaveMusicXml(const Document& document, const std::string& path, std::string* error);
+/// *receipt (when given) says what was written.
+bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
+                  SaveReceipt* receipt = nullptr);
+
+/// Reads a saved file back as a reader of it would: true when its score text is the one the save
+/// wrote, with the rewritten notes that read back as other values than the document held put in
+/// *differences (in file order). False with *error naming the file when it cannot be read or holds
+/// other text than was written. Every note the save did not rewrite keeps the bytes it was read
+/// from, so it reads back as it was read.
+bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differences, std::string* error);
 
 /// Whether the document was read from a MusicXML file (and so can be saved as one).
 bool HasMusicXmlSource(const Document& document);

@@ -1,5 +1,7 @@
 #include "host/musicxml/musicxmlreader.h"
 
+#include "host/musicxml/performancevalue.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -53,18 +55,6 @@ std::optional<int64_t> NotatedUnits(std::string_view type) {
 bool FitsAsReference(const Rational& value) {
     return value.Num() > -kMaxReferencePart && value.Num() < kMaxReferencePart &&
            value.Den() < kMaxReferencePart;
-}
-
-__extension__ typedef __int128 Wide;
-
-// num / den rounded half away from zero; den > 0. nullopt when it does not fit in 16 bits.
-std::optional<int16_t> RoundedToInt16(Wide num, Wide den) {
-    Wide q = num / den, r = num % den;
-    if ((r < 0 ? -r : r) * 2 >= den)
-        q += num < 0 ? -1 : 1;
-    if (q < std::numeric_limits<int16_t>::min() || q > std::numeric_limits<int16_t>::max())
-        return std::nullopt;
-    return int16_t(q);
 }
 
 bool IsSpace(char c) {
@@ -748,19 +738,10 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
 
 bool ReadSession::PerformanceValue(const pugi::xml_node& note, const char* attr, const Rational& value,
                                    int16_t* out) {
-    // In 128 bits: the value's parts fit in 64, the divisions' and the base's in 32.
-    std::optional<int16_t> rounded;
-    if (std::strcmp(attr, "dynamics") == 0) {
-        // Velocity is relative to the <sound> dynamics in force: (value - base) * 9 / 10.
-        const Wide num = (Wide(value.Num()) * base_.Den() - Wide(base_.Num()) * value.Den()) * 9;
-        rounded = RoundedToInt16(num, Wide(value.Den()) * base_.Den() * 10);
-    } else {
-        const Rational divisions = Divisions();
-        rounded =
-            RoundedToInt16(Wide(value.Num()) * 1024 * divisions.Den(), Wide(value.Den()) * divisions.Num());
-    }
-    if (rounded) {
-        *out = *rounded;
+    const std::optional<int16_t> units =
+        std::strcmp(attr, "dynamics") == 0 ? VelocityUnits(value, base_) : TimeUnits(value, Divisions());
+    if (units) {
+        *out = *units;
         return true;
     }
     return FailAt(note, std::string("the ") + attr + " \"" + note.attribute(attr).value() +

@@ -1,5 +1,7 @@
 #include "host/musicxml/musicxmlwriter.h"
 
+#include "host/musicxml/performancevalue.h"
+
 #include <algorithm>
 
 namespace tvxhost::musicxml {
@@ -10,6 +12,22 @@ const char* const kAttributeNames[] = {"attack", "release", "dynamics"};
 
 int16_t ValueOf(const NoteValues& v, int attribute) {
     return attribute == kAttack ? v.start : attribute == kRelease ? v.end : v.velocity;
+}
+
+int16_t& ValueOf(NoteValues& v, int attribute) {
+    return attribute == kAttack ? v.start : attribute == kRelease ? v.end : v.velocity;
+}
+
+// What an attribute written as `text` (nullopt: removed) reads back as.
+int16_t ReadBack(const NoteSource& note, int attribute, const std::optional<std::string>& text) {
+    if (!text)
+        return 0;
+    const std::optional<Rational> value = Rational::ParseDecimal(*text);
+    if (!value)
+        return 0;
+    const std::optional<int16_t> units =
+        attribute == kDynamics ? VelocityUnits(*value, note.dynamicsBase) : TimeUnits(*value, note.divisions);
+    return units.value_or(0);
 }
 
 } // namespace
@@ -93,7 +111,8 @@ std::optional<std::string> MusicXmlWriter::DynamicsAttribute(int16_t velocity, c
 }
 
 std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& notes,
-                                                const CurrentValues& current) {
+                                                const CurrentValues& current,
+                                                std::vector<WrittenNote>* written) {
     std::vector<Splice> splices;
     for (const NoteSource& note : notes) {
         if (note.entnum == 0)
@@ -102,12 +121,14 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
         if (now == note.read)
             continue;
         std::vector<Splice> inserts;
+        WrittenNote rewritten{&note, now, note.read};
         for (int a = 0; a < 3; ++a) {
             int16_t value = ValueOf(now, a);
             if (value == ValueOf(note.read, a))
                 continue;
             std::optional<std::string> text = a == kDynamics ? DynamicsAttribute(value, note.dynamicsBase)
                                                              : TimeAttribute(value, note.divisions);
+            ValueOf(rewritten.readBack, a) = ReadBack(note, a, text);
             const AttributeSpan& span = note.attributes[a];
             if (span.present) {
                 if (text)
@@ -120,6 +141,8 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
             }
         }
         splices.insert(splices.end(), inserts.begin(), inserts.end());
+        if (written != nullptr)
+            written->push_back(rewritten);
     }
     // Notes are in file order already; within a note, replacements and removals stand before the
     // insertion point. A stable sort keeps the insertion order of attack, release, dynamics.

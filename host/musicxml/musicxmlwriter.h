@@ -20,14 +20,24 @@ struct Splice {
     std::string text;
 };
 
+/// A note whose attributes a save rewrites: the values the document holds, and the ones its new
+/// attributes read back as by the import rules (other values when the file cannot spell them:
+/// dynamics are never written below 0).
+struct WrittenNote {
+    const NoteSource* note = nullptr;
+    NoteValues held;
+    NoteValues readBack;
+};
+
 class MusicXmlWriter {
 public:
     /// The current values of a note, as the document holds them now.
     using CurrentValues = std::function<NoteValues(const NoteSource&)>;
 
-    /// The splices that bring the notes' attributes to their current values, in file order.
-    static std::vector<Splice> PlanSplices(const std::vector<NoteSource>& notes,
-                                           const CurrentValues& current);
+    /// The splices that bring the notes' attributes to their current values, in file order; the
+    /// notes they rewrite go to *written (when given), in file order.
+    static std::vector<Splice> PlanSplices(const std::vector<NoteSource>& notes, const CurrentValues& current,
+                                           std::vector<WrittenNote>* written = nullptr);
 
     /// The original bytes (in `encoding`) with the splices applied; offsets of the splices count
     /// bytes of the UTF-8 form that was parsed.

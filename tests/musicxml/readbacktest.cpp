@@ -1,0 +1,110 @@
+// Reading a save back: the file must hold the score text that was written, and a rewritten note
+// whose values the file cannot spell is named with what it reads back as.
+
+#include "tests/musicxml/scoretext.h"
+#include "tests/support/fixtures.h"
+
+#include "host/tolvexhost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tvxtest::Note;
+using tvxtest::OnePartScore;
+
+// Two quarters; the second stands over <sound dynamics="40">, so a velocity far below it cannot be
+// written (dynamics never go below 0).
+std::string Score() {
+    const std::string quarter =
+        Note("<pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>");
+    return OnePartScore("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>" + quarter +
+                        "<direction><sound dynamics=\"40\"/></direction>" + quarter + "</measure>");
+}
+
+class MusicXmlReadBack : public tvxtest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(Score(), "two.musicxml");
+        ASSERT_NE(loaded.document, nullptr) << loaded.error;
+        document = loaded.document;
+        const std::span<const EXENTRY> entries = document->FrameEntries(1, 1, 0);
+        ASSERT_EQ(entries.size(), 2u);
+        first = entries[0].entnum;
+        second = entries[1].entnum;
+    }
+    tvxhost::Document* document = nullptr;
+    int32_t first = 0, second = 0;
+    tvxtest::TempFolder folder;
+};
+
+struct ReadBackRow {
+    const char* name;
+    const char* file;
+    tvxhost::PerfValues secondValues;
+    size_t differences;
+    int16_t writtenVelocity; ///< of the second note, when it differs
+};
+
+void PrintTo(const ReadBackRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MusicXmlReadBackRows : public MusicXmlReadBack, public ::testing::WithParamInterface<ReadBackRow> {};
+
+TEST_P(MusicXmlReadBackRows, NamesTheNotesTheFileCannotSpell) {
+    const ReadBackRow& row = GetParam();
+    ASSERT_TRUE(document->SetPerformance(first, 1, tvxhost::PerfValues{-64, 32, 9, 0}));
+    ASSERT_TRUE(document->SetPerformance(second, 1, row.secondValues));
+    tvxhost::SaveReceipt receipt;
+    std::string error;
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*document, folder.File(row.file), &error, &receipt)) << error;
+    EXPECT_EQ(receipt.notes.size(), 2u);
+    std::vector<tvxhost::SavedNote> differences;
+    ASSERT_TRUE(tvxhost::ReadBackMusicXml(receipt, &differences, &error)) << error;
+    ASSERT_EQ(differences.size(), row.differences);
+    if (row.differences > 0) {
+        EXPECT_EQ(differences[0].entnum, second);
+        EXPECT_EQ(differences[0].held, row.secondValues);
+        EXPECT_EQ(differences[0].written.velocity, row.writtenVelocity);
+    }
+    // The receipt says what a full read of the file gives.
+    tvxhost::LoadResult reread = tvxhost::LoadMusicXml(folder.File(row.file));
+    ASSERT_NE(reread.document, nullptr) << reread.error;
+    const std::optional<tvxhost::PerfValues> read = reread.document->Performance(second, 1);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->velocity, row.differences > 0 ? row.writtenVelocity : row.secondValues.velocity);
+}
+
+const ReadBackRow kReadBackRows[] = {
+    {"SpelledValuesReadBack", "out.musicxml", {128, -256, -30, 0}, 0, 0},
+    {"BelowZeroDynamicsIsNamed", "out.musicxml", {0, 0, -72, 0}, 1, -36},
+    {"ArchiveMemberIsReadBack", "out.mxl", {0, 0, -72, 0}, 1, -36},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MusicXmlReadBackRows, ::testing::ValuesIn(kReadBackRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MusicXmlReadBack, AFileChangedSinceTheSaveIsRefused) {
+    ASSERT_TRUE(document->SetPerformance(first, 1, tvxhost::PerfValues{0, 0, 9, 0}));
+    tvxhost::SaveReceipt receipt;
+    std::string error;
+    const std::string path = folder.File("out.musicxml");
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*document, path, &error, &receipt)) << error;
+    std::string bytes = tvxtest::ReadFile(path);
+    bytes[bytes.find("dynamics=\"") + 10] = '7';
+    tvxtest::WriteFile(path, bytes);
+    std::vector<tvxhost::SavedNote> differences;
+    EXPECT_FALSE(tvxhost::ReadBackMusicXml(receipt, &differences, &error));
+    EXPECT_EQ(error, path + ": the file does not hold the score that was written");
+
+    std::remove(path.c_str());
+    EXPECT_FALSE(tvxhost::ReadBackMusicXml(receipt, &differences, &error));
+    EXPECT_NE(error.find(path + ": cannot open"), std::string::npos) << error;
+}
+
+} // namespace
