@@ -8,7 +8,7 @@
 
 namespace mirrextest {
 
-RunResult RunMirrex(const std::vector<std::string>& arguments) {
+RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder) {
     QStringList list;
     for (const std::string& argument : arguments) {
         list << QString::fromStdString(argument);
@@ -19,6 +19,9 @@ RunResult RunMirrex(const std::vector<std::string>& arguments) {
     environment.insert("XDG_CONFIG_HOME", config.path());
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!folder.empty()) {
+        process.setWorkingDirectory(QString::fromStdString(folder));
+    }
     process.start(QStringLiteral(MIRREX_PATH), list);
     RunResult result;
     if (!process.waitForFinished(120000)) {
