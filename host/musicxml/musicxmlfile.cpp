@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace tvxhost {
 
 using musicxml::ImportedScore;
@@ -35,12 +37,25 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
         *error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
+    // One buffer of the file's size, read in one go: growing it chunk by chunk would copy a large
+    // score several times and hold twice its size at the peak.
     bytes->clear();
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes->reserve(size_t(info.st_size) + 1);
     char buffer[1 << 16];
+    bool failed = false;
+    if (bytes->capacity() > 1) {
+        bytes->resize(bytes->capacity() - 1);
+        const size_t got = std::fread(bytes->data(), 1, bytes->size(), file);
+        bytes->resize(got);
+        failed = std::ferror(file) != 0;
+    }
+    // Whatever the size said, read on to the end (a file that grew, or one without a size).
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (!failed && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes->append(buffer, n);
-    bool failed = std::ferror(file) != 0;
+    failed = failed || std::ferror(file) != 0;
     int savedErrno = errno;
     std::fclose(file);
     if (failed) {
