@@ -1,5 +1,5 @@
 // Paths of file streams (folder path or host path record) and the replace-by-rename write.
-#include "tests/settings/settingstestfolder.h"
+#include "tests/support/testfolder.h"
 #include "tolvexframework/settings/fctextfilestream.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +138,7 @@ TEST(FCFileStreamPath, NullRecordIsEmptyAndOpensNothing) {
 }
 
 TEST(FCFileStreamPath, RecordFolderIsOpenedThroughItsPath) {
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     std::filesystem::create_directory(folder.File("Prefs"));
     const TvxPathSpec2012 pathRecord = MakePathRecord(folder.Path(), u"Prefs");
     FCString file = Text("f.txt");
@@ -157,7 +157,7 @@ protected:
         FCString text = Text(bytes);
         ASSERT_TRUE(stream->WriteText(&text));
     }
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     const std::string oldBytes = "OTHER=1\nQXMIRREX_VELOCITY=40\n";
 };
 
