@@ -35,6 +35,8 @@ public:
     const std::string& Target() const { return target_; }
     /// The temporary file's path while the replacement is open, else empty.
     const std::string& TempPath() const { return temp_; }
+    /// Whether a write or the closing of the temporary file failed since Open.
+    bool HasFailed() const { return failed_; }
 
     /// Appends bytes to the temporary file. false when it is not open for writing or a write fails
     /// (a full disk, a size limit); a replacement that failed a write cannot be committed.

@@ -147,8 +147,8 @@ TEST_F(OptionFileTest, WriteFailingPartWayLeavesTheOldFileWhole) {
               "QXOTHER_A=1\nQXMIRREX_VELOCITY=55\nQXOTHER_LONG=" + std::string(4000, 'v') + "\n");
 }
 
-TEST_F(OptionFileTest, WriteFailingInTheLastBufferLeavesTheOldFileWhole) {
-    // Small enough that every byte sits in the C library's buffer until the commit's flush.
+TEST_F(OptionFileTest, WriteFailingInTheLastLineLeavesTheOldFileWhole) {
+    // The limit falls inside the last line, after the first one was written whole.
     const std::string old = "A=1\n";
     kind16.Write(kPrefs, old);
     auto pairs = MakePairs({{"A", "2"}, {"B", "3"}});

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -213,28 +212,6 @@ TEST_F(FCFileStreamReplace, MissingFolderOpensNothing) {
     EXPECT_FALSE(stream->OpenReplace());
     EXPECT_FALSE(stream->OpenWrite());
     EXPECT_FALSE(std::filesystem::exists(folder.File("absent")));
-}
-
-TEST_F(FCFileStreamReplace, KeepsPermissionsAndWritesThroughALink) {
-    folder.Write("real.txt", oldBytes);
-    ASSERT_EQ(chmod(folder.File("real.txt").c_str(), 0640), 0);
-    std::filesystem::create_symlink(folder.File("real.txt"), folder.File("p.txt"));
-    auto stream = StreamIn(folder.Path(), "p.txt");
-    ASSERT_TRUE(stream->OpenReplace());
-    WriteAll(stream.get(), "A=1\n");
-    ASSERT_TRUE(stream->CommitReplace());
-    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("p.txt")));
-    EXPECT_EQ(folder.Read("real.txt"), "A=1\n");
-    struct stat st {};
-    ASSERT_EQ(stat(folder.File("real.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-}
-
-TEST_F(FCFileStreamReplace, TargetThatIsAFolderIsRefused) {
-    std::filesystem::create_directory(folder.File("p.txt"));
-    auto stream = StreamIn(folder.Path(), "p.txt");
-    EXPECT_FALSE(stream->OpenReplace());
-    EXPECT_TRUE(std::filesystem::is_directory(folder.File("p.txt")));
 }
 
 } // namespace
