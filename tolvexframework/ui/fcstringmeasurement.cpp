@@ -4,10 +4,13 @@
 // Unit codes: 0 the document's unit (general preferences), 1 EVPUs, 2 inches, 3 centimetres,
 // 4 points, 5 picas (written "3p1.5"), 6 spaces, 100 millimetres (reading only). Writing and
 // reading use different centimetre factors (113.38583 and 113.4); both are fixed.
+//
+// FCString declares them in core, but they need the document's general preferences (data) and the
+// user's decimal separator (the UI services), so they are defined here, in the layer above both.
 #include "tolvexframework/core/fcstring.h"
 
 #include "tolvexframework/data/fcgeneralprefs.h"
-#include "tolvexframework/qt/fcuiqt.h"
+#include "tolvexframework/ui/fcui.h"
 
 #include <climits>
 #include <cmath>
@@ -89,8 +92,8 @@ void ReplaceUnits(FCString* text, FCString* find, FCString* with) {
 }
 
 void UserDecimalSeparator(FCString* separator) {
-    _FCUI_qt backend;
-    backend.GetDecimalSeparator(separator);
+    FCUI ui(nullptr);
+    ui.GetDecimalSeparator(separator);
 }
 
 struct UnitSuffix {
