@@ -1,5 +1,5 @@
 // The tool's ten keys: what a file in the host folder loads as, and what a store leaves in it.
-#include "qxplugindata/qxmirrexoptions.h"
+#include "qxmirrex/qxmirrexoptions.h"
 #include "host/tolvexhost.h"
 #include "tests/support/testfolder.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
