@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzzsupport.h"
 
-#include "qxplugindata/qxmirrexoptions.h"
+#include "qxmirrex/qxmirrexoptions.h"
 #include "qxplugindata/qxpluginsoptionfile.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Conversions between the host's two text forms: UTF-16 units (the stored form of raw texts and
-// the Unicode host calls) and 8-bit UTF-8 (the host's 8-bit encoding). Ill-formed input becomes
-// U+FFFD; nothing is dropped silently.
+// the Unicode host calls) and 8-bit UTF-8 (the host's 8-bit encoding), with the host's rule for
+// ill-formed input: it becomes U+FFFD (tvxutil::BadInput::Replace); nothing is dropped silently.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "kit/fxfunctions.h"
 #include "qxmirrex/fcmirrexblockhandler.h"
 #include "qxmirrex/globalusersettings.h"
-#include "qxplugindata/qxmirrexoptions.h"
+#include "qxmirrex/qxmirrexoptions.h"
 #include "tolvexframework/core/fcstring.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
 #include "tolvexframework/data/fcgroup.h"

@@ -1,4 +1,8 @@
 // The framework's public headers in one include. Each public header adds its line here.
+//
+// The framework's folders stand in layers, lowest first: core < data < music < settings < ui <-> qt,
+// all on util and kit. The README's "Layers" table is where the order is written, and tests/layers
+// checks every include against it.
 #pragma once
 
 #include "tolvexframework/core/fcbase.h"

@@ -2,13 +2,13 @@
 
 #include "host/documentstate.h"
 #include "host/host.h"
-#include "host/musicxml/atomicfilewriter.h"
 #include "host/musicxml/importedscore.h"
 #include "host/musicxml/musicxmlarchive.h"
 #include "host/musicxml/musicxmlreader.h"
 #include "host/musicxml/musicxmlsource.h"
 #include "host/musicxml/musicxmlwriter.h"
 #include "host/musicxml/textencoding.h"
+#include "util/atomicfile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -255,7 +255,7 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
         }
     };
 
-    musicxml::AtomicFileWriter file(path);
+    tvxutil::AtomicFile file(path);
     if (!file.Open(&why))
         return false;
     if (EndsWithMxl(path)) {

@@ -1,5 +1,7 @@
 #include "host/musicxml/textencoding.h"
 
+#include "util/utf.h"
+
 #include <cctype>
 
 namespace tvxhost::musicxml {
@@ -15,40 +17,8 @@ uint16_t UnitAt(std::string_view bytes, size_t i, TextEncoding encoding) {
 bool IsHighSurrogate(uint32_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
 }
-bool IsLowSurrogate(uint32_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
 bool IsUtf16(TextEncoding e) {
     return e == TextEncoding::Utf16LE || e == TextEncoding::Utf16BE;
-}
-
-// Bytes the UTF-8 form of a code point takes.
-size_t Utf8Length(uint32_t cp) {
-    if (cp < 0x80)
-        return 1;
-    if (cp < 0x800)
-        return 2;
-    if (cp < 0x10000)
-        return 3;
-    return 4;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
 }
 
 // The encoding an XML declaration at the start of the bytes names, lower-cased; empty for none.
@@ -108,30 +78,19 @@ bool ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std
     if (encoding == TextEncoding::Latin1) {
         out->reserve(bytes.size() + bytes.size() / 16);
         for (char c : bytes)
-            AppendUtf8(*out, static_cast<uint8_t>(c));
+            tvxutil::AppendUtf8(static_cast<uint8_t>(c), out);
         return true;
     }
     if (bytes.size() % 2 != 0) {
         *error = "UTF-16 text with an odd number of bytes (" + std::to_string(bytes.size()) + ")";
         return false;
     }
-    // Mostly ASCII markup: half the byte count, plus a little for the rest.
-    out->reserve(bytes.size() / 2 + bytes.size() / 16);
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        uint32_t u = UnitAt(bytes, i, encoding);
-        if (IsHighSurrogate(u)) {
-            if (i + 3 >= bytes.size() || !IsLowSurrogate(UnitAt(bytes, i + 2, encoding))) {
-                *error = "unpaired UTF-16 surrogate at byte " + std::to_string(i);
-                return false;
-            }
-            uint32_t lo = UnitAt(bytes, i + 2, encoding);
-            u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-            i += 2;
-        } else if (IsLowSurrogate(u)) {
-            *error = "unpaired UTF-16 surrogate at byte " + std::to_string(i);
-            return false;
-        }
-        AppendUtf8(*out, u);
+    const auto order =
+        encoding == TextEncoding::Utf16LE ? tvxutil::ByteOrder::LittleEndian : tvxutil::ByteOrder::BigEndian;
+    size_t bad = 0;
+    if (!tvxutil::Utf16BytesToUtf8(bytes, order, tvxutil::BadInput::Refuse, out, &bad)) {
+        *error = "unpaired UTF-16 surrogate at byte " + std::to_string(bad);
+        return false;
     }
     return true;
 }
@@ -184,7 +143,7 @@ std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encod
                 width = 4;
             }
         }
-        size_t len = Utf8Length(cp);
+        size_t len = tvxutil::Utf8Length(cp);
         while (next < utf8Offsets.size() && utf8Offsets[next] < utf8 + len) {
             mapped.push_back(i);
             ++next;

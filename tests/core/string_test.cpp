@@ -3,39 +3,14 @@
 #include "tolvexframework/core/fcstrings.h"
 
 #include "tests/core/stringmode.h"
-
-#include <unistd.h>
+#include "tests/support/commalocale.h"
 
 #include <climits>
-#include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-/// Sets LC_NUMERIC to a locale with a decimal comma. When the machine has generated none, one is
-/// compiled from the installed locale sources into a folder of this process, found through
-/// LOCPATH. False when neither works.
-bool SetCommaLocale() {
-    const auto comma = [] { return std::localeconv()->decimal_point[0] == ','; };
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-        return comma();
-    }
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tvx-locale-" + std::to_string(getpid()));
-    const std::string command =
-        "localedef -c -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    std::filesystem::create_directories(folder);
-    const bool made = std::system(command.c_str()) == 0;
-    setenv("LOCPATH", folder.c_str(), 1);
-    const bool set = made && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    unsetenv("LOCPATH");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return set && comma();
-}
 
 std::u16string Units(const FCString& s) {
     const unsigned short* b = s._GetUnicodeBuffer();
@@ -287,16 +262,19 @@ TEST_P(StringTest, NumberWriting) {
 
 TEST_P(StringTest, NumbersIgnoreTheProcessLocale) {
     // The application sets the user's locale at start-up; texts and option files keep the "." point.
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!SetCommaLocale()) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed or can be made";
+    std::string written;
+    float value = 0;
+    {
+        tvxtest::ScopedCommaLocale comma;
+        if (!comma.Active()) {
+            GTEST_SKIP() << "no locale with a decimal comma is installed or can be made";
+        }
+        FCString s;
+        s.SetFloat(1.5f);
+        written = s.GetCString();
+        FCString read("2.25");
+        value = read.GetFloat(0);
     }
-    FCString s;
-    s.SetFloat(1.5f);
-    const std::string written = s.GetCString();
-    FCString read("2.25");
-    const float value = read.GetFloat(0);
-    std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_EQ(written, "1.500000");
     EXPECT_FLOAT_EQ(value, 2.25f);
 }

@@ -1,5 +1,6 @@
 // The write rules, row by row: what a changed note's start tag becomes, how values are spelled
-// (rounded half away from zero), and that a save replaces the target only when it is complete.
+// (rounded half away from zero), and that a save reports why it could not replace its target (the
+// replacement itself is util's, tested in tests/util).
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
@@ -13,10 +14,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -212,68 +209,6 @@ TEST_F(MusicXmlSave, FailedReplaceLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(error.rfind("cannot replace " + target + ": ", 0), 0u) << error;
     EXPECT_EQ(tvxtest::ReadFile(target + "/kept.txt"), "kept");
     EXPECT_EQ(FilesIn(folder.Path()), 1);
-}
-
-TEST_F(MusicXmlSave, ReplacedFileKeepsItsPermissions) {
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kSmallScore, "small.musicxml");
-    ASSERT_NE(loaded.document, nullptr) << loaded.error;
-    tvxtest::TempFolder folder;
-    const std::string target = folder.File("score.musicxml");
-    tvxtest::WriteFile(target, "old contents");
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, target, nullptr));
-    EXPECT_EQ(tvxtest::ReadFile(target), kSmallScore);
-    struct stat st {};
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-}
-
-// A file its user may not write is refused, although its folder would let the save rename over it.
-// Under root, which may write anything, the save runs as an unprivileged user in a child process.
-TEST_F(MusicXmlSave, ReadOnlyTargetIsRefusedAndKept) {
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kSmallScore, "small.musicxml");
-    ASSERT_NE(loaded.document, nullptr) << loaded.error;
-    tvxtest::TempFolder folder;
-    const std::string target = folder.File("score.musicxml");
-    tvxtest::WriteFile(target, "old contents");
-    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
-    auto save = [&] {
-        std::string error;
-        const bool saved = tvxhost::SaveMusicXml(*loaded.document, target, &error);
-        return !saved && error == "cannot write " + target + ": Permission denied";
-    };
-    if (::geteuid() == 0) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-            ::_exit(!dropped ? 2 : save() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0)
-            << "1: the save was not refused as it should be; 2: no user to run as";
-    } else {
-        EXPECT_TRUE(save());
-    }
-    EXPECT_EQ(tvxtest::ReadFile(target), "old contents");
-    EXPECT_EQ(FilesIn(folder.Path()), 1);
-}
-
-TEST_F(MusicXmlSave, LinkedTargetReplacesTheFileItNames) {
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kSmallScore, "small.musicxml");
-    ASSERT_NE(loaded.document, nullptr) << loaded.error;
-    tvxtest::TempFolder folder;
-    const std::string real = folder.File("real.musicxml");
-    const std::string link = folder.File("link.musicxml");
-    tvxtest::WriteFile(real, "old contents");
-    std::filesystem::create_symlink("real.musicxml", link);
-    std::string error;
-    ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, link, &error)) << error;
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(tvxtest::ReadFile(real), kSmallScore);
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 // The option file's folder and name through the host, the writer, and writes that fail part-way.
 #include "qxplugindata/qxpluginsoptionfile.h"
 #include "host/tolvexhost.h"
-#include "tests/settings/settingstestfolder.h"
+#include "tests/support/testfolder.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -37,8 +35,8 @@ protected:
         tvxhost::Host::Instance().SetFolder(8, "");
         SetTolvexFrameworkVersion(0x12000000);
     }
-    SettingsTestFolder kind16;
-    SettingsTestFolder kind8;
+    tvxtest::TestFolder kind16;
+    tvxtest::TestFolder kind8;
 };
 
 struct FolderRow {
@@ -51,8 +49,8 @@ class OptionFileFolderTest : public OptionFileTest, public ::testing::WithParamI
 
 TEST_P(OptionFileFolderTest, FolderKindFollowsTheHostVersion) {
     SetTolvexFrameworkVersion(GetParam().version);
-    const SettingsTestFolder& chosen = GetParam().expectedKind == 16 ? kind16 : kind8;
-    const SettingsTestFolder& other = GetParam().expectedKind == 16 ? kind8 : kind16;
+    const tvxtest::TestFolder& chosen = GetParam().expectedKind == 16 ? kind16 : kind8;
+    const tvxtest::TestFolder& other = GetParam().expectedKind == 16 ? kind8 : kind16;
     auto pairs = MakePairs({{"A", "1"}});
     ASSERT_TRUE(SaveAllQXOptionsPairs(pairs.get(), true));
     EXPECT_EQ(chosen.Read(kPrefs), "A=1\n");
@@ -131,36 +129,13 @@ TEST_F(OptionFileTest, WritesEveryPairInCollectionOrder) {
     EXPECT_EQ(kind16.Read(kPrefs), "") << "no pairs: an empty file";
 }
 
-// Writes past a size limit fail with EFBIG instead of raising SIGXFSZ: a full disk, as the
-// process sees it. Restores the limit and the signal on destruction.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_old);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _old;
-        limit.rlim_cur = bytes;
-        _applied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_old);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-    bool Applied() const { return _applied; }
-
-private:
-    rlimit _old{};
-    void (*_oldHandler)(int) = SIG_DFL;
-    bool _applied = false;
-};
-
 TEST_F(OptionFileTest, WriteFailingPartWayLeavesTheOldFileWhole) {
     const std::string old = "QXOTHER_A=1\nQXMIRREX_VELOCITY=40\n";
     kind16.Write(kPrefs, old);
     auto pairs = MakePairs(
         {{"QXOTHER_A", "1"}, {"QXMIRREX_VELOCITY", "55"}, {"QXOTHER_LONG", std::string(4000, 'v').c_str()}});
     {
-        FileSizeLimit limit(100); // the new text is far longer; the first flush fails part-way
+        tvxtest::FileSizeLimit limit(100); // the new text is far longer; the first flush fails part-way
         ASSERT_TRUE(limit.Applied());
         EXPECT_FALSE(SaveAllQXOptionsPairs(pairs.get(), true));
     }
@@ -172,13 +147,13 @@ TEST_F(OptionFileTest, WriteFailingPartWayLeavesTheOldFileWhole) {
               "QXOTHER_A=1\nQXMIRREX_VELOCITY=55\nQXOTHER_LONG=" + std::string(4000, 'v') + "\n");
 }
 
-TEST_F(OptionFileTest, WriteFailingInTheLastBufferLeavesTheOldFileWhole) {
-    // Small enough that every byte sits in the C library's buffer until the commit's flush.
+TEST_F(OptionFileTest, WriteFailingInTheLastLineLeavesTheOldFileWhole) {
+    // The limit falls inside the last line, after the first one was written whole.
     const std::string old = "A=1\n";
     kind16.Write(kPrefs, old);
     auto pairs = MakePairs({{"A", "2"}, {"B", "3"}});
     {
-        FileSizeLimit limit(5);
+        tvxtest::FileSizeLimit limit(5);
         ASSERT_TRUE(limit.Applied());
         EXPECT_FALSE(SaveAllQXOptionsPairs(pairs.get(), true));
     }

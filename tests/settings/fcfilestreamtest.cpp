@@ -1,5 +1,5 @@
 // Paths of file streams (folder path or host path record) and the replace-by-rename write.
-#include "tests/settings/settingstestfolder.h"
+#include "tests/support/testfolder.h"
 #include "tolvexframework/settings/fctextfilestream.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -138,7 +137,7 @@ TEST(FCFileStreamPath, NullRecordIsEmptyAndOpensNothing) {
 }
 
 TEST(FCFileStreamPath, RecordFolderIsOpenedThroughItsPath) {
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     std::filesystem::create_directory(folder.File("Prefs"));
     const TvxPathSpec2012 pathRecord = MakePathRecord(folder.Path(), u"Prefs");
     FCString file = Text("f.txt");
@@ -157,7 +156,7 @@ protected:
         FCString text = Text(bytes);
         ASSERT_TRUE(stream->WriteText(&text));
     }
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     const std::string oldBytes = "OTHER=1\nQXMIRREX_VELOCITY=40\n";
 };
 
@@ -213,28 +212,6 @@ TEST_F(FCFileStreamReplace, MissingFolderOpensNothing) {
     EXPECT_FALSE(stream->OpenReplace());
     EXPECT_FALSE(stream->OpenWrite());
     EXPECT_FALSE(std::filesystem::exists(folder.File("absent")));
-}
-
-TEST_F(FCFileStreamReplace, KeepsPermissionsAndWritesThroughALink) {
-    folder.Write("real.txt", oldBytes);
-    ASSERT_EQ(chmod(folder.File("real.txt").c_str(), 0640), 0);
-    std::filesystem::create_symlink(folder.File("real.txt"), folder.File("p.txt"));
-    auto stream = StreamIn(folder.Path(), "p.txt");
-    ASSERT_TRUE(stream->OpenReplace());
-    WriteAll(stream.get(), "A=1\n");
-    ASSERT_TRUE(stream->CommitReplace());
-    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("p.txt")));
-    EXPECT_EQ(folder.Read("real.txt"), "A=1\n");
-    struct stat st {};
-    ASSERT_EQ(stat(folder.File("real.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-}
-
-TEST_F(FCFileStreamReplace, TargetThatIsAFolderIsRefused) {
-    std::filesystem::create_directory(folder.File("p.txt"));
-    auto stream = StreamIn(folder.Path(), "p.txt");
-    EXPECT_FALSE(stream->OpenReplace());
-    EXPECT_TRUE(std::filesystem::is_directory(folder.File("p.txt")));
 }
 
 } // namespace

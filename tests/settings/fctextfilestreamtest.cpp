@@ -1,6 +1,6 @@
 // Reading lines and writing text: a byte of the file is a character of the text, both ways.
 #include "tolvexframework/settings/fctextfilestream.h"
-#include "tests/settings/settingstestfolder.h"
+#include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::string Units(FCString* text) {
 }
 
 template <class Stream = FCTextFileStream>
-std::unique_ptr<Stream> StreamIn(const SettingsTestFolder& folder, const std::string& file) {
+std::unique_ptr<Stream> StreamIn(const tvxtest::TestFolder& folder, const std::string& file) {
     FCString folderText = Text(folder.Path());
     FCString fileText = Text(file);
     return std::make_unique<Stream>(&folderText, &fileText);
@@ -44,7 +44,7 @@ struct LinesRow {
 
 class TextLinesTest : public ::testing::TestWithParam<LinesRow> {
 protected:
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
 };
 
 TEST_P(TextLinesTest, ReadStringAndReadStrings) {
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FCTextFileStream, ClosedStreamReadsAndWritesNothing) {
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     auto stream = StreamIn(folder, "f.txt");
     FCString text = Text("x");
     EXPECT_EQ(stream->ReadString(), nullptr);
@@ -101,7 +101,7 @@ TEST(FCTextFileStream, ClosedStreamReadsAndWritesNothing) {
 }
 
 TEST(FCTextFileStream, OpenWriteEmptiesAndWritesLowBytesOfEveryUnit) {
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     folder.Write("f.txt", "a much longer old content\n");
     auto stream = StreamIn(folder, "f.txt");
     ASSERT_TRUE(stream->OpenWrite());
@@ -114,7 +114,7 @@ TEST(FCTextFileStream, OpenWriteEmptiesAndWritesLowBytesOfEveryUnit) {
 }
 
 TEST(FCTextFileStream, WriteThenReadGivesTheSameBytes) {
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     std::string all;
     for (int b = 1; b < 256; ++b) {
         if (b != '\n' && b != '\r') {
@@ -133,7 +133,7 @@ TEST(FCTextFileStream, WriteThenReadGivesTheSameBytes) {
 }
 
 TEST(FCTextFileUTF8Stream, DecodesEachLineAndKeepsItsLineFeed) {
-    SettingsTestFolder folder;
+    tvxtest::TestFolder folder;
     folder.Write("f.txt", "Caf\xc3\xa9\nx");
     auto stream = StreamIn<FCTextFileUTF8Stream>(folder, "f.txt");
     ASSERT_TRUE(stream->OpenRead());

@@ -1,5 +1,6 @@
 // FCString::SetMeasurement and GetMeasurement against a stand-in host document, whose general
 // preferences give unit 0, and the default QLocale, which gives the decimal separator.
+#include "tests/support/commalocale.h"
 #include "tests/support/fixtures.h"
 #include "tolvexframework/core/fcstring.h"
 
@@ -196,6 +197,36 @@ TEST_F(MeasurementTest, CommaSeparatorIsWrittenAndRead) {
     EXPECT_EQ(Written(288, 2), "1");
     EXPECT_FLOAT_EQ(Read("1,5", 2), 432);
     EXPECT_FLOAT_EQ(Read("3p1,5", 5), 150);
+}
+
+// The application sets the user's locale at start-up, so the C library's numbers may use a decimal
+// comma: the digits must still be cut at their point, and the user's separator alone is shown.
+TEST_F(MeasurementTest, DecimalCommaProcessLocaleChangesOnlyTheShownSeparator) {
+    struct Row {
+        const char* name;
+        float evpus;
+        short unit;
+        const char* commaUser;
+        const char* pointUser;
+    };
+    const Row rows[] = {
+        {"InchesHalf", 432, 2, "1,5", "1.5"},
+        {"InchesFiveDigits", 100, 2, "0,34722", "0.34722"},
+        {"PicasAndPoints", 150, 5, "3p1,5", "3p1.5"},
+    };
+    tvxtest::ScopedCommaLocale comma;
+    if (!comma.Active()) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed or can be made";
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(Written(row.evpus, row.unit), row.commaUser);
+        EXPECT_NEAR(Read(row.commaUser, row.unit), row.evpus, 0.01);
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(Written(row.evpus, row.unit), row.pointUser);
+        EXPECT_NEAR(Read(row.pointUser, row.unit), row.evpus, 0.01);
+    }
 }
 
 TEST_F(MeasurementTest, OtherSeparatorReadsBackWhatWasWritten) {

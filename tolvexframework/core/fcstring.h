@@ -176,7 +176,8 @@ public:
     /// empty pieces are dropped. Null delimiters: the whole text as one piece (none when empty).
     FCStrings* CreateParsedStrings(const char* delimiters) const;
 
-    // Measurement units (fcstringmeasurement.cpp).
+    // Measurement units (tolvexframework/ui/fcstringmeasurement.cpp, beside the UI services and the
+    // preferences they read).
 
     /// The distance in EVPUs written in the unit (0: the document's unit).
     void SetMeasurement(float value, short unit);

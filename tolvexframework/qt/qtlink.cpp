@@ -2,6 +2,7 @@
 
 #include "tolvexframework/core/fcstring.h"
 #include "tolvexframework/core/fcstrings.h"
+#include "util/utf.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -9,118 +10,29 @@
 #include <QStringList>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr unsigned short kLineSeparator = 0x2028;
 constexpr unsigned short kCarriageReturn = 13;
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at bytes[i]. Returns the code point and advances i; on an invalid
-// sequence returns -1 and advances i by one byte.
-long DecodeOne(const unsigned char* bytes, size_t length, size_t& i) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    int extra;
-    char32_t value;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        value = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        value = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        value = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        ++i;
-        return -1;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        if (i + static_cast<size_t>(k) >= length || (bytes[i + k] & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        value = (value << 6) | (bytes[i + k] & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++i;
-        return -1;
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return static_cast<long>(value);
+// UTF-8 to UTF-16 units. Strict: false on the first ill-formed byte. Lenient: U+FFFD for each bad
+// byte.
+bool DecodeUTF8(const char* bytes, size_t length, bool strict, std::vector<unsigned short>& units) {
+    std::u16string decoded;
+    const bool ok =
+        tvxutil::Utf8ToUtf16(std::string_view(bytes, length),
+                             strict ? tvxutil::BadInput::Refuse : tvxutil::BadInput::Replace, &decoded);
+    units.assign(decoded.begin(), decoded.end());
+    return ok;
 }
 
-void AppendUTF16(std::vector<unsigned short>& units, char32_t value) {
-    if (value >= 0x10000) {
-        value -= 0x10000;
-        units.push_back(static_cast<unsigned short>(0xD800 + (value >> 10)));
-        units.push_back(static_cast<unsigned short>(0xDC00 + (value & 0x3FF)));
-    } else {
-        units.push_back(static_cast<unsigned short>(value));
-    }
-}
-
-// UTF-8 to UTF-16. Strict: false on the first invalid sequence. Lenient: U+FFFD for each bad byte.
-bool DecodeUTF8(const unsigned char* bytes, size_t length, bool strict, std::vector<unsigned short>& units) {
-    units.reserve(units.size() + length);
-    size_t i = 0;
-    while (i < length) {
-        const long value = DecodeOne(bytes, length, i);
-        if (value < 0) {
-            if (strict) {
-                return false;
-            }
-            units.push_back(static_cast<unsigned short>(kReplacement));
-            continue;
-        }
-        AppendUTF16(units, static_cast<char32_t>(value));
-    }
-    return true;
-}
-
-void AppendUTF8(std::vector<char>& out, char32_t value) {
-    if (value < 0x80) {
-        out.push_back(static_cast<char>(value));
-    } else if (value < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (value >> 6)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    } else if (value < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (value >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (value >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-    }
-}
-
-// UTF-16 to UTF-8, sized for the whole text; an unpaired surrogate becomes U+FFFD.
-void EncodeUTF8(const unsigned short* units, size_t count, std::vector<char>& out) {
-    out.reserve(out.size() + count * 3 + 1);
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned short unit = units[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            AppendUTF8(out,
-                       0x10000 + ((static_cast<char32_t>(unit - 0xD800) << 10) | (units[i + 1] - 0xDC00)));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUTF8(out, kReplacement);
-        } else {
-            AppendUTF8(out, unit);
-        }
-    }
+// UTF-16 units to UTF-8, sized for the whole text; an unpaired surrogate becomes U+FFFD.
+std::string EncodeUTF8(const unsigned short* units, size_t count) {
+    std::string out;
+    tvxutil::Utf16ToUtf8(std::u16string(units, units + count), tvxutil::BadInput::Replace, &out);
+    return out;
 }
 
 void EncodeNonLossyASCII(const unsigned short* units, size_t count, std::vector<unsigned short>& out) {
@@ -216,15 +128,17 @@ void _qtlink_SetQString(const void* qstring, FCString* string) {
 }
 
 char* _qtlink_ToUTF8FromFCString(const FCString* string) {
-    std::vector<char> out;
+    std::string out;
     if (string && string->GetLength() > 0) {
         if (FCString::_IsUnicodeMode()) {
-            EncodeUTF8(string->_GetUnicodeBuffer(), static_cast<size_t>(string->GetLength()), out);
+            out = EncodeUTF8(string->_GetUnicodeBuffer(), static_cast<size_t>(string->GetLength()));
         } else {
+            // The C-string form with each ill-formed byte as U+FFFD.
             const std::vector<char> bytes = CStringForm(string);
-            std::vector<unsigned short> units;
-            DecodeUTF8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), false, units);
-            EncodeUTF8(units.data(), units.size(), out);
+            std::u16string units;
+            tvxutil::Utf8ToUtf16(std::string_view(bytes.data(), bytes.size()), tvxutil::BadInput::Replace,
+                                 &units);
+            tvxutil::Utf16ToUtf8(units, tvxutil::BadInput::Replace, &out);
         }
     }
     auto* result = new char[out.size() + 1];
@@ -240,7 +154,7 @@ bool _qtlink_FromUTF8ToFCString(const char* utf8, FCString* string) {
         return false;
     }
     std::vector<unsigned short> units;
-    if (!DecodeUTF8(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), true, units)) {
+    if (!DecodeUTF8(utf8, std::strlen(utf8), true, units)) {
         string->Clear();
         return false;
     }
@@ -274,7 +188,7 @@ void _qtlink_SetFromPlatformUTF8(const char* bytes, FCString* string) {
     const size_t length = std::strlen(bytes);
     if (FCString::_IsUnicodeMode()) {
         std::vector<unsigned short> units;
-        DecodeUTF8(reinterpret_cast<const unsigned char*>(bytes), length, false, units);
+        DecodeUTF8(bytes, length, false, units);
         string->_SetUnits(units.data(), units.size());
     } else {
         SetBytes(string, bytes, length);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "kit/fsref.h"
 #include "tolvexframework/core/fcbase.h"
 #include "tolvexframework/core/fcstring.h"
+#include "util/atomicfile.h"
 
 /// Root of the stream classes. Adds nothing to __FCBase and keeps its class name.
 class __FCBaseStream : public __FCBase {
@@ -21,7 +23,9 @@ public:
 /// Writing a file that must never be left half-written goes through OpenReplace and CommitReplace:
 /// the text is written to a temporary file beside the target, and only a commit that wrote, flushed
 /// and synced every byte renames it over the target. Closing or destroying the stream before the
-/// commit throws the temporary file away and leaves the target as it was.
+/// commit throws the temporary file away and leaves the target as it was. The replacement is
+/// tvxutil::AtomicFile's: a link's file is replaced and the link kept, a file the user may not
+/// write is refused.
 class FCFileStream : public __FCBaseStream {
 public:
     /// Size of the process-wide buffer of _MacPOSIXPathForTvxPathSpec, terminator included.
@@ -61,12 +65,13 @@ public:
     /// the target keeps its old content) and answers true.
     bool Close();
 
-    /// Whether a file is open.
-    bool IsOpen() const { return _file != nullptr; }
+    /// Whether a file (or a replacement) is open.
+    bool IsOpen() const { return _file != nullptr || _replacement != nullptr; }
 
-    /// Whether a read or write on the open file failed (the C library's error flag). A reader that
-    /// stops at such an error has seen only part of the file. false when no file is open.
-    bool HasError() const { return _file != nullptr && ferror(_file) != 0; }
+    /// Whether a read or write on the open file failed (the C library's error flag, or a failed
+    /// write of the replacement). A reader that stops at such an error has seen only part of the
+    /// file. false when no file is open.
+    bool HasError() const;
 
     /// Writes count bytes. false when no file is open or fewer bytes were accepted.
     bool WriteBytes(const char* bytes, size_t count);
@@ -84,19 +89,14 @@ public:
     static const char* _MacPOSIXPathForTvxPathSpec(const TvxPathSpec2012* pathRecord);
 
 protected:
-    /// The open file, or null.
+    /// The file opened with OpenFile, or null (also while a replacement is open).
     FILE* _GetFile() const { return _file; }
 
 private:
-    void _DiscardReplacement();
-
     TvxPathSpec2012 _pathRecord;
     FCString _folderPath;
     FCString _fileName;
     FILE* _file = nullptr;
-
-    // While a replacement is open: the file it will replace and the temporary file written.
-    bool _replacing = false;
-    FCString _replaceTarget;
-    FCString _replaceTemporary;
+    // While a replacement is open: its temporary file beside the target.
+    std::unique_ptr<tvxutil::AtomicFile> _replacement;
 };

@@ -1,29 +1,34 @@
-// A temporary folder for one test, removed with everything in it afterwards, and small file helpers.
+// A temporary folder for one test, removed with everything in it afterwards, small file helpers,
+// and a file size limit that makes writes fail as on a full disk.
 #pragma once
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 
-class SettingsTestFolder {
+namespace tvxtest {
+
+class TestFolder {
 public:
-    SettingsTestFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tvxsettings-XXXXXX").string();
+    TestFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tvxtest-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
             _path = pattern;
         }
     }
-    ~SettingsTestFolder() {
+    ~TestFolder() {
         std::error_code ignored;
         if (!_path.empty()) {
             std::filesystem::remove_all(_path, ignored);
         }
     }
-    SettingsTestFolder(const SettingsTestFolder&) = delete;
-    SettingsTestFolder& operator=(const SettingsTestFolder&) = delete;
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
 
     const std::string& Path() const { return _path; }
     std::string File(const std::string& name) const { return _path + "/" + name; }
@@ -49,3 +54,30 @@ public:
 private:
     std::string _path;
 };
+
+// Writes past a size limit fail with EFBIG instead of raising SIGXFSZ: a full disk, as the
+// process sees it. Restores the limit and the signal on destruction.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &_old);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _old;
+        limit.rlim_cur = bytes;
+        _applied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Applied() const { return _applied; }
+
+private:
+    rlimit _old{};
+    void (*_oldHandler)(int) = SIG_DFL;
+    bool _applied = false;
+};
+
+} // namespace tvxtest

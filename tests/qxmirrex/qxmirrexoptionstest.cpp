@@ -1,7 +1,7 @@
 // The tool's ten keys: what a file in the host folder loads as, and what a store leaves in it.
-#include "qxplugindata/qxmirrexoptions.h"
+#include "qxmirrex/qxmirrexoptions.h"
 #include "host/tolvexhost.h"
-#include "tests/settings/settingstestfolder.h"
+#include "tests/support/testfolder.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +51,8 @@ protected:
         tvxhost::Host::Instance().SetFolder(8, "");
         SetTolvexFrameworkVersion(0x12000000);
     }
-    SettingsTestFolder folder;
-    SettingsTestFolder unused;
+    tvxtest::TestFolder folder;
+    tvxtest::TestFolder unused;
 };
 
 struct LoadRow {

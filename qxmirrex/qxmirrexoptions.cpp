@@ -1,4 +1,4 @@
-#include "qxplugindata/qxmirrexoptions.h"
+#include "qxmirrex/qxmirrexoptions.h"
 
 #include "qxplugindata/qxpluginsoptionfile.h"
 

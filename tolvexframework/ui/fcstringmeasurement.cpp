@@ -4,14 +4,16 @@
 // Unit codes: 0 the document's unit (general preferences), 1 EVPUs, 2 inches, 3 centimetres,
 // 4 points, 5 picas (written "3p1.5"), 6 spaces, 100 millimetres (reading only). Writing and
 // reading use different centimetre factors (113.38583 and 113.4); both are fixed.
+//
+// FCString declares them in core, but they need the document's general preferences (data) and the
+// user's decimal separator (the UI services), so they are defined here, in the layer above both.
 #include "tolvexframework/core/fcstring.h"
 
 #include "tolvexframework/data/fcgeneralprefs.h"
-#include "tolvexframework/qt/fcuiqt.h"
+#include "tolvexframework/ui/fcui.h"
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -34,14 +36,6 @@ short DocumentUnit() {
         return kUnitEVPUs;
     }
     return prefs.GetMeasurementUnit();
-}
-
-// "%f" of the single-precision value widened to double, always with "." (the C locale's point).
-void AppendFixed(FCString* text, float value) {
-    // A float has at most 39 digits before the point; "%f" adds a sign, a point and six digits.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
-    text->AppendCString(buffer);
 }
 
 // Cuts the text at most maxDigits units after its first "." (dropping, not rounding), then strips
@@ -89,8 +83,8 @@ void ReplaceUnits(FCString* text, FCString* find, FCString* with) {
 }
 
 void UserDecimalSeparator(FCString* separator) {
-    _FCUI_qt backend;
-    backend.GetDecimalSeparator(separator);
+    FCUI ui(nullptr);
+    ui.GetDecimalSeparator(separator);
 }
 
 struct UnitSuffix {
@@ -163,6 +157,8 @@ float ReadPicas(FCString* text) {
 
 } // namespace
 
+// The digits are written with AppendFloat, "%f" in the C locale whatever the process locale, so
+// that the trimming and the pica cut find their "."; the user's separator replaces it at the end.
 void FCString::SetMeasurement(float value, short unit) {
     Clear();
     if (unit == kUnitDocument) {
@@ -175,25 +171,25 @@ void FCString::SetMeasurement(float value, short unit) {
         if (std::round(value) == value && value >= float(INT_MIN) && value < -float(INT_MIN)) {
             SetInteger(static_cast<int>(value));
         } else {
-            AppendFixed(this, value);
+            AppendFloat(value);
         }
         maxDigits = 2;
         break;
     case kUnitInches:
-        AppendFixed(this, value / 288.0f);
+        AppendFloat(value / 288.0f);
         maxDigits = 5;
         break;
     case kUnitCentimeters:
-        AppendFixed(this, value * 100000.0f / 11338583.0f);
+        AppendFloat(value * 100000.0f / 11338583.0f);
         maxDigits = 5;
         break;
     case kUnitPoints:
-        AppendFixed(this, value * 0.25f);
+        AppendFloat(value * 0.25f);
         maxDigits = 2;
         break;
     case kUnitPicas: {
         const float picas = value / 48.0f;
-        AppendFixed(this, picas);
+        AppendFloat(picas);
         const int point = FindFirst(".");
         if (point >= 0) {
             DeleteCharactersAt(static_cast<unsigned long>(point),
@@ -201,7 +197,7 @@ void FCString::SetMeasurement(float value, short unit) {
         }
         AppendCString("p");
         FCString points;
-        AppendFixed(&points, (value - std::trunc(picas) * 48.0f) * 0.25f);
+        points.AppendFloat((value - std::trunc(picas) * 48.0f) * 0.25f);
         if (points.GetItemAt(0) == '-') {
             points.DeleteCharacterAt(0);
         }
@@ -210,7 +206,7 @@ void FCString::SetMeasurement(float value, short unit) {
         break;
     }
     case kUnitSpaces:
-        AppendFixed(this, value / 24.0f);
+        AppendFloat(value / 24.0f);
         maxDigits = 5;
         break;
     default:

@@ -1,0 +1,197 @@
+// Replacing a file atomically: new files, replacements, links, refusals, and failures part-way
+// that must leave the old file whole and no temporary file behind.
+#include "util/atomicfile.h"
+
+#include "tests/support/testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+using tvxtest::TestFolder;
+
+const std::string kOld = "old contents\n";
+const std::string kNew = "new contents, longer than the old\n";
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Open, write and commit in one go; the error of the step that failed.
+bool Replace(const std::string& target, const std::string& bytes, std::string* error) {
+    tvxutil::AtomicFile file(target);
+    return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    TestFolder folder;
+    const std::string target = folder.File("score.txt");
+};
+
+TEST_F(AtomicFileTest, NewFileGetsTheUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    std::string error;
+    const bool replaced = Replace(target, kNew, &error);
+    ::umask(mask);
+    ASSERT_TRUE(replaced) << error;
+    EXPECT_EQ(folder.Read("score.txt"), kNew);
+    EXPECT_EQ(ModeOf(target), 0644u);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+TEST_F(AtomicFileTest, ReplacementKeepsThePermissionsAndTouchesTheTargetOnlyAtCommit) {
+    folder.Write("score.txt", kOld);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    tvxutil::AtomicFile file(target);
+    std::string error;
+    ASSERT_TRUE(file.Open(&error)) << error;
+    EXPECT_EQ(file.TempPath().rfind(folder.Path() + "/", 0), 0u) << "the temporary file is beside it";
+    ASSERT_TRUE(file.Write(kNew, &error)) << error;
+    EXPECT_EQ(folder.Read("score.txt"), kOld);
+    ASSERT_TRUE(file.Commit(&error)) << error;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(folder.Read("score.txt"), kNew);
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+TEST_F(AtomicFileTest, LinkIsFollowedAndStays) {
+    folder.Write("real.txt", kOld);
+    ASSERT_EQ(::chmod(folder.File("real.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("real.txt", target);
+    std::string error;
+    ASSERT_TRUE(Replace(target, kNew, &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(folder.Read("real.txt"), kNew);
+    EXPECT_EQ(ModeOf(folder.File("real.txt")), 0600u);
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"real.txt", "score.txt"}));
+}
+
+// A file its user may not write is refused, although its folder would let the rename replace it.
+// Under root, which may write anything, the replacement runs as an unprivileged user in a child.
+TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
+    folder.Write("score.txt", kOld);
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    auto refused = [&] {
+        std::string error;
+        return !Replace(target, kNew, &error) && error == "cannot write " + target + ": Permission denied";
+    };
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(!dropped ? 2 : refused() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the replacement was not refused; 2: no user to run as";
+    } else {
+        EXPECT_TRUE(refused());
+    }
+    EXPECT_EQ(folder.Read("score.txt"), kOld);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+TEST_F(AtomicFileTest, FolderAsTargetIsRefused) {
+    std::filesystem::create_directory(target);
+    folder.Write("score.txt/kept.txt", kOld);
+    std::string error;
+    EXPECT_FALSE(Replace(target, kNew, &error));
+    EXPECT_EQ(error, "cannot replace " + target + ": Is a directory");
+    EXPECT_EQ(folder.Read("score.txt/kept.txt"), kOld);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+TEST_F(AtomicFileTest, MissingFolderNamesTheTarget) {
+    const std::string inside = folder.File("absent/score.txt");
+    std::string error;
+    EXPECT_FALSE(Replace(inside, kNew, &error));
+    EXPECT_EQ(error, "cannot create a temporary file beside " + inside + ": No such file or directory");
+    EXPECT_FALSE(folder.Exists("absent"));
+}
+
+TEST_F(AtomicFileTest, DiscardOrDestructionKeepsTheOldFile) {
+    folder.Write("score.txt", kOld);
+    {
+        tvxutil::AtomicFile file(target);
+        ASSERT_TRUE(file.Open(nullptr));
+        ASSERT_TRUE(file.Write("half a li", nullptr));
+        file.Discard();
+        EXPECT_FALSE(file.IsOpen());
+        std::string error;
+        EXPECT_FALSE(file.Commit(&error));
+        EXPECT_EQ(error, "nothing to commit for " + target);
+    }
+    {
+        tvxutil::AtomicFile file(target);
+        ASSERT_TRUE(file.Open(nullptr));
+        ASSERT_TRUE(file.Write("half a li", nullptr));
+    } // destroyed mid-write
+    EXPECT_EQ(folder.Read("score.txt"), kOld);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+// A write that fails part-way (a full disk, here a file size limit) cannot be committed, even when
+// later writes would succeed; the old file stays whole and the temporary file goes.
+TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileWhole) {
+    folder.Write("score.txt", kOld);
+    tvxutil::AtomicFile file(target);
+    std::string error;
+    ASSERT_TRUE(file.Open(&error)) << error;
+    {
+        tvxtest::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.Applied());
+        EXPECT_FALSE(file.Write(kNew, &error));
+        EXPECT_EQ(error, "cannot write " + target + ": File too large");
+    }
+    EXPECT_FALSE(file.Write("more", &error));
+    EXPECT_FALSE(file.Commit(&error));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(folder.Read("score.txt"), kOld);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+// Another library may fill the temporary file by path, also by renaming a file of its own over it,
+// as an archive library does; the commit flushes and moves what is there.
+TEST_F(AtomicFileTest, TemporaryFileFilledByPathIsCommitted) {
+    folder.Write("score.txt", kOld);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    tvxutil::AtomicFile file(target);
+    std::string error;
+    ASSERT_TRUE(file.Open(&error)) << error;
+    ASSERT_TRUE(file.CloseTemp(&error)) << error;
+    folder.Write("other.tmp", kNew);
+    ASSERT_EQ(::chmod(folder.File("other.tmp").c_str(), 0600), 0);
+    ASSERT_EQ(::rename(folder.File("other.tmp").c_str(), file.TempPath().c_str()), 0);
+    ASSERT_TRUE(file.Commit(&error)) << error;
+    EXPECT_EQ(folder.Read("score.txt"), kNew);
+    EXPECT_EQ(ModeOf(target), 0640u) << "the target's permissions, not the other writer's";
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+TEST_F(AtomicFileTest, SecondOpenIsRefused) {
+    tvxutil::AtomicFile file(target);
+    ASSERT_TRUE(file.Open(nullptr));
+    std::string error;
+    EXPECT_FALSE(file.Open(&error));
+    EXPECT_EQ(error, "a replacement of " + target + " is already open");
+    ASSERT_TRUE(file.Write(kNew, nullptr));
+    ASSERT_TRUE(file.Commit(nullptr));
+    EXPECT_EQ(folder.Read("score.txt"), kNew);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+} // namespace

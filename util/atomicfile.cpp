@@ -1,0 +1,196 @@
+#include "util/atomicfile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tvxutil {
+
+namespace {
+
+void SetReason(std::string* error, const std::string& what, const std::string& path, int code) {
+    if (error != nullptr) {
+        *error = what + " " + path + ": " + std::strerror(code);
+    }
+}
+
+/// Flushes a file or folder to disk by its path: what another writer put at the path (an archive
+/// library writes a file of its own and renames it there) reaches the disk before the rename.
+bool SyncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {}
+
+AtomicFile::~AtomicFile() {
+    Discard();
+}
+
+bool AtomicFile::Open(std::string* error) {
+    if (IsOpen()) {
+        if (error != nullptr) {
+            *error = "a replacement of " + target_ + " is already open";
+        }
+        return false;
+    }
+    // A link is followed, so that the file it names is the one replaced and the link stays a link.
+    struct stat info {};
+    if (::lstat(target_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* real = ::realpath(target_.c_str(), nullptr)) {
+            target_ = real;
+            std::free(real);
+        }
+    }
+    hadTarget_ = ::stat(target_.c_str(), &info) == 0;
+    if (hadTarget_) {
+        if (!S_ISREG(info.st_mode)) {
+            SetReason(error, "cannot replace", target_, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            return false;
+        }
+        // The rename needs only the folder's permission; a file its user may not write stays.
+        if (::access(target_.c_str(), W_OK) != 0) {
+            SetReason(error, "cannot write", target_, errno);
+            return false;
+        }
+        mode_ = info.st_mode & 07777;
+        uid_ = info.st_uid;
+        gid_ = info.st_gid;
+    }
+
+    // A hidden name beside the target, made unique by the process and a counter; 0666 before the
+    // umask, as any newly created file, so that a new target gets the usual permissions.
+    static std::atomic<unsigned> serial{0};
+    const size_t slash = target_.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + "." + leaf + ".tmp-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(serial.fetch_add(1) + 1);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (!hadTarget_ && ::fstat(fd, &info) == 0) {
+                mode_ = info.st_mode & 07777;
+            }
+            fd_ = fd;
+            temp_ = std::move(name);
+            failed_ = false;
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    SetReason(error, "cannot create a temporary file beside", target_, errno);
+    return false;
+}
+
+bool AtomicFile::Write(std::string_view bytes, std::string* error) {
+    if (fd_ < 0 || failed_) {
+        if (error != nullptr) {
+            *error = "no replacement of " + target_ + " is open for writing";
+        }
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failed_ = true;
+            SetReason(error, "cannot write", target_, n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+bool AtomicFile::CloseTemp(std::string* error) {
+    if (fd_ < 0) {
+        return true;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    const bool synced = ::fsync(fd) == 0;
+    const int code = errno;
+    if (::close(fd) != 0 || !synced) {
+        failed_ = true;
+        SetReason(error, "cannot write", target_, synced ? errno : code);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Commit(std::string* error) {
+    if (!IsOpen()) {
+        if (error != nullptr) {
+            *error = "nothing to commit for " + target_;
+        }
+        return false;
+    }
+    bool ok = CloseTemp(error);
+    if (ok && failed_) {
+        if (error != nullptr) {
+            *error = "cannot write " + target_ + ": an earlier write failed";
+        }
+        ok = false;
+    }
+    if (ok && !SyncPath(temp_, O_RDONLY)) {
+        SetReason(error, "cannot write", target_, errno);
+        ok = false;
+    }
+    if (ok && ::chmod(temp_.c_str(), mode_) != 0) {
+        SetReason(error, "cannot set the permissions of", target_, errno);
+        ok = false;
+    }
+    if (ok && hadTarget_ && ::chown(temp_.c_str(), uid_, gid_) != 0) {
+        // Not permitted for this user: the new file stays ours, as a rewrite in place would not.
+    }
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        SetReason(error, "cannot replace", target_, errno);
+        ok = false;
+    }
+    if (!ok) {
+        Discard();
+        return false;
+    }
+    temp_.clear();
+    // Until the folder is on disk a crash may bring the old file back, never a part of either.
+    SyncPath(FolderOf(target_), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+void AtomicFile::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    failed_ = false;
+}
+
+} // namespace tvxutil
