@@ -1,6 +1,7 @@
 #include "util/utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tvxutil {
 
@@ -122,18 +123,78 @@ bool Utf16ToUtf8(std::u16string_view units, BadInput policy, std::string* out, s
         units.size(), 1, [units](size_t i) { return char32_t(units[i]); }, policy, out, badOffset);
 }
 
+namespace {
+
+// Eight bytes of UTF-16 in the given order are four ASCII units: every high byte 0, every low
+// byte below 0x80.
+bool FourAsciiUnits(uint64_t word, ByteOrder order) {
+    const uint64_t mask = order == ByteOrder::LittleEndian ? 0xFF80FF80FF80FF80ull : 0x80FF80FF80FF80FFull;
+    return (word & mask) == 0;
+}
+
+} // namespace
+
 bool Utf16BytesToUtf8(std::string_view bytes, ByteOrder order, BadInput policy, std::string* out,
                       size_t* badOffset) {
-    // Mostly ASCII markup: half the byte count, plus a little for the rest.
-    out->reserve(out->size() + bytes.size() / 2 + bytes.size() / 16);
+    // Scores are mostly ASCII markup: runs of four ASCII units are copied straight into a buffer
+    // sized for all-ASCII text, which grows only when other characters need more.
+    const size_t units = bytes.size() / 2;
+    size_t used = out->size();
+    out->resize(used + units + 8);
     const auto unitAt = [bytes, order](size_t i) {
         const auto b0 = uint8_t(bytes[2 * i]);
         const auto b1 = uint8_t(bytes[2 * i + 1]);
         return order == ByteOrder::LittleEndian ? char32_t(b0 | (b1 << 8)) : char32_t((b0 << 8) | b1);
     };
-    if (!DecodeUtf16(bytes.size() / 2, 2, unitAt, policy, out, badOffset)) {
-        return false;
+    const bool little = order == ByteOrder::LittleEndian;
+    std::string scratch;
+    size_t i = 0;
+    while (i < units) {
+        if (out->size() - used < 8) {
+            out->resize(out->size() + (units - i) / 2 + 16);
+        }
+        char* to = out->data() + used;
+        if (i + 4 <= units) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + 2 * i, 8);
+            if (FourAsciiUnits(word, order)) {
+                const int shift = little ? 0 : 8;
+                to[0] = char(word >> shift);
+                to[1] = char(word >> (shift + 16));
+                to[2] = char(word >> (shift + 32));
+                to[3] = char(word >> (shift + 48));
+                used += 4;
+                i += 4;
+                continue;
+            }
+        }
+        char32_t c = unitAt(i);
+        if (c < 0x80) {
+            to[0] = char(c);
+            ++used;
+            ++i;
+            continue;
+        }
+        if (IsHighSurrogate(c) && i + 1 < units && IsLowSurrogate(unitAt(i + 1))) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            if (policy == BadInput::Refuse) {
+                out->resize(used);
+                if (badOffset != nullptr) {
+                    *badOffset = i * 2;
+                }
+                return false;
+            }
+            c = kReplacement;
+        }
+        scratch.clear();
+        AppendUtf8(c, &scratch);
+        std::memcpy(to, scratch.data(), scratch.size());
+        used += scratch.size();
+        ++i;
     }
+    out->resize(used);
     if (bytes.size() % 2 != 0) {
         if (policy == BadInput::Refuse) {
             if (badOffset != nullptr) {

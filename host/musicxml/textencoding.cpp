@@ -3,6 +3,8 @@
 #include "util/utf.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace tvxhost::musicxml {
 
@@ -121,10 +123,25 @@ std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encod
         return mapped;
     }
     const size_t unit = IsUtf16(encoding) ? 2 : 1;
+    // Runs of four ASCII characters (one UTF-8 byte each) are stepped over at once while no offset
+    // falls inside them.
+    const uint64_t asciiMask = encoding == TextEncoding::Utf16LE   ? 0xFF80FF80FF80FF80ull
+                               : encoding == TextEncoding::Utf16BE ? 0x80FF80FF80FF80FFull
+                                                                   : 0x80808080ull;
+    const size_t runBytes = unit * 4;
     size_t next = 0;
     size_t utf8 = 0;
     size_t i = 0;
     while (next < utf8Offsets.size()) {
+        if (i + runBytes <= original.size() && utf8Offsets[next] >= utf8 + 4) {
+            uint64_t word = 0;
+            std::memcpy(&word, original.data() + i, runBytes);
+            if ((word & asciiMask) == 0) {
+                utf8 += 4;
+                i += runBytes;
+                continue;
+            }
+        }
         if (i + unit > original.size()) {
             // At or past the end: everything left maps to the end.
             mapped.push_back(original.size());

@@ -172,3 +172,34 @@ TEST(AppendUtf8, WhatIsNoScalarValueBecomesTheReplacement) {
 }
 
 } // namespace
+
+// Long mixed text: runs of ASCII of every length and alignment between other characters, so that
+// the four-unit stepping of the bytes' decoding meets every boundary. Both byte orders must give
+// what decoding the units gives.
+TEST(Utf16Bytes, MixedRunsDecodeAsTheirUnits) {
+    const std::u16string pieces[] = {u"a",      u"bc",   u"\u00E9",     u"def",
+                                     u"\u20AC", u"ghij", u"\U0001D11E", u"klmno"};
+    std::u16string units;
+    for (int i = 0; i < 400; ++i) {
+        units += pieces[(i * 7 + i / 8) % 8];
+    }
+    std::string expected;
+    ASSERT_TRUE(tvxutil::Utf16ToUtf8(units, BadInput::Refuse, &expected));
+    for (const auto order : {tvxutil::ByteOrder::LittleEndian, tvxutil::ByteOrder::BigEndian}) {
+        std::string bytes;
+        for (const char16_t unit : units) {
+            const char low = char(unit & 0xFF), high = char(unit >> 8);
+            bytes +=
+                order == tvxutil::ByteOrder::LittleEndian ? std::string{low, high} : std::string{high, low};
+        }
+        for (size_t start = 0; start < 8; start += 2) {
+            std::string decoded;
+            ASSERT_TRUE(tvxutil::Utf16BytesToUtf8(std::string_view(bytes).substr(start), order,
+                                                  BadInput::Refuse, &decoded));
+            std::string tail;
+            ASSERT_TRUE(
+                tvxutil::Utf16ToUtf8(std::u16string_view(units).substr(start / 2), BadInput::Replace, &tail));
+            EXPECT_EQ(decoded, tail) << "from byte " << start;
+        }
+    }
+}
