@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -226,19 +225,39 @@ void PrintTextReport(const SyncOutcome& outcome, std::ostream& out) {
     if (outcome.changes.empty()) {
         return;
     }
-    out << std::left << std::setw(6) << "staff" << std::setw(8) << "measure" << std::setw(6) << "layer"
-        << std::setw(7) << "pos" << std::setw(6) << "grace" << std::setw(5) << "note" << std::setw(16)
-        << "velocity" << std::setw(16) << "start"
-        << "end" << '\n';
+    // One text built and written at once: a sync of a large score reports thousands of notes.
+    std::string text;
+    text.reserve((outcome.changes.size() + 1) * 80);
+    const auto column = [&text](std::string_view cell, size_t width) {
+        text += cell;
+        if (cell.size() < width) {
+            text.append(width - cell.size(), ' ');
+        }
+    };
+    column("staff", 6);
+    column("measure", 8);
+    column("layer", 6);
+    column("pos", 7);
+    column("grace", 6);
+    column("note", 5);
+    column("velocity", 16);
+    column("start", 16);
+    text += "end\n";
     for (const NoteChange& change : outcome.changes) {
         const NoteRow& a = change.after;
         const NoteRow& b = change.before;
-        out << std::left << std::setw(6) << a.staff << std::setw(8) << a.measure << std::setw(6) << a.layer
-            << std::setw(7) << a.pos << std::setw(6)
-            << (a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex)) << std::setw(5) << a.note
-            << std::setw(16) << Transition(b.velocity, a.velocity) << std::setw(16)
-            << Transition(b.start, a.start) << Transition(b.end, a.end) << '\n';
+        column(std::to_string(a.staff), 6);
+        column(std::to_string(a.measure), 8);
+        column(std::to_string(a.layer), 6);
+        column(std::to_string(a.pos), 7);
+        column(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex), 6);
+        column(std::to_string(a.note), 5);
+        column(Transition(b.velocity, a.velocity), 16);
+        column(Transition(b.start, a.start), 16);
+        text += Transition(b.end, a.end);
+        text += '\n';
     }
+    out << text;
 }
 
 void PrintJsonReport(const SyncOutcome& outcome, std::ostream& out) {
