@@ -18,7 +18,8 @@ AlertRule AnswerQuestions(std::string answer) {
         if (Offers(alert, "OK")) {
             return std::string("OK");
         }
-        if (!alert.buttons.empty()) {
+        // Among several other buttons any pick would be a guess at the user's mind.
+        if (alert.buttons.size() == 1) {
             return alert.buttons.front();
         }
         return std::nullopt;

@@ -11,9 +11,10 @@ namespace tvxdriver {
 /// Whether the box asks a question: it offers both Yes and No.
 bool IsQuestion(const SeenAlert& alert);
 
-/// Yes to questions; any other box its OK button, else its leftmost.
+/// Yes to questions; any other box its OK button, else its only button, else nothing (the box is
+/// closed unanswered).
 AlertRule YesToQuestions();
-/// No to questions; any other box its OK button, else its leftmost.
+/// No to questions; any other box as YesToQuestions answers it.
 AlertRule NoToQuestions();
 
 /// The first box seen gets the first label, the second the second, and so on; a box beyond the

@@ -1,5 +1,5 @@
 // Answers the tool's message boxes as the user of the command line asked: questions (boxes with Yes
-// and No) get Yes or No, every other box its OK (or leftmost) button. Each box is printed to
+// and No) get Yes or No, every other box its OK (or only) button. Each box is printed to
 // standard error as "alert: TITLE: MESSAGE" (and a question's "answer: LABEL") as it is answered,
 // and kept for the report.
 //
