@@ -63,6 +63,24 @@ bool IsField(QWidget* widget) {
            qobject_cast<QTextEdit*>(widget) != nullptr;
 }
 
+// Types text key by key. QTest spells keys for printable ASCII only (anything else would trip its
+// key table), so other characters arrive as key events that carry their text, as an input method
+// delivers them.
+void TypeText(QWidget* field, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        if (unit.unicode() >= 0x20 && unit.unicode() < 0x7F) {
+            QTest::keyClick(field, char(unit.unicode()));
+        } else if (unit == QLatin1Char('\n')) {
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            const qsizetype length = unit.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+            i += length - 1;
+        }
+    }
+}
+
 bool RowSelected(const QAbstractItemView* view, int row) {
     const QItemSelectionModel* selection = view->selectionModel();
     return selection != nullptr && selection->rowIntersectsSelection(row, view->rootIndex());
@@ -263,7 +281,7 @@ bool ToolWindow::TypeInto(int id, const QString& text, std::string* error) {
     QTest::mouseClick(area != nullptr ? area->viewport() : field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
+    TypeText(field, text);
     SettleEvents();
     const QString now = FieldText(id);
     if (now != text) {
