@@ -191,7 +191,10 @@ int main(int argc, char** argv) {
     }
     ChoosePlatform();
     qInstallMessageHandler(FilterPlatformNotices);
-    QApplication application(argc, argv);
+    // The command line is mirrex's own, parsed above; given to Qt, "--plugin PATH" would make it
+    // look for a Qt plug-in of that name and complain.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     if (demo->parsed()) {
         return RunDemo(demoOut, demoPlugin);
     }
