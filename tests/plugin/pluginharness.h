@@ -1,6 +1,7 @@
-// The tool as a host runs it: the real bundle loaded with dlopen into this process (which carries
-// the stand-in host and a QApplication on the offscreen platform), called through its Ext_* shims,
-// and its dialog used through its widgets as a user would, found by their "tag" property.
+// The tool as a host runs it: the real bundle loaded into this process (which carries the stand-in
+// host and a QApplication on the offscreen platform) and called through its Ext_* shims, and its
+// dialog used through its widgets as a user would, found by the tool's control IDs; both through
+// the host driver (hostdriver/).
 #pragma once
 
 #include "hostdriver/alertanswerer.h"
