@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +39,12 @@ const Entry kEntries[] = {
     {nullptr, nullptr, "The third entry."},
 };
 constexpr int16_t kEntryCount = 3;
+
+// Zero-filled and terminated, as the host expects an 8-bit field.
+void CopyEightBit(const char* text, char (&field)[64]) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, text, std::min(std::strlen(text), sizeof field - 1));
+}
 
 void CopyUnits(const char16_t* text, uint16_t (&field)[128]) {
     size_t i = 0;
@@ -72,12 +79,12 @@ TVX_EXPORT int16_t Ext_enumerate(void*, int16_t index, TVXMENUENTRY* record) {
     }
     const Entry& entry = kEntries[index];
     if (entry.menuText != nullptr) {
-        std::strncpy(record->menuText, entry.menuText, sizeof record->menuText);
+        CopyEightBit(entry.menuText, record->menuText);
     } else {
         std::memset(record->menuText, 'W', sizeof record->menuText);
     }
-    std::strncpy(record->description, entry.description, sizeof record->description);
-    std::strncpy(record->toolName, "Menus", sizeof record->toolName);
+    CopyEightBit(entry.description, record->description);
+    CopyEightBit("Menus", record->toolName);
     record->trailing = 0;
     return 1;
 }
