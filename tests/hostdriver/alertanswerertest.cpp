@@ -102,11 +102,11 @@ TEST_P(AnswerRules, RecordEachBoxAndPressThePickedButton) {
         heardWhileShown.push_back(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
     });
     std::vector<std::string> pressed;
-    for (const Box& spec : row.boxes) {
+    for (const Box& wanted : row.boxes) {
         QMessageBox box;
-        box.setWindowTitle(QString::fromStdString(spec.title));
-        box.setText(QString::fromStdString(spec.text));
-        for (const std::string& label : spec.labels) {
+        box.setWindowTitle(QString::fromStdString(wanted.title));
+        box.setText(QString::fromStdString(wanted.text));
+        for (const std::string& label : wanted.labels) {
             box.addButton(QString::fromStdString(label), QMessageBox::ActionRole);
         }
         box.exec();
