@@ -13,6 +13,7 @@
 // Main thread only: events, the staff-list timer and the alerts all run on the host's run loop.
 #pragma once
 
+#include "qxmirrex/mirrexcontrolids.h"
 #include "tolvexframework/data/fcpart.h"
 #include "tolvexframework/data/fcstafflistmap.h"
 #include "tolvexframework/ui/fcresourcewindow.h"
@@ -28,26 +29,26 @@ class FCUI;
 class FCMirrexWindow : public FCResourceWindow {
 public:
     /// The window definition's resource number.
-    static constexpr int kResourceNumber = 20128;
+    static constexpr int kResourceNumber = mirrexcontrols::kResourceNumber;
     /// The timer that keeps the staff list in step with the current document and part.
     static constexpr short kStaffListTimer = 3;
     static constexpr unsigned long kStaffListTimerPeriod = 200;
 
-    /// Control IDs, equal to the tags in the window definition.
+    /// Control IDs, equal to the tags in the window definition (mirrexcontrolids.h).
     enum CONTROLID : short {
-        ID_ACTION = 1,
-        ID_CLOSE = 2,
-        ID_SOURCELABEL = 101,
-        ID_STAFFLIST = 102,
-        ID_USEVELOCITY = 103,
-        ID_VELOCITY = 104,
-        ID_VELOCITYTEXT = 105,
-        ID_USESTARTTIME = 106,
-        ID_STARTTIME = 107,
-        ID_STARTTIMETEXT = 108,
-        ID_USEENDTIME = 109,
-        ID_ENDTIME = 110,
-        ID_ENDTIMETEXT = 111
+        ID_ACTION = mirrexcontrols::kAction,
+        ID_CLOSE = mirrexcontrols::kClose,
+        ID_SOURCELABEL = mirrexcontrols::kSourceLabel,
+        ID_STAFFLIST = mirrexcontrols::kStaffList,
+        ID_USEVELOCITY = mirrexcontrols::kUseVelocity,
+        ID_VELOCITY = mirrexcontrols::kVelocity,
+        ID_VELOCITYTEXT = mirrexcontrols::kVelocityText,
+        ID_USESTARTTIME = mirrexcontrols::kUseStartTime,
+        ID_STARTTIME = mirrexcontrols::kStartTime,
+        ID_STARTTIMETEXT = mirrexcontrols::kStartTimeText,
+        ID_USEENDTIME = mirrexcontrols::kUseEndTime,
+        ID_ENDTIME = mirrexcontrols::kEndTime,
+        ID_ENDTIMETEXT = mirrexcontrols::kEndTimeText
     };
 
     /// ui: the UI services for alerts, beep, redraw and the screen size; not owned. Reads the option

@@ -1,19 +1,14 @@
-// Drives the tool's dialog as a user does: finds its window among the application's top-level
-// widgets by the control tags the tool gives its controls, picks a line of the staff list, sets
-// the options, presses the action and close buttons, and photographs the window.
+// The tool's dialog as the command line uses it: its window found by the tool's control IDs
+// (qxmirrex/mirrexcontrolids.h), the staff list read and a line picked, the options set, the
+// action and close buttons pressed and the window photographed, each through a user's input
+// (tvxdriver::ToolWindow). Failures are worded for the user of the command line.
 //
-// Control tags: 1 action button, 2 close button, 102 staff list, 103/104 velocity check box and
-// field, 106/107 start time, 109/110 end time.
-//
-// The driver does not own the window; it holds a guarded pointer, so a window that goes away
-// leaves the driver answering false. Main thread only.
+// The driver does not own the window; a window that goes away leaves it answering false. Main
+// thread only.
 #pragma once
 
-#include <QPointer>
-#include <QString>
-#include <QWidget>
+#include "hostdriver/toolwindow.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,17 +39,13 @@ public:
     /// Saves a picture of the window as it stands now. False with *error when it cannot be written.
     bool SaveScreenshot(const std::string& path, std::string* error) const;
 
-    /// Presses the action button; alerts it raises must be answered meanwhile (AlertAnswerer).
+    /// Presses the action button; alerts it raises must be answered meanwhile (CommandLineAnswers).
     bool PressAction(std::string* error);
     /// Presses the close button; true when the window then is closed.
     bool PressClose();
 
-    static QString LineText(const QString& text);
-
 private:
-    QWidget* Control(int tag) const;
-
-    QPointer<QWidget> window_;
+    tvxdriver::ToolWindow window_;
 };
 
 } // namespace mirrex

@@ -195,7 +195,10 @@ int main(int argc, char** argv) {
     }
     ChoosePlatform();
     qInstallMessageHandler(FilterPlatformNotices);
-    QApplication application(argc, argv);
+    // The command line is mirrex's own, parsed above; given to Qt, "--plugin PATH" would make it
+    // look for a Qt plug-in of that name and complain.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     PhaseTimes::Instance().Mark("start-up");
     if (demo->parsed()) {
         return RunDemo(demoOut, demoPlugin);

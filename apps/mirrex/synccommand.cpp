@@ -167,7 +167,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
     const size_t undoDepth = document.UndoDepth();
     bool refused = false;
     {
-        AlertAnswerer answerer(request.answerYes);
+        CommandLineAnswers answerer(request.answerYes);
         if (!dialog.PressAction(&error)) {
             return fail(kExitFile, error);
         }

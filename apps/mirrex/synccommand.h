@@ -1,7 +1,7 @@
 // `mirrex sync`: one run of the tool on a score, walked as a user walks it, and what it did.
 #pragma once
 
-#include "apps/mirrex/alertanswerer.h"
+#include "apps/mirrex/commandlineanswers.h"
 #include "apps/mirrex/regionrequest.h"
 #include "apps/mirrex/toolsession.h"
 #include "host/noterows.h"

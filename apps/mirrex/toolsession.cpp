@@ -82,15 +82,20 @@ int ToolSession::OpenScore(const HostSetup& setup, const std::string& score, std
 }
 
 int ToolSession::OpenDialog(std::string* error) {
-    const std::string path = setup_.plugin.empty() ? PluginBundle::DefaultPath() : setup_.plugin;
-    if (!bundle_.Load(path, error)) {
+    const std::string path =
+        setup_.plugin.empty() ? tvxdriver::PluginBundle::BesideExecutable("qxmirrex.so") : setup_.plugin;
+    if (!bundle_.Load(path, error) || !bundle_.Start(error)) {
         return kExitFile;
     }
-    if (!bundle_.Start(setup_.hostVersion, error)) {
-        *error = path + ": " + *error;
+    const std::vector<tvxdriver::MenuEntry>& entries = bundle_.MenuEntries();
+    if (entries.empty() || entries.front().menuText.empty() || !bundle_.MenuAvailable()) {
+        *error = path + ": the plug-in bundle offers no menu entry";
         return kExitFile;
     }
-    bundle_.Invoke();
+    // The score is the current document and the region its selection: the user picks the item.
+    if (!bundle_.Invoke(0, nullptr, error)) {
+        return kExitFile;
+    }
     dialogOpen_ = true;
     if (!dialog_.Attach(error)) {
         *error = path + ": " + *error;

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "apps/mirrex/dialogdriver.h"
-#include "apps/mirrex/pluginbundle.h"
 #include "host/document.h"
+#include "hostdriver/pluginbundle.h"
 
 #include <cstdint>
 #include <optional>
@@ -53,7 +53,7 @@ public:
 private:
     HostSetup setup_;
     tvxhost::Document* document_ = nullptr;
-    PluginBundle bundle_;
+    tvxdriver::PluginBundle bundle_;
     DialogDriver dialog_;
     bool dialogOpen_ = false;
 };

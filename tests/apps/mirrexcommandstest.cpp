@@ -74,6 +74,17 @@ TEST_F(Commands, NameOfSeveralLinesIsOneLineAndNamesTheSource) {
     EXPECT_NE(sync.out.find("Mirrex to Viola\n"), std::string::npos) << sync.out;
 }
 
+// --plugin is mirrex's alone: Qt, handed the same command line, would go looking for a Qt
+// plug-in of that name and say so.
+TEST_F(Commands, PluginOptionNamesTheBundleAndNothingElse) {
+    const std::string bundle = (std::filesystem::path(MIRREX_PATH).parent_path() / "qxmirrex.so").string();
+    const mirrextest::RunResult run =
+        RunMirrex({"staves", mirrextest::ExamplePath(), "--plugin", bundle, "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("1\t1\tViolin I\n", 0), 0u) << run.out;
+}
+
 TEST_F(Commands, DumpJsonHoldsEveryNoteInOrder) {
     const mirrextest::RunResult run = RunMirrex({"dump", mirrextest::ExamplePath(), "--json"});
     ASSERT_EQ(run.status, 0) << run.err;

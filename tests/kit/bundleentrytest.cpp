@@ -1,10 +1,9 @@
 // Loads the real bundle the way a host does and checks its exports and its entry functions through
 // the kit's shims.
+#include "hostdriver/pluginbundle.h"
 #include "kit/tolvexextension.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <array>
 #include <cstdio>
@@ -14,30 +13,14 @@
 
 namespace {
 
-class Bundle {
-public:
-    Bundle() : handle_(dlopen(QXMIRREX_BUNDLE_PATH, RTLD_NOW | RTLD_LOCAL)) {}
-    ~Bundle() {
-        if (handle_ != nullptr) {
-            dlclose(handle_);
-        }
-    }
-    Bundle(const Bundle&) = delete;
-    Bundle& operator=(const Bundle&) = delete;
-
-    bool Loaded() const { return handle_ != nullptr; }
-    template <typename F> F* Get(const char* name) const {
-        return reinterpret_cast<F*>(dlsym(handle_, name));
-    }
-
-private:
-    void* handle_;
-};
-
 class BundleEntryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(bundle.Loaded()) << dlerror(); }
-    Bundle bundle;
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(bundle.Load(QXMIRREX_BUNDLE_PATH, &error)) << error;
+    }
+    const tvxdriver::BundleEntries& entries() const { return bundle.Entries(); }
+    tvxdriver::PluginBundle bundle;
 };
 
 std::set<std::string> DynamicExports(const char* path) {
@@ -78,7 +61,7 @@ TEST(BundleExports, ExactlyTheFourteenEntryFunctions) {
 }
 
 TEST_F(BundleEntryTest, VersionAnswersTheInterfaceVersionForEveryHost) {
-    auto* getversion = bundle.Get<uint32_t(uint32_t)>("Ext_getversion");
+    auto* getversion = entries().getVersion;
     ASSERT_NE(getversion, nullptr);
     for (uint32_t host : {0x0F000000u, 0x0FFFFFFFu, 0x10000000u, 0x11000000u, 0x12000000u}) {
         EXPECT_EQ(getversion(host), 0x0F000000u) << std::hex << host;
@@ -86,7 +69,7 @@ TEST_F(BundleEntryTest, VersionAnswersTheInterfaceVersionForEveryHost) {
 }
 
 TEST_F(BundleEntryTest, InitSetsBitZeroAndKeepsTheOtherBits) {
-    auto* init = bundle.Get<int32_t(void*, uint8_t*)>("Ext_init");
+    auto* init = entries().init;
     ASSERT_NE(init, nullptr);
     struct Row {
         const char* name;
@@ -102,7 +85,7 @@ TEST_F(BundleEntryTest, InitSetsBitZeroAndKeepsTheOtherBits) {
 }
 
 TEST_F(BundleEntryTest, EnumerateFillsTheEightBitRecordExactly) {
-    auto* enumerate = bundle.Get<int16_t(void*, int16_t, TVXMENUENTRY*)>("Ext_enumerate");
+    auto* enumerate = entries().enumerate;
     ASSERT_NE(enumerate, nullptr);
 
     TVXMENUENTRY expected;
@@ -124,7 +107,7 @@ TEST_F(BundleEntryTest, EnumerateFillsTheEightBitRecordExactly) {
 }
 
 TEST_F(BundleEntryTest, EnumerateLeavesTheRecordAloneForLaterIndexes) {
-    auto* enumerate = bundle.Get<int16_t(void*, int16_t, TVXMENUENTRY*)>("Ext_enumerate");
+    auto* enumerate = entries().enumerate;
     ASSERT_NE(enumerate, nullptr);
     for (int16_t index : {int16_t(1), int16_t(2), int16_t(32767)}) {
         TVXMENUENTRY record, before;
@@ -136,7 +119,7 @@ TEST_F(BundleEntryTest, EnumerateLeavesTheRecordAloneForLaterIndexes) {
 }
 
 TEST_F(BundleEntryTest, EnumerateUtf16EndsEachFieldDirectlyAfterItsTextAndKeepsTheRest) {
-    auto* enumerate = bundle.Get<int16_t(void*, int16_t, TVXMENUENTRY_UTF16*)>("Ext_enumerate_UTF16");
+    auto* enumerate = entries().enumerateUtf16;
     ASSERT_NE(enumerate, nullptr);
 
     TVXMENUENTRY_UTF16 record;
@@ -170,7 +153,7 @@ TEST_F(BundleEntryTest, EnumerateUtf16EndsEachFieldDirectlyAfterItsTextAndKeepsT
 }
 
 TEST_F(BundleEntryTest, EnumerateUtf16ServesOnlyIndexZero) {
-    auto* enumerate = bundle.Get<int16_t(void*, int16_t, TVXMENUENTRY_UTF16*)>("Ext_enumerate_UTF16");
+    auto* enumerate = entries().enumerateUtf16;
     ASSERT_NE(enumerate, nullptr);
     for (int16_t index : {int16_t(1), int16_t(-1)}) {
         TVXMENUENTRY_UTF16 record, before;
@@ -182,7 +165,7 @@ TEST_F(BundleEntryTest, EnumerateUtf16ServesOnlyIndexZero) {
 }
 
 TEST_F(BundleEntryTest, MenuStatusIsAlwaysAvailable) {
-    auto* status = bundle.Get<int32_t()>("Ext_getmenustatus");
+    auto* status = entries().menuStatus;
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status(), 1);
 }

@@ -1,15 +1,19 @@
-// The tool as a host runs it: the real bundle loaded with dlopen into this process (which carries
-// the stand-in host and a QApplication on the offscreen platform), called through its Ext_* shims,
-// and its dialog used through its widgets as a user would, found by their "tag" property.
+// The tool as a host runs it: the real bundle loaded into this process (which carries the stand-in
+// host and a QApplication on the offscreen platform) and called through its Ext_* shims, and its
+// dialog used through its widgets as a user would, found by the tool's control IDs; both through
+// the host driver (hostdriver/).
 #pragma once
 
+#include "hostdriver/alertanswerer.h"
+#include "hostdriver/pluginbundle.h"
+#include "hostdriver/toolwindow.h"
+#include "qxmirrex/mirrexcontrolids.h"
 #include "tests/support/fixtures.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -37,16 +41,11 @@ inline void PrintTo(const QPoint& point, std::ostream* out) {
 
 namespace tvxplugin {
 
-/// The loaded bundle; one per process, loaded on first use and never unloaded (the dialog's Qt
-/// classes and resources stay registered while the process lives).
-struct BundleEntries {
-    uint32_t (*getversion)(uint32_t) = nullptr;
-    int32_t (*init)(void*, uint8_t*) = nullptr;
-    int32_t (*invoke)(void*) = nullptr;
-    void (*terminate)() = nullptr;
-    std::string error; ///< dlopen/dlsym failure, empty when all were found
-};
-const BundleEntries& Bundle();
+/// The bundle (tvxdriver::PluginBundle); one per process, loaded on first use and never unloaded
+/// (the dialog's Qt classes and resources stay registered while the process lives).
+tvxdriver::PluginBundle& Bundle();
+/// Why the bundle did not load; empty when it did.
+const std::string& BundleError();
 
 /// Processes events until condition holds or timeoutMs has passed; whether it held.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
@@ -55,28 +54,8 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
 /// the score.
 void Slots(tvxhost::Document& document, int16_t startSlot, int16_t endSlot);
 
-/// One alert as it was on screen.
-struct SeenAlert {
-    std::string title;
-    std::string text;
-    std::vector<std::string> buttons; ///< left to right
-};
-
-/// Answers every message box that comes up while it lives with the next label of answers, in
-/// order, and records what each box showed. A box beyond the answers, or one without the wanted
-/// button, is closed without an answer (and recorded), so a wrong box fails instead of hanging.
-class AlertAnswers {
-public:
-    explicit AlertAnswers(std::vector<std::string> answers = {});
-    const std::vector<SeenAlert>& Seen() const { return _seen; }
-
-private:
-    void Poll();
-
-    std::vector<std::string> _answers;
-    std::vector<SeenAlert> _seen;
-    QTimer _timer;
-};
+/// One alert as it was on screen: title, text, buttons left to right, the label pressed.
+using SeenAlert = tvxdriver::SeenAlert;
 
 /// A host test with the bundle loaded and started: both host folders point at a fresh temporary
 /// folder for the option file, host and framework run at the chosen version, and the tool's
@@ -112,21 +91,20 @@ protected:
             ADD_FAILURE() << "no dialog on screen";
             return nullptr;
         }
-        for (QWidget* child : dialog->findChildren<QWidget*>()) {
-            if (child->property("tag").toInt() == tag) {
-                T* typed = qobject_cast<T*>(child);
-                if (typed == nullptr) {
-                    ADD_FAILURE() << "control " << tag << " is a " << child->metaObject()->className();
-                }
-                return typed;
-            }
+        QWidget* control = tvxdriver::ToolWindow(dialog).Control(tag);
+        if (control == nullptr) {
+            ADD_FAILURE() << "no control with tag " << tag;
+            return nullptr;
         }
-        ADD_FAILURE() << "no control with tag " << tag;
-        return nullptr;
+        T* typed = qobject_cast<T*>(control);
+        if (typed == nullptr) {
+            ADD_FAILURE() << "control " << tag << " is a " << control->metaObject()->className();
+        }
+        return typed;
     }
-    static QTableView* StaffList() { return Control<QTableView>(102); }
-    static QPushButton* ActionButton() { return Control<QPushButton>(1); }
-    static QPushButton* CloseButton() { return Control<QPushButton>(2); }
+    static QTableView* StaffList() { return Control<QTableView>(mirrexcontrols::kStaffList); }
+    static QPushButton* ActionButton() { return Control<QPushButton>(mirrexcontrols::kAction); }
+    static QPushButton* CloseButton() { return Control<QPushButton>(mirrexcontrols::kClose); }
 
     /// The list's lines as shown.
     static std::vector<std::string> ListLines();
@@ -145,7 +123,6 @@ protected:
 
 private:
     std::filesystem::path _prefsDir;
-    bool _terminated = false;
 };
 
 } // namespace tvxplugin

@@ -1,0 +1,188 @@
+#include "hostdriver/pluginbundle.h"
+
+#include "host/host.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QString>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace tvxdriver {
+
+namespace {
+
+// The host reads the UTF-16 menu records from this version on.
+constexpr uint32_t kUtf16HostVersion = 0x11000000;
+
+template <typename F> void Resolve(void* handle, const char* name, F* out, std::string* missing) {
+    *out = reinterpret_cast<F>(dlsym(handle, name));
+    if (*out == nullptr && missing->empty()) {
+        *missing = name;
+    }
+}
+
+// A field is read to its terminator or its end, whichever comes first: a bundle that fills a
+// field to the brim must not make the host read into the next one.
+std::string EightBitField(const char (&field)[64]) {
+    return std::string(field, strnlen(field, sizeof field));
+}
+
+std::string Utf16Field(const uint16_t (&field)[128]) {
+    qsizetype length = 0;
+    while (length < qsizetype(std::size(field)) && field[length] != 0) {
+        ++length;
+    }
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(field), length).toStdString();
+}
+
+} // namespace
+
+PluginBundle::~PluginBundle() {
+    Unload();
+}
+
+std::string PluginBundle::BesideExecutable(const std::string& fileName) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return fileName;
+    }
+    return (self.parent_path() / fileName).string();
+}
+
+bool PluginBundle::Load(const std::string& path, std::string* error) {
+    Unload();
+    std::error_code failure;
+    if (path.empty() || !std::filesystem::exists(path, failure)) {
+        *error = path + ": no plug-in bundle there";
+        return false;
+    }
+    // dlopen looks a name without a slash up in the library path instead of the working folder:
+    // the file the user named is the one loaded.
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    void* handle = dlopen((failure ? path : absolute.string()).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        *error =
+            path + ": cannot load the plug-in bundle: " + (reason != nullptr ? reason : "unknown reason");
+        return false;
+    }
+    BundleEntries entries;
+    std::string missing;
+    Resolve(handle, "Ext_getversion", &entries.getVersion, &missing);
+    Resolve(handle, "Ext_init", &entries.init, &missing);
+    Resolve(handle, "Ext_enumerate", &entries.enumerate, &missing);
+    Resolve(handle, "Ext_enumerate_UTF16", &entries.enumerateUtf16, &missing);
+    Resolve(handle, "Ext_invoke", &entries.invoke, &missing);
+    Resolve(handle, "Ext_getmenustatus", &entries.menuStatus, &missing);
+    Resolve(handle, "Ext_terminate", &entries.terminate, &missing);
+    if (!missing.empty()) {
+        dlclose(handle);
+        *error = path + ": not a plug-in bundle: it exports no " + missing;
+        return false;
+    }
+    handle_ = handle;
+    path_ = path;
+    entries_ = entries;
+    return true;
+}
+
+bool PluginBundle::Start(std::string* error) {
+    if (!Loaded()) {
+        *error = "no plug-in bundle is loaded";
+        return false;
+    }
+    const uint32_t hostVersion = tvxhost::Host::Instance().Version();
+    interfaceVersion_ = entries_.getVersion(hostVersion);
+    uint8_t flags = 0;
+    if (entries_.init(nullptr, &flags) == 0) {
+        started_ = false;
+        *error = path_ + ": the plug-in refused its initialisation";
+        return false;
+    }
+    needsTerminate_ = true;
+    menuEntries_.clear();
+    for (int index = 0; index <= std::numeric_limits<int16_t>::max(); ++index) {
+        MenuEntry entry;
+        if (hostVersion >= kUtf16HostVersion) {
+            TVXMENUENTRY_UTF16 record{};
+            if (entries_.enumerateUtf16(nullptr, int16_t(index), &record) == 0) {
+                break;
+            }
+            entry = {Utf16Field(record.menuText), Utf16Field(record.description),
+                     Utf16Field(record.toolName)};
+        } else {
+            TVXMENUENTRY record{};
+            if (entries_.enumerate(nullptr, int16_t(index), &record) == 0) {
+                break;
+            }
+            entry = {EightBitField(record.menuText), EightBitField(record.description),
+                     EightBitField(record.toolName)};
+        }
+        menuEntries_.push_back(std::move(entry));
+    }
+    started_ = true;
+    return true;
+}
+
+bool PluginBundle::MenuAvailable() const {
+    return started_ && entries_.menuStatus() != 0;
+}
+
+std::optional<int32_t> PluginBundle::Invoke(int entry, OpaqueWindowPtr* hostWindow, std::string* error) {
+    if (!started_) {
+        *error = Loaded() ? path_ + ": the plug-in is not started" : "no plug-in bundle is loaded";
+        return std::nullopt;
+    }
+    if (entry < 0 || size_t(entry) >= menuEntries_.size()) {
+        *error = path_ + ": the plug-in has no menu entry " + std::to_string(entry) + " (it has " +
+                 std::to_string(menuEntries_.size()) + ")";
+        return std::nullopt;
+    }
+    if (!MenuAvailable()) {
+        *error = path_ + ": the plug-in's menu entry \"" + menuEntries_[size_t(entry)].menuText +
+                 "\" is not available now";
+        return std::nullopt;
+    }
+    needsTerminate_ = true;
+    return entries_.invoke(hostWindow);
+}
+
+void PluginBundle::Terminate() {
+    if (needsTerminate_) {
+        needsTerminate_ = false;
+        entries_.terminate();
+    }
+}
+
+void PluginBundle::Unload() {
+    if (!Loaded()) {
+        return;
+    }
+    Terminate();
+    if (QCoreApplication::instance() != nullptr) {
+        // Objects of the tool deleted later, and events queued for them, must go while its code
+        // is still mapped.
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    dlclose(handle_);
+    Forget();
+}
+
+void PluginBundle::Forget() {
+    handle_ = nullptr;
+    path_.clear();
+    entries_ = BundleEntries{};
+    started_ = false;
+    needsTerminate_ = false;
+    interfaceVersion_ = 0;
+    menuEntries_.clear();
+}
+
+} // namespace tvxdriver
