@@ -1,6 +1,7 @@
 #include "hostdriver/pluginbundle.h"
 
 #include "host/host.h"
+#include "util/utf.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,11 +34,13 @@ std::string EightBitField(const char (&field)[64]) {
 }
 
 std::string Utf16Field(const uint16_t (&field)[128]) {
-    qsizetype length = 0;
-    while (length < qsizetype(std::size(field)) && field[length] != 0) {
-        ++length;
+    std::u16string units;
+    for (size_t i = 0; i < std::size(field) && field[i] != 0; ++i) {
+        units.push_back(char16_t(field[i]));
     }
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(field), length).toStdString();
+    std::string text;
+    tvxutil::Utf16ToUtf8(units, tvxutil::BadInput::Replace, &text);
+    return text;
 }
 
 } // namespace
