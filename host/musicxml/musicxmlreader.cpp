@@ -120,16 +120,24 @@ Pitch PitchOf(const pugi::xml_node& node) {
     if (!node)
         return pitch;
     const bool unpitched = std::strcmp(node.name(), "unpitched") == 0;
-    const std::string_view step = Trimmed(node.child(unpitched ? "display-step" : "step").text().get());
-    const std::optional<Rational> octave =
-        Rational::ParseDecimal(Trimmed(node.child(unpitched ? "display-octave" : "octave").text().get()));
+    pugi::xml_node stepNode, octaveNode, alterNode;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (!stepNode && std::strcmp(name, unpitched ? "display-step" : "step") == 0)
+            stepNode = child;
+        else if (!octaveNode && std::strcmp(name, unpitched ? "display-octave" : "octave") == 0)
+            octaveNode = child;
+        else if (!alterNode && !unpitched && std::strcmp(name, "alter") == 0)
+            alterNode = child;
+    }
+    const std::string_view step = Trimmed(stepNode.text().get());
+    const std::optional<Rational> octave = Rational::ParseDecimal(Trimmed(octaveNode.text().get()));
     if (step.size() != 1 || step[0] < 'A' || step[0] > 'G' || !octave || octave->Den() != 1 ||
         octave->Num() < 0 || octave->Num() > 9)
         return pitch;
     int alter = 0;
-    if (!unpitched) {
-        if (const std::optional<Rational> value =
-                Rational::ParseDecimal(Trimmed(node.child("alter").text().get())))
+    if (alterNode) {
+        if (const std::optional<Rational> value = Rational::ParseDecimal(Trimmed(alterNode.text().get())))
             alter = int(std::clamp<int64_t>(value->RoundHalfAwayFromZero(), -3, 3));
     }
     pitch.step = step[0];
@@ -187,7 +195,11 @@ private:
     void ReadTime(const pugi::xml_node& attributes);
     bool ScanSounds(const pugi::xml_node& subtree);
     bool ParseDecimalOf(const pugi::xml_node& node, const char* what, Rational* out);
-    bool DurationOf(const pugi::xml_node& node, Rational* quarters);
+    /// duration: the node's <duration> child when the caller has found it already.
+    bool DurationOf(const pugi::xml_node& node, Rational* quarters) {
+        return DurationOf(node, node.child("duration"), quarters);
+    }
+    bool DurationOf(const pugi::xml_node& node, const pugi::xml_node& duration, Rational* quarters);
     bool ToHostUnits(const pugi::xml_node& at, const Rational& quarters, const char* what, int32_t* out);
     bool PerformanceValue(const pugi::xml_node& note, const char* attr, const Rational& value, int16_t* out);
     std::string PartLabel() const;
@@ -262,8 +274,10 @@ bool ReadSession::CollectBodyParts(const pugi::xml_node& root) {
         part.id = id;
         for (pugi::xml_node measure = node.child("measure"); measure;
              measure = measure.next_sibling("measure"))
-            for (pugi::xml_node attrs = measure.child("attributes"); attrs;
-                 attrs = attrs.next_sibling("attributes"))
+            for (pugi::xml_node attrs = measure.first_child(); attrs; attrs = attrs.next_sibling()) {
+                // Most children are notes: told apart by their first letter.
+                if (attrs.name()[0] != 'a' || !Is(attrs, "attributes"))
+                    continue;
                 for (pugi::xml_node staves = attrs.child("staves"); staves;
                      staves = staves.next_sibling("staves")) {
                     Rational count;
@@ -274,6 +288,7 @@ bool ReadSession::CollectBodyParts(const pugi::xml_node& root) {
                                                   std::string(Trimmed(staves.child_value())));
                     part.staves = std::max(part.staves, int(count.Num()));
                 }
+            }
         partById_.emplace(id, parts_.size());
         parts_.push_back(std::move(part));
     }
@@ -411,8 +426,7 @@ bool ReadSession::ParseDecimalOf(const pugi::xml_node& node, const char* what, R
 }
 
 // The <duration> child of a note, backup or forward, in quarter notes.
-bool ReadSession::DurationOf(const pugi::xml_node& node, Rational* quarters) {
-    pugi::xml_node duration = node.child("duration");
+bool ReadSession::DurationOf(const pugi::xml_node& node, const pugi::xml_node& duration, Rational* quarters) {
     if (!duration)
         return FailAt(node, std::string("<") + node.name() + "> without a <duration> in " + PartLabel());
     Rational value;
@@ -575,34 +589,59 @@ bool ReadSession::ReadPart(const BodyPart& part) {
 bool ReadSession::ReadNote(const pugi::xml_node& note) {
     bool chord = false, grace = false, rest = false;
     int dots = 0;
-    pugi::xml_node type, staffNode, voiceNode, pitchNode;
+    pugi::xml_node type, staffNode, voiceNode, pitchNode, durationNode;
+    // One pass over the children, told apart by their first letter before their whole name: a
+    // large score has hundreds of thousands of them.
     for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
         const char* name = child.name();
-        if (std::strcmp(name, "chord") == 0)
-            chord = true;
-        else if (std::strcmp(name, "grace") == 0)
-            grace = true;
-        else if (std::strcmp(name, "rest") == 0)
-            rest = true;
-        else if (std::strcmp(name, "dot") == 0)
-            ++dots;
-        else if (std::strcmp(name, "type") == 0)
-            type = child;
-        else if (std::strcmp(name, "staff") == 0)
-            staffNode = child;
-        else if (std::strcmp(name, "voice") == 0)
-            voiceNode = child;
-        else if (std::strcmp(name, "pitch") == 0 || std::strcmp(name, "unpitched") == 0)
-            pitchNode = child;
+        switch (name[0]) {
+        case 'c':
+            chord = chord || std::strcmp(name, "chord") == 0;
+            break;
+        case 'g':
+            grace = grace || std::strcmp(name, "grace") == 0;
+            break;
+        case 'r':
+            rest = rest || std::strcmp(name, "rest") == 0;
+            break;
+        case 'd':
+            if (std::strcmp(name, "dot") == 0)
+                ++dots;
+            else if (!durationNode && std::strcmp(name, "duration") == 0)
+                durationNode = child;
+            break;
+        case 't':
+            if (std::strcmp(name, "type") == 0)
+                type = child;
+            break;
+        case 's':
+            if (std::strcmp(name, "staff") == 0)
+                staffNode = child;
+            break;
+        case 'v':
+            if (std::strcmp(name, "voice") == 0)
+                voiceNode = child;
+            break;
+        case 'p':
+            if (std::strcmp(name, "pitch") == 0)
+                pitchNode = child;
+            break;
+        case 'u':
+            if (std::strcmp(name, "unpitched") == 0)
+                pitchNode = child;
+            break;
+        default:
+            break;
+        }
     }
 
     // Actual duration: grace notes take none and leave the cursor where it is.
     Rational quarters;
     int32_t actual = 0;
     if (!grace) {
-        if (!DurationOf(note, &quarters) || !ToHostUnits(note, quarters, "duration", &actual))
+        if (!DurationOf(note, durationNode, &quarters) || !ToHostUnits(note, quarters, "duration", &actual))
             return false;
     }
 

@@ -1,5 +1,6 @@
 #include "host/musicxml/rational.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -16,6 +17,16 @@ Wide WideAbs(Wide v) {
 Wide WideGcd(Wide a, Wide b) {
     a = WideAbs(a);
     b = WideAbs(b);
+    // Nearly every value of a score fits in 64 bits, where division is several times cheaper.
+    if (a <= Wide(UINT64_MAX) && b <= Wide(UINT64_MAX)) {
+        uint64_t x = uint64_t(a), y = uint64_t(b);
+        while (y != 0) {
+            const uint64_t t = x % y;
+            x = y;
+            y = t;
+        }
+        return Wide(x);
+    }
     while (b != 0) {
         Wide t = a % b;
         a = b;
@@ -42,10 +53,12 @@ static std::optional<Rational> MakeWide(Wide num, Wide den) {
         num = -num;
         den = -den;
     }
-    Wide g = WideGcd(num, den);
-    if (g > 1) {
-        num /= g;
-        den /= g;
+    if (den != 1) {
+        Wide g = WideGcd(num, den);
+        if (g > 1) {
+            num /= g;
+            den /= g;
+        }
     }
     if (!FitsInt64(num) || !FitsInt64(den))
         return std::nullopt;
@@ -53,6 +66,8 @@ static std::optional<Rational> MakeWide(Wide num, Wide den) {
 }
 
 std::optional<Rational> Rational::Make(int64_t num, int64_t den) {
+    if (den == 1)
+        return Rational(num, 1, 0);
     if (den == 0)
         return std::nullopt;
     Wide n = num, d = den;
