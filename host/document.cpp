@@ -238,7 +238,8 @@ int32_t Document::AddEntry(int16_t staff, int measure, int layer, const NewEntry
     EXENTRY record{};
     record.entnum = s.TakeEntryNumber();
     record.duration = entry.duration;
-    record.ef = (entry.rest ? 0 : FX_EF_NOTE) | (entry.grace ? FX_EF_GRACE : 0);
+    record.ef = (entry.rest ? 0 : FX_EF_NOTE) | (entry.grace ? FX_EF_GRACE : 0) |
+                (entry.performance ? FX_EF_PERFDATA : 0);
     record.numNotes = int16_t(noteCount);
     for (size_t i = 0; i < noteCount; ++i) {
         const NewNote& note = entry.notes[i];

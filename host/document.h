@@ -37,6 +37,7 @@ struct NewEntry {
     int32_t actual = -1;     ///< actual duration; -1: same as duration (grace notes: 0)
     bool rest = false;       ///< a rest: no notes, no note flag
     bool grace = false;
+    bool performance = false; ///< the performance-data flag from the start (SetPerformance sets it too)
     std::vector<NewNote> notes = {NewNote{}}; ///< 1..12 notes; more is refused
 };
 

@@ -121,8 +121,11 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
             added.rest = entry.rest;
             added.grace = entry.grace;
             added.notes.clear();
-            for (size_t k = 0; k < entry.notes.size(); ++k)
+            for (size_t k = 0; k < entry.notes.size(); ++k) {
                 added.notes.push_back(NewNote{int16_t(k + 1), 0, 0});
+                // Flagged when made, so that its records need not rewrite the frame.
+                added.performance = added.performance || notes[entry.notes[k]].hadRecord;
+            }
             std::string why;
             int32_t entnum = document.AddEntry(frame.staff, frame.measure, frame.layer, added, &why);
             if (entnum == 0) {
