@@ -10,6 +10,7 @@
 #include "host/musicxml/textencoding.h"
 #include "util/atomicfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -65,21 +66,52 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     return true;
 }
 
-// A fast 64-bit digest of a text, to tell whether a file holds the bytes that were written: a
-// mixer over 8-byte words. Not for untrusted comparison; a read-back needs no more.
-uint64_t ScoreDigest(std::string_view text) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+// A fast 64-bit digest of a text given in pieces, to tell whether a file holds the bytes that were
+// written: a mixer over 8-byte words. Not for untrusted comparison; a read-back needs no more.
+class ScoreDigest {
+public:
+    void Add(std::string_view text) {
+        size_ += text.size();
+        if (held_ > 0) {
+            const size_t take = std::min(text.size(), 8 - held_);
+            std::memcpy(word_ + held_, text.data(), take);
+            held_ += take;
+            text.remove_prefix(take);
+            if (held_ < 8)
+                return;
+            Mix(word_);
+            held_ = 0;
+        }
+        for (; text.size() >= 8; text.remove_prefix(8))
+            Mix(text.data());
+        std::memcpy(word_, text.data(), text.size());
+        held_ = text.size();
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
-    h = (h ^ tail) * 0x94D049BB133111EBull;
-    return h ^ (h >> 29);
+    uint64_t Finish() const {
+        uint64_t tail = 0;
+        std::memcpy(&tail, word_, held_);
+        uint64_t h = (h_ ^ tail ^ size_) * 0x94D049BB133111EBull;
+        return h ^ (h >> 29);
+    }
+    uint64_t Size() const { return size_; }
+
+private:
+    void Mix(const char* bytes) {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        h_ = (h_ ^ word) * 0xBF58476D1CE4E5B9ull;
+        h_ ^= h_ >> 31;
+    }
+    uint64_t h_ = 0x9E3779B97F4A7C15ull;
+    uint64_t size_ = 0;
+    char word_[8] = {};
+    size_t held_ = 0;
+};
+
+uint64_t DigestOf(std::string_view text) {
+    ScoreDigest digest;
+    digest.Add(text);
+    return digest.Finish();
 }
 
 bool EndsWithMxl(const std::string& path) {
@@ -254,7 +286,7 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
     auto noteScore = [receipt](std::string_view score) {
         if (receipt != nullptr) {
             receipt->scoreSize = score.size();
-            receipt->scoreDigest = ScoreDigest(score);
+            receipt->scoreDigest = DigestOf(score);
         }
     };
 
@@ -282,10 +314,31 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
             }
         }
     } else {
-        std::string score = MusicXmlWriter::ApplySplices(source->scoreBytes, source->encoding, splices);
-        noteScore(score);
-        if (!file.Write(score, &why))
+        // Written in pieces through one buffer, never held whole a second time.
+        ScoreDigest digest;
+        std::string buffer;
+        buffer.reserve(1 << 20);
+        const auto flush = [&] {
+            const bool written = file.Write(buffer, &why);
+            buffer.clear();
+            return written;
+        };
+        const bool written = MusicXmlWriter::WriteSpliced(
+            source->scoreBytes, source->encoding, splices, [&](std::string_view piece) {
+                digest.Add(piece);
+                if (buffer.size() + piece.size() > buffer.capacity() && !flush())
+                    return false;
+                if (piece.size() >= buffer.capacity())
+                    return file.Write(piece, &why);
+                buffer += piece;
+                return true;
+            });
+        if (!written || !flush())
             return false;
+        if (receipt != nullptr) {
+            receipt->scoreSize = digest.Size();
+            receipt->scoreDigest = digest.Finish();
+        }
     }
     if (!file.Commit(&why))
         return false;
@@ -305,20 +358,43 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
 bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differences, std::string* error) {
     std::string scratch;
     std::string& why = error != nullptr ? *error : scratch;
-    std::string bytes;
-    if (!ReadWholeFile(receipt.path, &bytes, &why))
+    // A plain score is digested as it is read, a buffer at a time; an archive is read whole and
+    // its score member digested.
+    ScoreDigest digest;
+    std::FILE* file = std::fopen(receipt.path.c_str(), "rb");
+    if (file == nullptr) {
+        why = receipt.path + ": cannot open: " + std::strerror(errno);
         return false;
-    std::string score;
-    if (MusicXmlArchive::IsArchive(bytes)) {
-        std::string member;
-        if (!MusicXmlArchive::ReadScore(bytes, &member, &score, &why)) {
+    }
+    std::string buffer(1 << 20, '\0');
+    std::string archive;
+    size_t n = 0;
+    bool isArchive = false;
+    for (bool first = true; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0; first = false) {
+        const std::string_view piece(buffer.data(), n);
+        isArchive = isArchive || (first && MusicXmlArchive::IsArchive(piece));
+        if (isArchive)
+            archive += piece;
+        else
+            digest.Add(piece);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int savedErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        why = receipt.path + ": cannot read: " + std::strerror(savedErrno);
+        return false;
+    }
+    if (isArchive) {
+        std::string member, score;
+        if (!MusicXmlArchive::ReadScore(archive, &member, &score, &why)) {
             why = receipt.path + ": " + why;
             return false;
         }
-    } else {
-        score = std::move(bytes);
+        digest = ScoreDigest();
+        digest.Add(score);
     }
-    if (score.size() != receipt.scoreSize || ScoreDigest(score) != receipt.scoreDigest) {
+    if (digest.Size() != receipt.scoreSize || digest.Finish() != receipt.scoreDigest) {
         why = receipt.path + ": the file does not hold the score that was written";
         return false;
     }

@@ -151,10 +151,10 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
     return splices;
 }
 
-std::string MusicXmlWriter::ApplySplices(std::string_view original, TextEncoding encoding,
-                                         const std::vector<Splice>& splices) {
+bool MusicXmlWriter::WriteSpliced(std::string_view original, TextEncoding encoding,
+                                  const std::vector<Splice>& splices, const Sink& sink) {
     if (splices.empty())
-        return std::string(original);
+        return sink(original);
     std::vector<size_t> begins, ends;
     begins.reserve(splices.size());
     ends.reserve(splices.size());
@@ -180,16 +180,24 @@ std::string MusicXmlWriter::ApplySplices(std::string_view original, TextEncoding
             ends.push_back(map(s.end));
         }
     }
-    std::string out;
-    out.reserve(original.size() + splices.size() * 32);
     size_t at = 0;
     for (size_t i = 0; i < splices.size(); ++i) {
         size_t begin = std::max(begins[i], at);
-        out.append(original.substr(at, begin - at));
-        out += AsciiIn(splices[i].text, encoding);
+        if (!sink(original.substr(at, begin - at)) || !sink(AsciiIn(splices[i].text, encoding)))
+            return false;
         at = std::max(ends[i], begin);
     }
-    out.append(original.substr(std::min(at, original.size())));
+    return sink(original.substr(std::min(at, original.size())));
+}
+
+std::string MusicXmlWriter::ApplySplices(std::string_view original, TextEncoding encoding,
+                                         const std::vector<Splice>& splices) {
+    std::string out;
+    out.reserve(original.size() + splices.size() * 32);
+    WriteSpliced(original, encoding, splices, [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 

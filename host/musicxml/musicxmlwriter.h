@@ -39,8 +39,16 @@ public:
     static std::vector<Splice> PlanSplices(const std::vector<NoteSource>& notes, const CurrentValues& current,
                                            std::vector<WrittenNote>* written = nullptr);
 
-    /// The original bytes (in `encoding`) with the splices applied; offsets of the splices count
-    /// bytes of the UTF-8 form that was parsed.
+    /// Receives the written text piece by piece; a piece is valid only during the call. false
+    /// stops the writing.
+    using Sink = std::function<bool(std::string_view piece)>;
+
+    /// The original bytes (in `encoding`) with the splices applied, handed to `sink` in order;
+    /// offsets of the splices count bytes of the UTF-8 form that was parsed. false when the sink
+    /// stopped it.
+    static bool WriteSpliced(std::string_view original, TextEncoding encoding,
+                             const std::vector<Splice>& splices, const Sink& sink);
+    /// The same as one string.
     static std::string ApplySplices(std::string_view original, TextEncoding encoding,
                                     const std::vector<Splice>& splices);
 
