@@ -90,9 +90,9 @@ std::optional<std::string> MusicXmlWriter::TimeAttribute(int16_t units, const Ra
     return scaled < 0 ? "-" + text : text;
 }
 
-std::optional<std::string> MusicXmlWriter::DynamicsAttribute(int16_t velocity, const Rational& base) {
-    if (velocity == 0)
-        return std::nullopt;
+std::string MusicXmlWriter::DynamicsAttribute(int16_t velocity, const Rational& base) {
+    // A velocity of 0 is written too, as the base: without the attribute another program would
+    // play the note at its own dynamic marking rather than at the value asked for.
     // base + velocity / 0.9 = (9 * base.num + 10 * velocity * base.den) / (9 * base.den), in
     // hundredths rounded half away from zero.
     Wide num = Wide(9) * base.Num() + Wide(10) * velocity * base.Den();
@@ -126,8 +126,9 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
             int16_t value = ValueOf(now, a);
             if (value == ValueOf(note.read, a))
                 continue;
-            std::optional<std::string> text = a == kDynamics ? DynamicsAttribute(value, note.dynamicsBase)
-                                                             : TimeAttribute(value, note.divisions);
+            std::optional<std::string> text =
+                a == kDynamics ? std::optional<std::string>(DynamicsAttribute(value, note.dynamicsBase))
+                               : TimeAttribute(value, note.divisions);
             ValueOf(rewritten.readBack, a) = ReadBack(note, a, text);
             const AttributeSpan& span = note.attributes[a];
             if (span.present) {
