@@ -1,0 +1,166 @@
+#include "host/musicxml/fileunits.h"
+
+#include "host/documentstate.h"
+#include "host/musicxml/musicxmlsource.h"
+#include "host/musicxml/musicxmlwriter.h"
+
+#include <algorithm>
+
+namespace tvxhost {
+
+using musicxml::kAttack;
+using musicxml::kDynamics;
+using musicxml::kRelease;
+using musicxml::MusicXmlWriter;
+using musicxml::NoteSource;
+using musicxml::Rational;
+using musicxml::TextEncoding;
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// 127 / 0.9 as a fraction: dynamics above it ask for more than MIDI velocity 127.
+constexpr int64_t kMidiLimitNum = 1270;
+constexpr int64_t kMidiLimitDen = 9;
+
+bool AboveMidi(const Rational& dynamics) {
+    return Wide(dynamics.Num()) * kMidiLimitDen > Wide(kMidiLimitNum) * dynamics.Den();
+}
+
+// base + velocity / 0.9 = (9 * base.num + 10 * velocity * base.den) / (9 * base.den); only its
+// sign and its place against 1270 / 9 are asked, so the numerator over 9 * base.den is enough.
+Wide DynamicsNumerator(int16_t velocity, const Rational& base) {
+    return Wide(9) * base.Num() + Wide(10) * velocity * base.Den();
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+int16_t ValueOf(const musicxml::NoteValues& values, int attribute) {
+    return attribute == kAttack ? values.start : attribute == kRelease ? values.end : values.velocity;
+}
+
+} // namespace
+
+FileUnits::FileUnits(const Document& document) : source_(document.State().musicXmlSource) {
+    if (!source_) {
+        return;
+    }
+    // The host numbers a read score's entries 1, 2, ... as it makes them, so a table by entry
+    // number is as long as the notes; each entry's notes are found among at most twelve.
+    const std::vector<NoteSource>& notes = source_->notes;
+    int32_t last = 0;
+    for (const NoteSource& note : notes) {
+        last = std::max(last, note.entnum);
+    }
+    entryStart_.assign(size_t(last) + 2, 0);
+    for (const NoteSource& note : notes) {
+        if (note.entnum > 0) {
+            ++entryStart_[size_t(note.entnum) + 1];
+        }
+    }
+    for (size_t i = 1; i < entryStart_.size(); ++i) {
+        entryStart_[i] += entryStart_[i - 1];
+    }
+    notesByEntry_.resize(entryStart_.back());
+    std::vector<uint32_t> fill(entryStart_.begin(), entryStart_.end() - 1);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i].entnum > 0) {
+            notesByEntry_[fill[size_t(notes[i].entnum)]++] = uint32_t(i);
+        }
+    }
+}
+
+FileUnits::~FileUnits() = default;
+
+const NoteSource* FileUnits::Find(int32_t entnum, int16_t noteId) const {
+    if (!source_ || entnum <= 0 || size_t(entnum) + 1 >= entryStart_.size()) {
+        return nullptr;
+    }
+    for (uint32_t i = entryStart_[size_t(entnum)]; i < entryStart_[size_t(entnum) + 1]; ++i) {
+        const NoteSource& note = source_->notes[notesByEntry_[i]];
+        if (note.noteID == noteId) {
+            return &note;
+        }
+    }
+    return nullptr;
+}
+
+std::string FileUnits::Original(const NoteSource& note, int attribute) const {
+    const musicxml::AttributeSpan& span = note.attributes[attribute];
+    const std::string& bytes = source_->scoreBytes;
+    if (source_->encoding == TextEncoding::Utf8) {
+        return std::string(
+            Trimmed(std::string_view(bytes).substr(span.valueBegin, span.valueEnd - span.valueBegin)));
+    }
+    if (utf8Offsets_.empty()) {
+        for (const NoteSource& n : source_->notes) {
+            for (const musicxml::AttributeSpan& s : n.attributes) {
+                if (s.present) {
+                    utf8Offsets_.push_back(s.valueBegin);
+                    utf8Offsets_.push_back(s.valueEnd);
+                }
+            }
+        }
+        std::sort(utf8Offsets_.begin(), utf8Offsets_.end());
+        utf8Offsets_.erase(std::unique(utf8Offsets_.begin(), utf8Offsets_.end()), utf8Offsets_.end());
+        fileOffsets_ = musicxml::MapUtf8Offsets(bytes, source_->encoding, utf8Offsets_);
+    }
+    const auto mapped = [this](size_t offset) {
+        const auto at = std::lower_bound(utf8Offsets_.begin(), utf8Offsets_.end(), offset);
+        return fileOffsets_[size_t(at - utf8Offsets_.begin())];
+    };
+    const size_t begin = mapped(span.valueBegin);
+    const size_t end = std::max(begin, mapped(span.valueEnd));
+    std::string text, why;
+    if (!musicxml::ToUtf8(std::string_view(bytes).substr(begin, end - begin), source_->encoding, &text,
+                          &why)) {
+        return std::string(); // the reader converted these bytes already; they cannot fail now
+    }
+    return std::string(Trimmed(text));
+}
+
+FileValues FileUnits::Spell(int32_t entnum, int16_t noteId, int16_t velocity, int16_t start,
+                            int16_t end) const {
+    const NoteSource* note = Find(entnum, noteId);
+    const Rational divisions = note != nullptr ? note->divisions : Rational(1024);
+    const Rational base = note != nullptr ? note->dynamicsBase : Rational(100);
+    const musicxml::NoteValues values{start, end, velocity};
+
+    FileValues spelled;
+    spelled.divisions = divisions.ToDecimalString(6);
+    // What the save leaves: an attribute whose value did not change as the file has it.
+    const auto kept = [&](int attribute) {
+        return note != nullptr && note->attributes[attribute].present &&
+               ValueOf(values, attribute) == ValueOf(note->read, attribute);
+    };
+    for (const int attribute : {kAttack, kRelease}) {
+        std::string& text = attribute == kAttack ? spelled.attack : spelled.release;
+        text = kept(attribute)
+                   ? Original(*note, attribute)
+                   : MusicXmlWriter::TimeAttribute(ValueOf(values, attribute), divisions).value_or("0");
+    }
+    if (kept(kDynamics)) {
+        spelled.dynamics = Original(*note, kDynamics);
+        const std::optional<Rational> read = Rational::ParseDecimal(spelled.dynamics);
+        spelled.aboveMidi = read && AboveMidi(*read);
+    } else {
+        spelled.dynamics = MusicXmlWriter::DynamicsAttribute(velocity, base);
+        const Wide numerator = DynamicsNumerator(velocity, base);
+        const Wide denominator = Wide(9) * base.Den();
+        spelled.belowZero = numerator < 0;
+        spelled.aboveMidi = numerator * kMidiLimitDen > Wide(kMidiLimitNum) * denominator;
+    }
+    return spelled;
+}
+
+} // namespace tvxhost
