@@ -1,0 +1,255 @@
+#include "apps/mirrex/syncreport.h"
+
+#include "apps/mirrex/exitstatus.h"
+#include "apps/mirrex/measureplace.h"
+
+#include <charconv>
+
+namespace mirrex {
+
+using nlohmann::ordered_json;
+using tvxhost::FileValues;
+using tvxhost::NoteChange;
+using tvxhost::NoteRow;
+
+namespace {
+
+std::string Transition(const std::string& before, const std::string& after) {
+    return before == after ? after : before + " -> " + after;
+}
+
+std::string Transition(int before, int after) {
+    return Transition(std::to_string(before), std::to_string(after));
+}
+
+ordered_json TextOrNull(const std::string& text) {
+    return text.empty() ? ordered_json(nullptr) : ordered_json(text);
+}
+
+// One text built and written at once: a sync of a large score reports thousands of notes.
+class Table {
+public:
+    explicit Table(size_t rows) { text_.reserve((rows + 1) * 80); }
+    void Cell(std::string_view cell, size_t width) {
+        text_ += cell;
+        if (cell.size() < width) {
+            text_.append(width - cell.size(), ' ');
+        }
+    }
+    void Last(std::string_view cell) {
+        text_ += cell;
+        text_ += '\n';
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+void HostTable(const SyncOutcome& outcome, std::ostream& out) {
+    Table table(outcome.changes.size());
+    table.Cell("staff", 6);
+    table.Cell("measure", 8);
+    table.Cell("layer", 6);
+    table.Cell("pos", 7);
+    table.Cell("grace", 6);
+    table.Cell("note", 5);
+    table.Cell("velocity", 16);
+    table.Cell("start", 16);
+    table.Last("end");
+    for (const NoteChange& change : outcome.changes) {
+        const NoteRow& a = change.after;
+        const NoteRow& b = change.before;
+        table.Cell(std::to_string(a.staff), 6);
+        table.Cell(std::to_string(a.measure), 8);
+        table.Cell(std::to_string(a.layer), 6);
+        table.Cell(std::to_string(a.pos), 7);
+        table.Cell(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex), 6);
+        table.Cell(std::to_string(a.note), 5);
+        table.Cell(Transition(b.velocity, a.velocity), 16);
+        table.Cell(Transition(b.start, a.start), 16);
+        table.Last(Transition(b.end, a.end));
+    }
+    out << "(velocity relative to the dynamics in force; pos, start and end in 1024ths of a quarter note; "
+           "measures counted from 1)\n"
+        << table.Text();
+}
+
+void FileTable(const SyncOutcome& outcome, std::ostream& out) {
+    const tvxhost::Notation& notation = outcome.document->GetNotation();
+    Table table(outcome.changes.size());
+    table.Cell("staff", 6);
+    table.Cell("measure", 8);
+    table.Cell("beat", 7);
+    table.Cell("grace", 6);
+    table.Cell("pitch", 7);
+    table.Cell("dynamics", 18);
+    table.Cell("attack", 16);
+    table.Last("release");
+    for (const NoteChange& change : outcome.changes) {
+        const NoteRow& a = change.after;
+        const NoteRow& b = change.before;
+        const FileValues before = outcome.units->Spell(b.entry, b.noteId, b.velocity, b.start, b.end);
+        const FileValues after = outcome.units->Spell(a.entry, a.noteId, a.velocity, a.start, a.end);
+        const std::string pitch = a.pitch.Name();
+        table.Cell(std::to_string(a.staff), 6);
+        table.Cell(a.number, 8);
+        table.Cell(BeatText(a.pos, notation.Time(a.measure)), 7);
+        table.Cell(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex + 1), 6);
+        table.Cell(pitch.empty() ? std::string("-") : pitch, 7);
+        table.Cell(Transition(before.dynamics, after.dynamics), 18);
+        table.Cell(Transition(before.attack, after.attack), 16);
+        table.Last(Transition(before.release, after.release));
+    }
+    out << "(dynamics in percent; attack and release in divisions of a quarter note, as the file writes "
+           "them)\n"
+        << table.Text();
+}
+
+ordered_json HostValues(const NoteRow& note) {
+    return {{"velocity", note.velocity}, {"start", note.start}, {"end", note.end}};
+}
+
+ordered_json Values(const NoteRow& note, const tvxhost::FileUnits& units) {
+    const FileValues spelled = units.Spell(note.entry, note.noteId, note.velocity, note.start, note.end);
+    ordered_json values = HostValues(note);
+    values["dynamics"] = DecimalNumber(spelled.dynamics);
+    values["attack"] = DecimalNumber(spelled.attack);
+    values["release"] = DecimalNumber(spelled.release);
+    return values;
+}
+
+} // namespace
+
+bool ParseUnits(const std::string& text, Units* units) {
+    if (text == "file" || text == "host") {
+        *units = text == "file" ? Units::File : Units::Host;
+        return true;
+    }
+    return false;
+}
+
+ordered_json DecimalNumber(const std::string& text) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (text.find_first_of(".eE") == std::string::npos) {
+        int64_t whole = 0;
+        if (std::from_chars(first, last, whole).ec == std::errc()) {
+            return whole;
+        }
+    }
+    double value = 0;
+    if (std::from_chars(first, last, value).ec == std::errc()) {
+        return value;
+    }
+    return text;
+}
+
+std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed) {
+    return "staff " + std::to_string(staff) + (name.empty() ? "" : " (" + name + ")") + ": " +
+           std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(matched) +
+           " matched to a source note, " + std::to_string(changed) + " changed, " +
+           std::to_string(notes - matched) + " without a source note at their position";
+}
+
+void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, std::ostream& out) {
+    if (!outcome.ToolRan()) {
+        return; // the reason goes to standard error
+    }
+    if (outcome.blocks.size() > 1) {
+        out << outcome.blocks.size() << " blocks of staves, each synced as an edit of its own:\n";
+        for (const BlockOutcome& block : outcome.blocks) {
+            out << "  " << BlockText(block.staves) << ": "
+                << (block.edit.empty() ? "nothing written: " + block.reason : block.edit) << '\n';
+        }
+    } else if (!outcome.blocks.front().edit.empty()) {
+        out << outcome.blocks.front().edit << '\n';
+    }
+    const bool committed = !outcome.FirstEdit().empty();
+    if (committed) {
+        out << (outcome.written.empty()
+                    ? std::string("score not saved (no -o)")
+                    : "written: " +
+                          (outcome.written == "-" ? std::string("standard output") : outcome.written))
+            << '\n';
+        out << outcome.changes.size() << (outcome.changes.size() == 1 ? " note changed" : " notes changed")
+            << '\n';
+    }
+    if (!summaryOnly && !outcome.changes.empty()) {
+        if (units == Units::Host) {
+            HostTable(outcome, out);
+        } else {
+            FileTable(outcome, out);
+        }
+    }
+    if (!outcome.summary.empty()) {
+        out << "summary:\n";
+        for (const StaffSummary& staff : outcome.summary) {
+            out << "  " << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed)
+                << '\n';
+        }
+    }
+}
+
+ordered_json JsonReport(const SyncOutcome& outcome) {
+    ordered_json report;
+    report["file"] = outcome.file;
+    report["edit"] = TextOrNull(outcome.FirstEdit());
+    report["written"] = !outcome.written.empty();
+    report["output"] = TextOrNull(outcome.written);
+    report["status"] = outcome.status;
+    report["error"] = TextOrNull(outcome.error);
+    report["reason"] =
+        outcome.status == kExitNothingWritten ? TextOrNull(outcome.Reason()) : ordered_json(nullptr);
+    ordered_json edits = ordered_json::array();
+    for (const BlockOutcome& block : outcome.blocks) {
+        edits.push_back({{"staves", BlockText(block.staves)},
+                         {"firstSlot", block.staves.first},
+                         {"lastSlot", block.staves.last},
+                         {"edit", TextOrNull(block.edit)},
+                         {"refused", block.refused},
+                         {"reason", TextOrNull(block.reason)}});
+    }
+    report["edits"] = edits;
+    ordered_json alerts = ordered_json::array();
+    for (const AnsweredAlert& alert : outcome.alerts) {
+        alerts.push_back({{"title", alert.title},
+                          {"message", alert.message},
+                          {"question", alert.question},
+                          {"answer", alert.answer}});
+    }
+    report["alerts"] = alerts;
+    ordered_json changes = ordered_json::array();
+    const tvxhost::Notation* notation =
+        outcome.document != nullptr ? &outcome.document->GetNotation() : nullptr;
+    for (const NoteChange& change : outcome.changes) {
+        const NoteRow& a = change.after;
+        changes.push_back({{"staff", a.staff},
+                           {"slot", a.slot},
+                           {"number", std::string(a.number)},
+                           {"beat", DecimalNumber(BeatText(a.pos, notation->Time(a.measure)))},
+                           {"pitch", TextOrNull(a.pitch.Name())},
+                           {"measure", a.measure},
+                           {"layer", a.layer},
+                           {"pos", a.pos},
+                           {"graceIndex", a.graceIndex},
+                           {"note", a.note},
+                           {"before", Values(change.before, *outcome.units)},
+                           {"after", Values(a, *outcome.units)}});
+    }
+    report["changes"] = changes;
+    ordered_json summary = ordered_json::array();
+    for (const StaffSummary& staff : outcome.summary) {
+        summary.push_back({{"slot", staff.slot},
+                           {"staff", staff.staff},
+                           {"name", staff.name},
+                           {"notes", staff.notes},
+                           {"matched", staff.matched},
+                           {"changed", staff.changed},
+                           {"unmatched", staff.Unmatched()}});
+    }
+    report["summary"] = summary;
+    return report;
+}
+
+} // namespace mirrex
