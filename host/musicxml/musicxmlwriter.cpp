@@ -3,6 +3,7 @@
 #include "host/musicxml/performancevalue.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tvxhost::musicxml {
 
@@ -38,8 +39,20 @@ __extension__ typedef __int128 Wide;
 
 namespace {
 
-// num / den rounded half away from zero; den > 0.
+bool FitsInt64(Wide v) {
+    return v >= Wide(INT64_MIN) && v <= Wide(INT64_MAX);
+}
+
+// num / den rounded half away from zero; den > 0. Nearly every value of a score fits in 64 bits,
+// where division is several times cheaper than in 128.
 Wide RoundedQuotient(Wide num, Wide den) {
+    if (FitsInt64(num) && den <= Wide(INT64_MAX / 2) && num != Wide(INT64_MIN)) {
+        const int64_t n = int64_t(num), d = int64_t(den);
+        int64_t q = n / d, r = n % d;
+        if ((r < 0 ? -r : r) * 2 >= d)
+            q += n < 0 ? -1 : 1;
+        return q;
+    }
     Wide q = num / den, r = num % den;
     if ((r < 0 ? -r : r) * 2 >= den)
         q += num < 0 ? -1 : 1;
@@ -47,6 +60,8 @@ Wide RoundedQuotient(Wide num, Wide den) {
 }
 
 std::string WideToString(Wide v) {
+    if (FitsInt64(v))
+        return std::to_string(int64_t(v));
     bool negative = v < 0;
     if (negative)
         v = -v;
