@@ -34,6 +34,17 @@ Wide DynamicsNumerator(int16_t velocity, const Rational& base) {
     return Wide(9) * base.Num() + Wide(10) * velocity * base.Den();
 }
 
+// Where base + velocity / 0.9 lies against 0 and 127 / 0.9.
+FileUnits::Range RangeOver(int16_t velocity, const Rational& base) {
+    const Wide numerator = DynamicsNumerator(velocity, base);
+    if (numerator < 0) {
+        return FileUnits::Range::BelowZero;
+    }
+    const Wide denominator = Wide(9) * base.Den();
+    return numerator * kMidiLimitDen > Wide(kMidiLimitNum) * denominator ? FileUnits::Range::AboveMidi
+                                                                         : FileUnits::Range::Playable;
+}
+
 std::string_view Trimmed(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (!text.empty() && space(text.front())) {
@@ -102,28 +113,50 @@ std::string FileUnits::Original(const NoteSource& note, int attribute) const {
         return std::string(
             Trimmed(std::string_view(bytes).substr(span.valueBegin, span.valueEnd - span.valueBegin)));
     }
-    if (utf8Offsets_.empty()) {
+    if (noteOffsets_.empty()) {
+        // Notes stand in file order and apart, so sorting each one's few offsets sorts them all.
+        std::vector<size_t> utf8;
+        noteOffsets_.reserve(source_->notes.size() + 1);
         for (const NoteSource& n : source_->notes) {
+            noteOffsets_.push_back(uint32_t(utf8.size()));
+            const size_t first = utf8.size();
             for (const musicxml::AttributeSpan& s : n.attributes) {
                 if (s.present) {
-                    utf8Offsets_.push_back(s.valueBegin);
-                    utf8Offsets_.push_back(s.valueEnd);
+                    utf8.push_back(s.valueBegin);
+                    utf8.push_back(s.valueEnd);
                 }
             }
+            std::sort(utf8.begin() + long(first), utf8.end());
         }
-        std::sort(utf8Offsets_.begin(), utf8Offsets_.end());
-        utf8Offsets_.erase(std::unique(utf8Offsets_.begin(), utf8Offsets_.end()), utf8Offsets_.end());
-        fileOffsets_ = musicxml::MapUtf8Offsets(bytes, source_->encoding, utf8Offsets_);
+        noteOffsets_.push_back(uint32_t(utf8.size()));
+        fileOffsets_ = musicxml::MapUtf8Offsets(bytes, source_->encoding, utf8);
+        utf8Offsets_ = std::move(utf8);
     }
-    const auto mapped = [this](size_t offset) {
-        const auto at = std::lower_bound(utf8Offsets_.begin(), utf8Offsets_.end(), offset);
-        return fileOffsets_[size_t(at - utf8Offsets_.begin())];
+    // The note's own offsets, a few of them, hold the attribute's.
+    const size_t index = size_t(&note - source_->notes.data());
+    const auto mapped = [this, index](size_t offset) {
+        for (uint32_t k = noteOffsets_[index]; k < noteOffsets_[index + 1]; ++k) {
+            if (utf8Offsets_[k] == offset) {
+                return fileOffsets_[k];
+            }
+        }
+        return size_t(0); // every present attribute's offsets were mapped
     };
     const size_t begin = mapped(span.valueBegin);
     const size_t end = std::max(begin, mapped(span.valueEnd));
-    std::string text, why;
-    if (!musicxml::ToUtf8(std::string_view(bytes).substr(begin, end - begin), source_->encoding, &text,
-                          &why)) {
+    const std::string_view value = std::string_view(bytes).substr(begin, end - begin);
+    // A number is ASCII: its units are taken as they are; anything else is converted.
+    const size_t width = source_->encoding == TextEncoding::Latin1 ? 1 : 2;
+    const size_t low = source_->encoding == TextEncoding::Utf16BE ? 1 : 0;
+    std::string text;
+    bool ascii = value.size() % width == 0;
+    for (size_t i = 0; ascii && i < value.size(); i += width) {
+        const unsigned char unit = static_cast<unsigned char>(value[i + low]);
+        ascii = unit < 0x80 && (width == 1 || value[i + 1 - low] == 0);
+        text += char(unit);
+    }
+    std::string why;
+    if (!ascii && (text.clear(), !musicxml::ToUtf8(value, source_->encoding, &text, &why))) {
         return std::string(); // the reader converted these bytes already; they cannot fail now
     }
     return std::string(Trimmed(text));
@@ -137,7 +170,6 @@ FileValues FileUnits::Spell(int32_t entnum, int16_t noteId, int16_t velocity, in
     const musicxml::NoteValues values{start, end, velocity};
 
     FileValues spelled;
-    spelled.divisions = divisions.ToDecimalString(6);
     // What the save leaves: an attribute whose value did not change as the file has it.
     const auto kept = [&](int attribute) {
         return note != nullptr && note->attributes[attribute].present &&
@@ -155,12 +187,21 @@ FileValues FileUnits::Spell(int32_t entnum, int16_t noteId, int16_t velocity, in
         spelled.aboveMidi = read && AboveMidi(*read);
     } else {
         spelled.dynamics = MusicXmlWriter::DynamicsAttribute(velocity, base);
-        const Wide numerator = DynamicsNumerator(velocity, base);
-        const Wide denominator = Wide(9) * base.Den();
-        spelled.belowZero = numerator < 0;
-        spelled.aboveMidi = numerator * kMidiLimitDen > Wide(kMidiLimitNum) * denominator;
+        const Range range = RangeOver(velocity, base);
+        spelled.belowZero = range == Range::BelowZero;
+        spelled.aboveMidi = range == Range::AboveMidi;
     }
     return spelled;
+}
+
+FileUnits::Range FileUnits::DynamicsRange(int32_t entnum, int16_t noteId, int16_t velocity) const {
+    const NoteSource* note = Find(entnum, noteId);
+    return RangeOver(velocity, note != nullptr ? note->dynamicsBase : Rational(100));
+}
+
+std::string FileUnits::Divisions(int32_t entnum, int16_t noteId) const {
+    const NoteSource* note = Find(entnum, noteId);
+    return (note != nullptr ? note->divisions : Rational(1024)).ToDecimalString(6);
 }
 
 } // namespace tvxhost

@@ -28,10 +28,9 @@ struct NoteSource;
 
 /// Performance values as the file spells them.
 struct FileValues {
-    std::string dynamics;  ///< percent ("112", "112.22"); the dynamics in force for a velocity of 0
-    std::string attack;    ///< divisions ("-1", "0.5"); "0" when the note starts on time
-    std::string release;   ///< divisions, as attack
-    std::string divisions; ///< the divisions of a quarter in force at the note ("4")
+    std::string dynamics; ///< percent ("112", "112.22"); the dynamics in force for a velocity of 0
+    std::string attack;   ///< divisions ("-1", "0.5"); "0" when the note starts on time
+    std::string release;  ///< divisions, as attack
     /// The dynamics lie above 127 / 0.9 = 141.11 percent, louder than a MIDI velocity can play.
     bool aboveMidi = false;
     /// The dynamics asked for lie below 0 percent, which the file cannot hold: `dynamics` is "0".
@@ -51,6 +50,13 @@ public:
     /// relative to the dynamics in force, start and end in 1024ths of a quarter). A note the file
     /// does not hold is spelled over dynamics 100 and 1024 divisions.
     FileValues Spell(int32_t entnum, int16_t noteId, int16_t velocity, int16_t start, int16_t end) const;
+    /// Where a velocity written for the note puts its dynamics, as Spell's flags say it, without
+    /// spelling anything: for checking many notes cheaply.
+    enum class Range { Playable, AboveMidi, BelowZero };
+    Range DynamicsRange(int32_t entnum, int16_t noteId, int16_t velocity) const;
+    /// The divisions of a quarter in force at the note ("4", "2.5"); "1024" for a note the file
+    /// does not hold.
+    std::string Divisions(int32_t entnum, int16_t noteId) const;
 
 private:
     const musicxml::NoteSource* Find(int32_t entnum, int16_t noteId) const;
@@ -60,10 +66,12 @@ private:
     std::shared_ptr<const musicxml::MusicXmlSource> source_;
     std::vector<uint32_t> entryStart_; // [entnum]: where the entry's notes begin in notesByEntry_
     std::vector<uint32_t> notesByEntry_;
-    // A file not in UTF-8: the attribute offsets into its UTF-8 form (sorted) and where they lie
-    // in the file's bytes, mapped in one pass the first time an original spelling is asked for.
+    // A file not in UTF-8: the attribute offsets into its UTF-8 form, note by note in file order,
+    // and where they lie in the file's bytes, mapped in one pass the first time an original
+    // spelling is asked for.
     mutable std::vector<size_t> utf8Offsets_;
     mutable std::vector<size_t> fileOffsets_;
+    mutable std::vector<uint32_t> noteOffsets_; // [note]: where its offsets begin in utf8Offsets_
 };
 
 } // namespace tvxhost

@@ -55,17 +55,17 @@ void PrintTo(const SpellRow& row, std::ostream* out) {
 }
 
 const SpellRow kSpellRows[] = {
-    {"AsReadKeepsTheFilesSpelling", 0, 11, -256, 0, {"112", "-1", "0", "4", false, false}},
+    {"AsReadKeepsTheFilesSpelling", 0, 11, -256, 0, {"112", "-1", "0", false, false}},
     // 100 + 12 / 0.9, to two decimals: not what another program wrote for the same velocity.
-    {"ChangedVelocityIsSpelledByTheWriteRules", 0, 12, -256, 0, {"113.33", "-1", "0", "4", false, false}},
-    {"ChangedTimesInDivisions", 0, 11, -128, 512, {"112", "-0.5", "2", "4", false, false}},
-    {"WhitespaceAroundAReadValueIsDropped", 1, 26, 0, 128, {"88.90", "0", "0.50", "4", false, false}},
-    {"VelocityZeroIsTheSoundInForce", 1, 0, 0, 128, {"60", "0", "0.50", "4", false, false}},
-    {"ReadAboveWhatMidiPlays", 2, 81, 0, 0, {"150", "0", "0", "4", true, false}},
+    {"ChangedVelocityIsSpelledByTheWriteRules", 0, 12, -256, 0, {"113.33", "-1", "0", false, false}},
+    {"ChangedTimesInDivisions", 0, 11, -128, 512, {"112", "-0.5", "2", false, false}},
+    {"WhitespaceAroundAReadValueIsDropped", 1, 26, 0, 128, {"88.90", "0", "0.50", false, false}},
+    {"VelocityZeroIsTheSoundInForce", 1, 0, 0, 128, {"60", "0", "0.50", false, false}},
+    {"ReadAboveWhatMidiPlays", 2, 81, 0, 0, {"150", "0", "0", true, false}},
     // 100 + 37 / 0.9 is 141.11... = 127 / 0.9 exactly, which MIDI still plays.
-    {"AtWhatMidiPlaysExactly", 0, 37, -256, 0, {"141.11", "-1", "0", "4", false, false}},
-    {"AboveWhatMidiPlays", 0, 38, -256, 0, {"142.22", "-1", "0", "4", true, false}},
-    {"BelowZeroIsWrittenAsZero", 1, -60, 0, 128, {"0", "0", "0.50", "4", false, true}},
+    {"AtWhatMidiPlaysExactly", 0, 37, -256, 0, {"141.11", "-1", "0", false, false}},
+    {"AboveWhatMidiPlays", 0, 38, -256, 0, {"142.22", "-1", "0", true, false}},
+    {"BelowZeroIsWrittenAsZero", 1, -60, 0, 128, {"0", "0", "0.50", false, true}},
 };
 
 class FileUnitsOf : public tvxtest::HostTest, public ::testing::WithParamInterface<SpellRow> {
@@ -79,12 +79,22 @@ protected:
         const SpellRow& row = GetParam();
         const int32_t entnum = loaded.document->FrameEntries(1, 1, 0)[size_t(row.note)].entnum;
         const FileUnits units(*loaded.document);
+        divisions = units.Divisions(entnum, 1);
+        range = units.DynamicsRange(entnum, 1, row.velocity);
         return units.Spell(entnum, 1, row.velocity, row.start, row.end);
     }
+    std::string divisions;
+    FileUnits::Range range = FileUnits::Range::Playable;
 };
 
 TEST_P(FileUnitsOf, AreSpelledAsTheFileHoldsThem) {
-    EXPECT_EQ(SpellIn(Score()), GetParam().expected);
+    const FileValues spelled = SpellIn(Score());
+    EXPECT_EQ(spelled, GetParam().expected);
+    EXPECT_EQ(divisions, "4");
+    // The cheap check says what the spelling's flags say.
+    EXPECT_EQ(range, spelled.aboveMidi   ? FileUnits::Range::AboveMidi
+                     : spelled.belowZero ? FileUnits::Range::BelowZero
+                                         : FileUnits::Range::Playable);
 }
 
 TEST_P(FileUnitsOf, AreTheSameInAUtf16File) {
@@ -114,7 +124,8 @@ TEST_F(FileUnitsOf, SpellingIsWhatTheSaveWrites) {
 TEST_F(FileUnitsOf, DocumentWithoutAFileSpellsHostUnits) {
     tvxhost::Document& document = NewDocument();
     const FileValues spelled = FileUnits(document).Spell(1, 1, 9, 256, -512);
-    EXPECT_EQ(spelled, (FileValues{"110", "256", "-512", "1024", false, false}));
+    EXPECT_EQ(spelled, (FileValues{"110", "256", "-512", false, false}));
+    EXPECT_EQ(FileUnits(document).Divisions(1, 1), "1024");
 }
 
 } // namespace
