@@ -45,7 +45,7 @@ struct Worker {
         StartApplication();
         const SyncOutcome outcome = RunSync(request);
         status = outcome.status;
-        std::cout << JsonReport(outcome).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        std::cout << JsonReport(outcome) << '\n';
         std::cout.flush();
         std::cerr.flush();
     }

@@ -48,7 +48,7 @@ void PrintJson(const tvxhost::Document& document, const std::vector<StaffRow>& s
                             {"dynamics", value(spelled.dynamics)},
                             {"attack", value(spelled.attack)},
                             {"release", value(spelled.release)},
-                            {"divisions", DecimalNumber(spelled.divisions)},
+                            {"divisions", DecimalNumber(units.Divisions(n.entry, n.noteId))},
                             {"staff", n.staff},
                             {"measure", n.measure},
                             {"layer", n.layer},

@@ -256,9 +256,6 @@ private:
         StartApplication();
         PhaseTimes::Instance().Mark("start-up");
         const SyncOutcome outcome = RunSync(single_);
-        if (timings_) {
-            PhaseTimes::Instance().Print(std::cerr);
-        }
         if (!outcome.error.empty()) {
             std::cerr << "mirrex: " << outcome.error << '\n';
         } else if (outcome.status == kExitRefused) {
@@ -271,12 +268,15 @@ private:
             // Standard output holds the score when -o - asked for it.
             std::ostream& out = single_.output == "-" ? std::cerr : std::cout;
             if (report_ == "json") {
-                out << JsonReport(outcome).dump(-1, ' ', false,
-                                                nlohmann::ordered_json::error_handler_t::replace)
-                    << '\n';
+                out << JsonReport(outcome) << '\n';
             } else {
                 PrintTextReport(outcome, units, report_ == "summary", out);
             }
+            out.flush();
+        }
+        if (timings_) {
+            PhaseTimes::Instance().Mark("report");
+            PhaseTimes::Instance().Print(std::cerr);
         }
         return outcome.status;
     }

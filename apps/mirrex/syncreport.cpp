@@ -106,17 +106,54 @@ void FileTable(const SyncOutcome& outcome, std::ostream& out) {
         << table.Text();
 }
 
-ordered_json HostValues(const NoteRow& note) {
-    return {{"velocity", note.velocity}, {"start", note.start}, {"end", note.end}};
+// A decimal as JSON writes numbers: the writer's spellings already are ("-0.5", "112.22"); a
+// spelling kept from the file may not be ("+1", ".5"), and goes through the JSON library.
+void AppendNumber(const std::string& text, std::string* out) {
+    size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    const size_t digits = text.find_first_not_of("0123456789", at);
+    const size_t whole = (digits == std::string::npos ? text.size() : digits) - at;
+    bool plain = whole > 0 && (whole == 1 || text[at] != '0');
+    if (plain && digits != std::string::npos) {
+        plain = text[digits] == '.' && digits + 1 < text.size() &&
+                text.find_first_not_of("0123456789", digits + 1) == std::string::npos;
+    }
+    *out += plain ? text : DecimalNumber(text).dump();
 }
 
-ordered_json Values(const NoteRow& note, const tvxhost::FileUnits& units) {
+void AppendString(std::string_view text, std::string* out) {
+    *out += ordered_json(std::string(text)).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+void AppendValues(const NoteRow& note, const tvxhost::FileUnits& units, std::string* out) {
     const FileValues spelled = units.Spell(note.entry, note.noteId, note.velocity, note.start, note.end);
-    ordered_json values = HostValues(note);
-    values["dynamics"] = DecimalNumber(spelled.dynamics);
-    values["attack"] = DecimalNumber(spelled.attack);
-    values["release"] = DecimalNumber(spelled.release);
-    return values;
+    *out += "{\"velocity\":" + std::to_string(note.velocity) + ",\"start\":" + std::to_string(note.start) +
+            ",\"end\":" + std::to_string(note.end) + ",\"dynamics\":";
+    AppendNumber(spelled.dynamics, out);
+    *out += ",\"attack\":";
+    AppendNumber(spelled.attack, out);
+    *out += ",\"release\":";
+    AppendNumber(spelled.release, out);
+    *out += '}';
+}
+
+void AppendChange(const NoteChange& change, const SyncOutcome& outcome, std::string* out) {
+    const NoteRow& a = change.after;
+    *out += "{\"staff\":" + std::to_string(a.staff) + ",\"slot\":" + std::to_string(a.slot) + ",\"number\":";
+    AppendString(a.number, out);
+    *out += ",\"beat\":" + BeatText(a.pos, outcome.document->GetNotation().Time(a.measure)) + ",\"pitch\":";
+    const std::string pitch = a.pitch.Name();
+    if (pitch.empty()) {
+        *out += "null";
+    } else {
+        AppendString(pitch, out);
+    }
+    *out += ",\"measure\":" + std::to_string(a.measure) + ",\"layer\":" + std::to_string(a.layer) +
+            ",\"pos\":" + std::to_string(a.pos) + ",\"graceIndex\":" + std::to_string(a.graceIndex) +
+            ",\"note\":" + std::to_string(a.note) + ",\"before\":";
+    AppendValues(change.before, *outcome.units, out);
+    *out += ",\"after\":";
+    AppendValues(a, *outcome.units, out);
+    *out += '}';
 }
 
 } // namespace
@@ -191,7 +228,7 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     }
 }
 
-ordered_json JsonReport(const SyncOutcome& outcome) {
+std::string JsonReport(const SyncOutcome& outcome) {
     ordered_json report;
     report["file"] = outcome.file;
     report["edit"] = TextOrNull(outcome.FirstEdit());
@@ -219,25 +256,6 @@ ordered_json JsonReport(const SyncOutcome& outcome) {
                           {"answer", alert.answer}});
     }
     report["alerts"] = alerts;
-    ordered_json changes = ordered_json::array();
-    const tvxhost::Notation* notation =
-        outcome.document != nullptr ? &outcome.document->GetNotation() : nullptr;
-    for (const NoteChange& change : outcome.changes) {
-        const NoteRow& a = change.after;
-        changes.push_back({{"staff", a.staff},
-                           {"slot", a.slot},
-                           {"number", std::string(a.number)},
-                           {"beat", DecimalNumber(BeatText(a.pos, notation->Time(a.measure)))},
-                           {"pitch", TextOrNull(a.pitch.Name())},
-                           {"measure", a.measure},
-                           {"layer", a.layer},
-                           {"pos", a.pos},
-                           {"graceIndex", a.graceIndex},
-                           {"note", a.note},
-                           {"before", Values(change.before, *outcome.units)},
-                           {"after", Values(a, *outcome.units)}});
-    }
-    report["changes"] = changes;
     ordered_json summary = ordered_json::array();
     for (const StaffSummary& staff : outcome.summary) {
         summary.push_back({{"slot", staff.slot},
@@ -249,7 +267,19 @@ ordered_json JsonReport(const SyncOutcome& outcome) {
                            {"unmatched", staff.Unmatched()}});
     }
     report["summary"] = summary;
-    return report;
+    // Names come from files: a byte that is not UTF-8 is shown as U+FFFD rather than refused.
+    std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    text.pop_back(); // the closing brace: the changes follow
+    text.reserve(text.size() + outcome.changes.size() * 260);
+    text += ",\"changes\":[";
+    for (size_t i = 0; i < outcome.changes.size(); ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        AppendChange(outcome.changes[i], outcome, &text);
+    }
+    text += "]}";
+    return text;
 }
 
 } // namespace mirrex

@@ -23,8 +23,10 @@ bool ParseUnits(const std::string& text, Units* units);
 /// that was refused or failed (its message goes to standard error).
 void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, std::ostream& out);
 
-/// The report as one JSON object, both units in every changed note.
-nlohmann::ordered_json JsonReport(const SyncOutcome& outcome);
+/// The report as one JSON object on one line (without a line break), both units in every
+/// changed note. The changes are written straight into the text: a sync of a large score reports
+/// thousands of notes.
+std::string JsonReport(const SyncOutcome& outcome);
 
 /// "staff 2 (Alto): 36 notes, 30 matched to a source note, 12 changed, 6 without a source note at
 /// their position"

@@ -60,21 +60,20 @@ std::string NotePlace(const SyncOutcome& outcome, const NoteRow& note) {
 // Velocities the file spells otherwise than they will play: dynamics above what MIDI plays,
 // and dynamics below 0, which the file holds as 0.
 void WarnAboutDynamics(const SyncOutcome& outcome) {
+    using Range = tvxhost::FileUnits::Range;
     size_t above = 0, below = 0;
     const NoteChange* firstAbove = nullptr;
     const NoteChange* firstBelow = nullptr;
-    FileValues firstAboveValues;
     for (const NoteChange& change : outcome.changes) {
         if (change.before.velocity == change.after.velocity) {
             continue; // the attribute stays as it was
         }
         const NoteRow& n = change.after;
-        const FileValues spelled = outcome.units->Spell(n.entry, n.noteId, n.velocity, n.start, n.end);
-        if (spelled.aboveMidi && above++ == 0) {
+        const Range range = outcome.units->DynamicsRange(n.entry, n.noteId, n.velocity);
+        if (range == Range::AboveMidi && above++ == 0) {
             firstAbove = &change;
-            firstAboveValues = spelled;
         }
-        if (spelled.belowZero && below++ == 0) {
+        if (range == Range::BelowZero && below++ == 0) {
             firstBelow = &change;
         }
     }
@@ -87,7 +86,11 @@ void WarnAboutDynamics(const SyncOutcome& outcome) {
     if (above > 0) {
         std::cerr << "mirrex: warning: " << ScoreLabel(outcome.file) << ": " << notes(above)
                   << " dynamics above 141.11 percent, louder than MIDI can play (velocity 127); first: "
-                  << NotePlace(outcome, firstAbove->after) << ", dynamics " << firstAboveValues.dynamics
+                  << NotePlace(outcome, firstAbove->after) << ", dynamics "
+                  << outcome.units
+                         ->Spell(firstAbove->after.entry, firstAbove->after.noteId,
+                                 firstAbove->after.velocity, firstAbove->after.start, firstAbove->after.end)
+                         .dynamics
                   << '\n';
     }
     if (below > 0) {
