@@ -2,6 +2,7 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/measureplace.h"
+#include "host/musicxml/rational.h"
 
 #include <charconv>
 
@@ -167,19 +168,18 @@ bool ParseUnits(const std::string& text, Units* units) {
 }
 
 ordered_json DecimalNumber(const std::string& text) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (text.find_first_of(".eE") == std::string::npos) {
-        int64_t whole = 0;
-        if (std::from_chars(first, last, whole).ec == std::errc()) {
-            return whole;
-        }
+    // Any decimal a file may hold ("+3", ".25", " 88.90 "); exact, then as JSON's number.
+    const std::optional<tvxhost::musicxml::Rational> value = tvxhost::musicxml::Rational::ParseDecimal(text);
+    if (!value) {
+        return text;
     }
-    double value = 0;
-    if (std::from_chars(first, last, value).ec == std::errc()) {
-        return value;
+    if (value->Den() == 1) {
+        return value->Num();
     }
-    return text;
+    double number = 0;
+    const std::string shortest = value->ToDecimalString(15);
+    std::from_chars(shortest.data(), shortest.data() + shortest.size(), number);
+    return number;
 }
 
 std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed) {

@@ -244,6 +244,23 @@ TEST_F(SyncFiles, VelocityChangedToZeroWritesTheDynamicsInForce) {
     EXPECT_EQ(written.find("<note dynamics=\"90\">"), std::string::npos);
 }
 
+// A file may spell numbers as JSON does not (".5", "+110"): the report shows them as numbers.
+TEST_F(SyncFiles, JsonHoldsValuesTheFileSpellsOtherwise) {
+    const std::string input = scratch.Write(
+        "odd.musicxml",
+        mirrextest::ScoreText({{"Lead", {{{16, "dynamics=\"120\""}}}},
+                               {"Echo", {{{16, "attack=\".5\" release=\"+1.0\" dynamics=\"+110\""}}}}}));
+    const mirrextest::RunResult run = RunMirrex({"sync", input, "--source", "1", "--staves", "2", "--no-end",
+                                                 "--report", "json", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json change = json::parse(run.out)["changes"][0];
+    EXPECT_EQ(change["before"]["attack"], 0.5);
+    EXPECT_EQ(change["before"]["dynamics"], 110);
+    EXPECT_EQ(change["after"]["attack"], 0);
+    EXPECT_EQ(change["after"]["release"], 1.0);
+    EXPECT_EQ(change["after"]["dynamics"], 120);
+}
+
 // Dynamics above 141.11 percent ask for more than MIDI velocity 127: the run counts them and names
 // the first, in the file's terms.
 TEST_F(SyncFiles, DynamicsAboveWhatMidiPlaysAreCounted) {
