@@ -3,6 +3,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/testfolder.h"
 
 #include "host/tolvexhost.h"
 
@@ -156,7 +157,7 @@ TEST_F(MusicXmlRefusal, MissingFileNamesTheFileAndTheReason) {
 }
 
 TEST_F(MusicXmlRefusal, FolderIsNotAReadableFile) {
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.Path());
     EXPECT_EQ(loaded.document, nullptr);
     EXPECT_EQ(loaded.error, folder.Path() + ": cannot read: Is a directory");
