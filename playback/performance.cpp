@@ -123,8 +123,8 @@ bool Selected(const PlaybackRange& range, int lastMeasure, const NoteRow& row) {
     if (row.measure == lastMeasure && row.pos > range.endPos) {
         return false;
     }
-    return range.slots.empty() ||
-           std::find(range.slots.begin(), range.slots.end(), row.slot) != range.slots.end();
+    return range.staffSlots.empty() ||
+           std::find(range.staffSlots.begin(), range.staffSlots.end(), row.slot) != range.staffSlots.end();
 }
 
 } // namespace
@@ -136,7 +136,7 @@ PlaybackRange PlaybackRange::OfRegion(const EREGION& region) {
     range.startPos = region.startPos;
     range.endPos = region.endPos;
     for (int slot = region.startSlot; slot <= region.endSlot; ++slot) {
-        range.slots.push_back(int16_t(slot));
+        range.staffSlots.push_back(int16_t(slot));
     }
     return range;
 }
@@ -276,8 +276,8 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
     const std::vector<uint8_t> channels = ChannelsOfStaves(document);
     std::vector<int> trackOfSlot(staves.size() + 1, -1);
     for (const tvxhost::StaffRow& staff : staves) {
-        if (!range.slots.empty() &&
-            std::find(range.slots.begin(), range.slots.end(), staff.slot) == range.slots.end()) {
+        if (!range.staffSlots.empty() &&
+            std::find(range.staffSlots.begin(), range.staffSlots.end(), staff.slot) == range.staffSlots.end()) {
             continue;
         }
         const StaffSound& sound = notation.Sound(staff.staff);

@@ -51,7 +51,7 @@ struct PlaybackRange {
     int lastMeasure = 0;             ///< 0: through the last measure
     int32_t startPos = 0;            ///< the first position played in the first measure
     int32_t endPos = FX_MEASURE_END; ///< the last position played in the last measure
-    std::vector<int16_t> slots;      ///< empty: every staff
+    std::vector<int16_t> staffSlots; ///< empty: every staff
 
     /// The region of a host selection: its measures, positions and slots.
     static PlaybackRange OfRegion(const EREGION& region);

@@ -178,7 +178,7 @@ TEST_F(PlaybackNotes, RangePicksMeasuresPositionsAndStaves) {
     range.startPos = 1024;
     range.lastMeasure = 3;
     range.endPos = 2047;
-    range.slots = {3, 1};
+    range.staffSlots = {3, 1};
     const Performance performance = BuildPerformance(document, range);
     ASSERT_EQ(performance.tracks.size(), 2u);
     EXPECT_EQ(performance.tracks[0].staff, 1) << "tracks in slot order";
