@@ -276,8 +276,8 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
     const std::vector<uint8_t> channels = ChannelsOfStaves(document);
     std::vector<int> trackOfSlot(staves.size() + 1, -1);
     for (const tvxhost::StaffRow& staff : staves) {
-        if (!range.staffSlots.empty() &&
-            std::find(range.staffSlots.begin(), range.staffSlots.end(), staff.slot) == range.staffSlots.end()) {
+        if (!range.staffSlots.empty() && std::find(range.staffSlots.begin(), range.staffSlots.end(),
+                                                   staff.slot) == range.staffSlots.end()) {
             continue;
         }
         const StaffSound& sound = notation.Sound(staff.staff);
