@@ -27,22 +27,10 @@ uint32_t EntryRecordTable::LowerBound(const Run& run, uint32_t rest) const {
     return low;
 }
 
-RecordBlock* EntryRecordTable::Find(uint64_t key) {
-    const uint32_t entry = EntryOf(key);
-    if (entry >= runs_.size()) {
-        return nullptr;
-    }
-    const Run& run = runs_[entry];
-    Item* first = items_.data() + run.offset;
-    const auto rest = uint32_t(key);
-    // Most entries hold a record per note: a short scan beats the search.
-    const uint32_t from = run.count > 8 ? LowerBound(run, rest) : 0;
-    for (uint32_t i = from; i < run.count; ++i) {
-        if (first[i].rest >= rest) {
-            return first[i].rest == rest ? &first[i].block : nullptr;
-        }
-    }
-    return nullptr;
+RecordBlock* EntryRecordTable::FindInLongRun(const Run& run, uint32_t rest) {
+    const uint32_t at = LowerBound(run, rest);
+    Item* item = items_.data() + run.offset + at;
+    return at < run.count && item->rest == rest ? &item->block : nullptr;
 }
 
 uint32_t EntryRecordTable::Allocate(uint32_t capacityClass) {

@@ -37,7 +37,25 @@ public:
     size_t Count() const { return count_; }
 
     /// Null when absent or not covered.
-    RecordBlock* Find(uint64_t key);
+    RecordBlock* Find(uint64_t key) {
+        const uint32_t entry = EntryOf(key);
+        if (entry >= runs_.size()) {
+            return nullptr;
+        }
+        const Run run = runs_[entry];
+        if (run.count > 8) {
+            return FindInLongRun(run, uint32_t(key));
+        }
+        // Most entries hold a record per note: a short scan beats the search.
+        Item* first = items_.data() + run.offset;
+        const auto rest = uint32_t(key);
+        for (uint32_t i = 0; i < run.count; ++i) {
+            if (first[i].rest >= rest) {
+                return first[i].rest == rest ? &first[i].block : nullptr;
+            }
+        }
+        return nullptr;
+    }
     const RecordBlock* Find(uint64_t key) const { return const_cast<EntryRecordTable*>(this)->Find(key); }
     /// Stores a record under a covered key that is not stored yet.
     RecordBlock* Insert(uint64_t key, RecordBlock&& block);
@@ -92,6 +110,7 @@ private:
 
     /// The index in the run of the first item whose rest is not below rest.
     uint32_t LowerBound(const Run& run, uint32_t rest) const;
+    RecordBlock* FindInLongRun(const Run& run, uint32_t rest);
     uint32_t Allocate(uint32_t capacityClass);
     void Free(uint32_t offset, uint32_t capacityClass);
 

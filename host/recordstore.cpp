@@ -83,10 +83,7 @@ bool RecordStore::Tagged::ForEachIn(uint64_t low, uint64_t high, const Visit& vi
     return true;
 }
 
-RecordStore::Tagged* RecordStore::Lookup(fxtag tag) const {
-    if (lastTable_ != nullptr && lastTag_ == tag) {
-        return lastTable_;
-    }
+RecordStore::Tagged* RecordStore::LookupOther(fxtag tag) const {
     auto it = tables_.find(tag);
     if (it == tables_.end()) {
         return nullptr;
@@ -94,21 +91,6 @@ RecordStore::Tagged* RecordStore::Lookup(fxtag tag) const {
     lastTag_ = tag;
     lastTable_ = const_cast<Tagged*>(&it->second);
     return lastTable_;
-}
-
-const RecordBlock* RecordStore::Find(fxtag tag, uint64_t key) const {
-    return const_cast<RecordStore*>(this)->FindMutable(tag, key);
-}
-
-RecordBlock* RecordStore::FindMutable(fxtag tag, uint64_t key) {
-    Tagged* table = Lookup(tag);
-    if (table == nullptr) {
-        return nullptr;
-    }
-    if (table->entries != nullptr && table->entries->Covers(key)) {
-        return table->entries->Find(key);
-    }
-    return table->index.Find(key);
 }
 
 RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {

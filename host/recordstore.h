@@ -25,8 +25,19 @@ class RecordStore {
 public:
     using Visit = std::function<bool(uint64_t key, const RecordBlock& block)>;
 
-    const RecordBlock* Find(fxtag tag, uint64_t key) const;
-    RecordBlock* FindMutable(fxtag tag, uint64_t key);
+    const RecordBlock* Find(fxtag tag, uint64_t key) const {
+        return const_cast<RecordStore*>(this)->FindMutable(tag, key);
+    }
+    RecordBlock* FindMutable(fxtag tag, uint64_t key) {
+        Tagged* table = Lookup(tag);
+        if (table == nullptr) {
+            return nullptr;
+        }
+        if (table->entries != nullptr && table->entries->Covers(key)) {
+            return table->entries->Find(key);
+        }
+        return table->index.Find(key);
+    }
     /// Stores or, with nullopt, removes the record. Returns the stored block (null when removed).
     RecordBlock* Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block);
     /// The first stored key above key, or nullopt.
@@ -56,7 +67,10 @@ private:
         KeyIndex index;                            // over ordered
         std::unique_ptr<EntryRecordTable> entries; // entry-detail tags only
     };
-    Tagged* Lookup(fxtag tag) const;
+    Tagged* Lookup(fxtag tag) const {
+        return lastTable_ != nullptr && lastTag_ == tag ? lastTable_ : LookupOther(tag);
+    }
+    Tagged* LookupOther(fxtag tag) const;
 
     std::map<fxtag, Tagged> tables_;
     // The table found last: most calls come in runs on one tag.
