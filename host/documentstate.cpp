@@ -90,57 +90,103 @@ void DocumentState::WriteFrame(int16_t staff, int measure, int layer, const EXEN
     if (slot == nullptr) {
         return; // nothing stored there and nothing to store
     }
-    const bool sameShape = SameShape(slot->entries, entries, count);
-    if (open_) {
-        JournalFrame(*slot, FrameKey(staff, measure, layer), entries, count, sameShape);
+    const uint64_t key = FrameKey(staff, measure, layer);
+    if (SameShape(slot->entries, entries, count)) {
+        RewriteFrame(*slot, key, entries);
+        return;
     }
-    StoreFrame(*slot, staff, measure, layer, entries, count, sameShape);
+    if (open_) {
+        FrameChange& change = ChangeOf(*slot, key);
+        if (!change.whole) {
+            // The frame as the edit found it: the stored entries with the saved ones put back.
+            Frame before = slot->entries;
+            for (uint32_t k = 0; k < change.count; ++k) {
+                std::memcpy(&before[change.saved[k].index], &change.saved[k].entry, sizeof(EXENTRY));
+            }
+            change.whole = true;
+            change.entries = std::move(before);
+            change.saved = nullptr;
+            change.count = 0;
+        }
+    }
+    StoreFrame(*slot, staff, measure, layer, entries, count, false);
 }
 
-void DocumentState::JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count,
-                                 bool sameShape) {
-    // The stored entries that this write overwrites and the journal does not hold yet: an entry
-    // missing from a kept diff has not changed since the edit began.
+DocumentState::FrameChange& DocumentState::ChangeOf(StoredFrame& slot, uint64_t key) {
     Step& step = open_->step;
-    if (slot.mark != open_->stamp) {
-        slot.mark = open_->stamp;
-        slot.change = uint32_t(step.frames.size());
-        FrameChange& change = step.frames.emplace_back();
-        change.key = key;
-        if (!sameShape) {
-            change.whole = true;
-            change.entries = slot.entries;
-            return;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            if (!SameBytes(slot.entries[i], entries[i])) {
-                change.indexes.push_back(uint16_t(i));
-                change.entries.push_back(slot.entries[i]);
+    if (slot.mark == open_->stamp) {
+        return step.frames[slot.change];
+    }
+    slot.mark = open_->stamp;
+    slot.change = uint32_t(step.frames.size());
+    FrameChange& change = step.frames.emplace_back();
+    change.key = key;
+    return change;
+}
+
+void DocumentState::RewriteFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries) {
+    const size_t count = slot.entries.size();
+    EXENTRY* stored = slot.entries.data();
+    size_t differing = 0;
+    for (size_t i = 0; i < count; ++i) {
+        differing += SameBytes(stored[i], entries[i]) ? 0 : 1;
+    }
+    if (differing == 0) {
+        return;
+    }
+    if (open_) {
+        const bool fresh = slot.mark != open_->stamp;
+        FrameChange& change = ChangeOf(slot, key);
+        if (!change.whole) {
+            // The entries this write overwrites and the change does not hold yet (an entry missing
+            // from the change has not changed since the edit began), after the ones it holds, in one
+            // run of the step's store.
+            SavedEntries& store = open_->step.savedEntries;
+            SavedEntry* room = store.Room(change.count + differing);
+            SavedEntry* saved = change.saved;
+            const uint32_t held = change.count;
+            if (held > 0 && room != saved + held) {
+                std::memcpy(static_cast<void*>(room), saved, held * sizeof(SavedEntry));
+                store.Take(held);
+                saved = room;
+            } else if (held == 0) {
+                saved = room;
             }
+            uint32_t taken = held;
+            for (size_t i = 0; i < count; ++i) {
+                if (SameBytes(stored[i], entries[i])) {
+                    continue;
+                }
+                const auto index = uint16_t(i);
+                if (!fresh && std::any_of(saved, saved + held,
+                                          [index](const SavedEntry& e) { return e.index == index; })) {
+                    continue;
+                }
+                saved[taken].index = index;
+                std::memcpy(&saved[taken].entry, &stored[i], sizeof(EXENTRY));
+                ++taken;
+            }
+            store.Take(taken - held);
+            change.saved = saved;
+            change.count = taken;
         }
-        return;
-    }
-    FrameChange& change = step.frames[slot.change];
-    if (change.whole) {
-        return;
-    }
-    if (!sameShape) {
-        Frame before = slot.entries;
-        for (size_t k = 0; k < change.indexes.size(); ++k) {
-            before[change.indexes[k]] = change.entries[k];
-        }
-        change.whole = true;
-        change.entries = std::move(before);
-        change.indexes.clear();
-        return;
     }
     for (size_t i = 0; i < count; ++i) {
-        if (!SameBytes(slot.entries[i], entries[i]) &&
-            std::find(change.indexes.begin(), change.indexes.end(), uint16_t(i)) == change.indexes.end()) {
-            change.indexes.push_back(uint16_t(i));
-            change.entries.push_back(slot.entries[i]);
+        if (!SameBytes(stored[i], entries[i])) {
+            std::memcpy(&stored[i], &entries[i], sizeof(EXENTRY));
         }
     }
+}
+
+DocumentState::SavedEntry* DocumentState::SavedEntries::Room(size_t count) {
+    if (blocks_.empty() || capacity_ - used_ < count) {
+        constexpr size_t kFirstBlock = 16, kLargestBlock = 1024;
+        const size_t capacity = std::max(count, std::clamp(capacity_ * 2, kFirstBlock, kLargestBlock));
+        blocks_.push_back(std::make_unique_for_overwrite<SavedEntry[]>(capacity));
+        used_ = 0;
+        capacity_ = capacity;
+    }
+    return blocks_.back().get() + used_;
 }
 
 void DocumentState::StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer,
@@ -311,10 +357,14 @@ void DocumentState::Swap(Step& step, bool newestFirst) {
         const auto layer = int(change.key & 0xFF);
         StoredFrame* slot = Slot(staff, measure, layer, true);
         if (!change.whole) {
-            // The frame has the shape it had when the diff was taken: undo and redo are exact.
-            for (size_t k = 0; k < change.indexes.size(); ++k) {
-                if (change.indexes[k] < slot->entries.size()) {
-                    std::swap(slot->entries[change.indexes[k]], change.entries[k]);
+            // The frame has the shape it had when the entries were saved: undo and redo are exact.
+            for (uint32_t k = 0; k < change.count; ++k) {
+                SavedEntry& saved = change.saved[k];
+                if (saved.index < slot->entries.size()) {
+                    EXENTRY now;
+                    std::memcpy(&now, &slot->entries[saved.index], sizeof now);
+                    std::memcpy(&slot->entries[saved.index], &saved.entry, sizeof now);
+                    std::memcpy(&saved.entry, &now, sizeof now);
                 }
             }
             return;

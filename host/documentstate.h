@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -107,23 +108,58 @@ private:
         uint32_t block;
     };
     // A frame's state before the edit. A frame written back with the same entries (the usual
-    // save) keeps only the entries that differ, by index; any other change keeps the whole frame.
+    // save) keeps only the entries that differ, with their indexes, in the step's saved-entry
+    // store; any other change keeps the whole frame.
+    struct SavedEntry {
+        uint16_t index;
+        EXENTRY entry;
+    };
     struct FrameChange {
         uint64_t key;
+        SavedEntry* saved = nullptr; ///< with !whole: the saved entries, in the step's store
+        uint32_t count = 0;          ///< how many
         bool whole = false;
-        Frame entries;                 ///< the whole frame, or the saved entries in index order
-        std::vector<uint16_t> indexes; ///< with !whole: the index of each saved entry
+        Frame entries; ///< with whole: the whole frame
+    };
+    // Room for saved entries, in blocks that never move (a step's changes point into them) and
+    // grow with the edit: a small edit takes a small block, an edit of a whole score a few large
+    // ones.
+    class SavedEntries {
+    public:
+        /// Room for at least count entries after the last one taken; valid until the next Room.
+        SavedEntry* Room(size_t count);
+        /// Takes count entries of the room, which the caller has filled.
+        void Take(size_t count) { used_ += count; }
+        /// Whether the entries end where the room begins, so that more can follow them.
+        bool EndsAt(const SavedEntry* end) const {
+            return !blocks_.empty() && end == blocks_.back().get() + used_;
+        }
+
+    private:
+        std::vector<std::unique_ptr<SavedEntry[]>> blocks_;
+        size_t used_ = 0;     // in the last block
+        size_t capacity_ = 0; // of the last block
     };
     // The states an edit overwrote. Undo and cancel swap them back newest first, redo oldest first,
     // so a key journaled twice (deleted and created again) comes back right either way. Deques:
     // an edit of a million records grows them without copying or doubling them.
     struct Step {
+        // Moved, never copied: the undo and redo stacks move steps when they grow (the deques'
+        // moves can only fail for want of memory).
+        Step() = default;
+        Step(Step&&) noexcept = default;
+        Step& operator=(Step&&) noexcept = default;
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
         std::string name;
         std::deque<RecordChange> records;
         std::deque<RecordBlock> blocks;
         std::deque<FrameChange> frames;
+        SavedEntries savedEntries;
         std::optional<int> measureCount;
     };
+    static_assert(std::is_nothrow_move_constructible_v<Step> && !std::is_copy_constructible_v<Step>);
     struct OpenEdit {
         Step step;
         uint32_t stamp; ///< marks the records and frames journaled in this edit
@@ -139,10 +175,15 @@ private:
     };
     /// The frame slot of a staff, measure and layer; null outside the stored range unless create.
     StoredFrame* Slot(int16_t staff, int measure, int layer, bool create);
-    /// sameShape: the entries carry the stored frame's entry numbers in order (see WriteFrame).
+    /// Replaces the frame's entries; sameShape: they carry the stored frame's entry numbers in
+    /// order, so the entry index stays as it is.
     void StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer, const EXENTRY* entries,
                     size_t count, bool sameShape);
-    void JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count, bool sameShape);
+    /// Overwrites the entries that differ, of a frame written back with the stored frame's entry
+    /// numbers in order; journaled while an edit is open.
+    void RewriteFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries);
+    /// The frame's change in the open edit, made on its first write there.
+    FrameChange& ChangeOf(StoredFrame& slot, uint64_t key);
     void Swap(Step& step, bool newestFirst);
 
     uint16_t id_;
