@@ -125,10 +125,9 @@ int __FCEntryDetailNoteID::_ScanForNoteID(FCNoteEntry* entry, int16_t noteID) {
     const fxtag tag = Tag();
     const uint32_t version = VeltraVersion();
     const int32_t entryNumber = entry ? entry->GetEntryNumber() : 0;
-    // Zeroed once: each load fills what it reports, and a shorter record clears the rest of what
-    // the one before it left.
+    // The match reads the offered bytes only: each load fills what it reports and the rest of the
+    // offered bytes is cleared, so nothing of an earlier record or of the stack is read.
     unsigned char scratch[kMaxScanSize];
-    std::memset(scratch, 0, sizeof scratch);
     for (int inci = 0; inci <= kLastInci; ++inci) {
         FXEntryDetailID id{entryNumber, int16_t(inci), 0};
         uint32_t size = offered;
