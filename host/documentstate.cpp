@@ -45,6 +45,35 @@ void DocumentState::WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlo
     }
 }
 
+void DocumentState::OverwriteRecord(fxtag tag, uint64_t key, const RecordBlock& found, const void* data,
+                                    uint32_t size) {
+    if (tag == FX_TAG_SYSTEMSTAFF) {
+        orderDirty_ = true;
+    }
+    // The store hands out its blocks for reading only; this is the same block.
+    auto& stored = const_cast<RecordBlock&>(found);
+    if (open_ && stored.Mark() != open_->stamp) {
+        Step& step = open_->step;
+        step.records.push_back(RecordChange{key, tag, uint32_t(step.blocks.size())});
+        step.blocks.push_back(stored);
+    }
+    stored.Assign(data, size);
+    if (open_) {
+        stored.SetMark(open_->stamp);
+    }
+}
+
+void DocumentState::CreateRecord(fxtag tag, uint64_t key, RecordBlock block) {
+    if (tag == FX_TAG_SYSTEMSTAFF) {
+        orderDirty_ = true;
+    }
+    if (open_) {
+        open_->step.records.push_back(RecordChange{key, tag, kAbsent});
+        block.SetMark(open_->stamp);
+    }
+    records_.Insert(tag, key, std::move(block));
+}
+
 uint64_t DocumentState::FrameKey(int16_t staff, int measure, int layer) {
     return (uint64_t(uint16_t(staff)) << 40) | (uint64_t(uint32_t(measure)) << 8) | uint64_t(uint8_t(layer));
 }

@@ -43,6 +43,10 @@ public:
     /// Stores (or with nullopt removes) a record; journaled while an edit is open.
     void WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlock> block);
     void WriteRecord(fxtag tag, const FXRecordID& id, std::optional<RecordBlock> block);
+    /// WriteRecord for a record that FindRecord has just found: overwrites it with size bytes.
+    void OverwriteRecord(fxtag tag, uint64_t key, const RecordBlock& stored, const void* data, uint32_t size);
+    /// WriteRecord for a key that FindRecord has just found empty.
+    void CreateRecord(fxtag tag, uint64_t key, RecordBlock block);
 
     // --- Frames and entries ------------------------------------------------------------------
     static uint64_t FrameKey(int16_t staff, int measure, int layer);

@@ -57,6 +57,14 @@ public:
         return nullptr;
     }
     const RecordBlock* Find(uint64_t key) const { return const_cast<EntryRecordTable*>(this)->Find(key); }
+    /// The largest rest of a key stored for a covered entry (its last record), or nullopt.
+    std::optional<uint32_t> LastRest(uint32_t entry) const {
+        const Run run = runs_[entry];
+        if (run.count == 0) {
+            return std::nullopt;
+        }
+        return items_[run.offset + run.count - 1].rest;
+    }
     /// Stores a record under a covered key that is not stored yet.
     RecordBlock* Insert(uint64_t key, RecordBlock&& block);
     /// Whether a record was removed.

@@ -82,6 +82,21 @@ bool IsKnownMenuCommand(uint32_t code) {
                        [code](const char* c) { return MakeFxTag(c[0], c[1], c[2], c[3]) == code; });
 }
 
+// Copies a record's bytes into the caller's buffer; most records are a few bytes.
+inline void CopyOut(void* buffer, const uint8_t* data, uint32_t size) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    if (size >= 8 && size <= 16) {
+        // Two eight-byte moves that overlap in the middle.
+        uint64_t head, tail;
+        std::memcpy(&head, data, 8);
+        std::memcpy(&tail, data + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+        return;
+    }
+    std::memcpy(out, data, size);
+}
+
 // Copies a loaded record out: its size only for a null buffer.
 fxbool Answer(fxtag tag, const RecordBlock& answer, void* buffer, uint32_t* size) {
     if (buffer == nullptr) {
@@ -132,11 +147,17 @@ fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t 
     if (stored == nullptr) {
         return 0;
     }
-    // Most loads see the stored block as it is; only older forms are converted.
+    // Most loads see the stored block as it is, into a buffer it fits; only older forms are
+    // converted.
     if (!layout.SameInVersion(version)) {
         return Answer(tag, layout.ToVersion(*stored, version), buffer, size);
     }
-    return Answer(tag, *stored, buffer, size);
+    if (buffer == nullptr || *size < stored->Size()) {
+        return Answer(tag, *stored, buffer, size);
+    }
+    CopyOut(buffer, stored->Data(), stored->Size());
+    *size = stored->Size();
+    return 1;
 }
 
 fxbool FX_SaveEData(fxtag tag, const void* id, const void* buffer, uint32_t size, uint32_t version) {
@@ -157,6 +178,11 @@ fxbool FX_SaveEData(fxtag tag, const void* id, const void* buffer, uint32_t size
     const RecordBlock* stored = document->FindRecord(tag, key);
     if (stored == nullptr) {
         return 0;
+    }
+    if (layout.SameInVersion(version) && layout.SizeFor(version)) {
+        // The caller's bytes are the stored layout: they go in as they are.
+        document->OverwriteRecord(tag, key, *stored, buffer, size);
+        return 1;
     }
     document->WriteRecord(tag, key, layout.FromVersion(buffer, size, version, stored));
     return 1;
@@ -180,7 +206,7 @@ fxbool FX_CreateEData(fxtag tag, void* id, const void* buffer, uint32_t size, ui
     if (!key || document->FindRecord(tag, *key) != nullptr) {
         return 0;
     }
-    document->WriteRecord(tag, *key, layout.FromVersion(buffer, size, version, nullptr));
+    document->CreateRecord(tag, *key, layout.FromVersion(buffer, size, version, nullptr));
     const FXRecordID assigned = layout.IdOf(*key);
     std::memcpy(id, assigned.bytes, sizeof assigned.bytes);
     return 1;

@@ -40,6 +40,8 @@ public:
     }
     /// Stores or, with nullopt, removes the record. Returns the stored block (null when removed).
     RecordBlock* Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block);
+    /// Set for a key that holds no record. Returns the stored block.
+    RecordBlock* Insert(fxtag tag, uint64_t key, RecordBlock&& block);
     /// The first stored key above key, or nullopt.
     std::optional<uint64_t> Next(fxtag tag, uint64_t key) const;
     /// Replaces every assignable 0xFFFF field of key by the next free number, field by field:
