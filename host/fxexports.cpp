@@ -126,14 +126,10 @@ fxbool StartEdit(const char* function, std::string name) {
     return 1;
 }
 
-} // namespace
-
-fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t version) {
-    if (id == nullptr || size == nullptr) {
-        ReportMisuse("FX_LoadEData", "null record ID or size");
-        return 0;
-    }
-    const RecordLayout& layout = RecordLayout::ForTag(tag);
+// A load with the tag's layout; inlined twice, so that the performance records' constant layout
+// folds into their load.
+[[gnu::always_inline]] inline fxbool LoadRecord(const RecordLayout& layout, fxtag tag, void* id, void* buffer,
+                                                uint32_t* size, uint32_t version) {
     const std::optional<uint32_t> needed = layout.SizeFor(version);
     if (buffer != nullptr && needed && *size < *needed) {
         ReportMisuse("FX_LoadEData", WrongSize(tag, version, *size, *needed));
@@ -158,6 +154,19 @@ fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t 
     CopyOut(buffer, stored->Data(), stored->Size());
     *size = stored->Size();
     return 1;
+}
+
+} // namespace
+
+fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t version) {
+    if (id == nullptr || size == nullptr) {
+        ReportMisuse("FX_LoadEData", "null record ID or size");
+        return 0;
+    }
+    if (tag == FX_TAG_PERFORMANCE) {
+        return LoadRecord(kPerformanceLayout, tag, id, buffer, size, version);
+    }
+    return LoadRecord(RecordLayout::ForTag(tag), tag, id, buffer, size, version);
 }
 
 fxbool FX_SaveEData(fxtag tag, const void* id, const void* buffer, uint32_t size, uint32_t version) {
