@@ -13,26 +13,6 @@ void EntryRecordTable::Cover(uint32_t entries) {
     occupiedWords_.resize((occupied_.size() + 63) / 64, 0);
 }
 
-uint32_t EntryRecordTable::LowerBound(const Run& run, uint32_t rest) const {
-    const Item* first = items_.data() + run.offset;
-    uint32_t low = 0, high = run.count;
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (first[mid].rest < rest) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    return low;
-}
-
-RecordBlock* EntryRecordTable::FindInLongRun(const Run& run, uint32_t rest) {
-    const uint32_t at = LowerBound(run, rest);
-    Item* item = items_.data() + run.offset + at;
-    return at < run.count && item->rest == rest ? &item->block : nullptr;
-}
-
 uint32_t EntryRecordTable::Allocate(uint32_t capacityClass) {
     std::vector<uint32_t>& free = free_[capacityClass];
     if (!free.empty()) {

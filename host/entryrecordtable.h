@@ -43,13 +43,15 @@ public:
             return nullptr;
         }
         const Run run = runs_[entry];
-        if (run.count > 8) {
-            return FindInLongRun(run, uint32_t(key));
-        }
-        // Most entries hold a record per note: a short scan beats the search.
         Item* first = items_.data() + run.offset;
         const auto rest = uint32_t(key);
-        for (uint32_t i = 0; i < run.count; ++i) {
+        // An entry's increments usually run from 0 without a gap: increment i is item i.
+        if (const uint32_t guess = rest >> 16; guess < run.count && first[guess].rest == rest) {
+            return &first[guess].block;
+        }
+        // Most entries hold a record per note: a short scan beats the search.
+        const uint32_t from = run.count > 8 ? LowerBound(run, rest) : 0;
+        for (uint32_t i = from; i < run.count; ++i) {
             if (first[i].rest >= rest) {
                 return first[i].rest == rest ? &first[i].block : nullptr;
             }
@@ -117,8 +119,19 @@ private:
     static_assert(sizeof(Run) == 8);
 
     /// The index in the run of the first item whose rest is not below rest.
-    uint32_t LowerBound(const Run& run, uint32_t rest) const;
-    RecordBlock* FindInLongRun(const Run& run, uint32_t rest);
+    uint32_t LowerBound(const Run& run, uint32_t rest) const {
+        const Item* first = items_.data() + run.offset;
+        uint32_t low = 0, high = run.count;
+        while (low < high) {
+            const uint32_t mid = (low + high) / 2;
+            if (first[mid].rest < rest) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return low;
+    }
     uint32_t Allocate(uint32_t capacityClass);
     void Free(uint32_t offset, uint32_t capacityClass);
 

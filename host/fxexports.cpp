@@ -98,7 +98,7 @@ inline void CopyOut(void* buffer, const uint8_t* data, uint32_t size) {
 }
 
 // Copies a loaded record out: its size only for a null buffer.
-fxbool Answer(fxtag tag, const RecordBlock& answer, void* buffer, uint32_t* size) {
+[[gnu::noinline]] fxbool Answer(fxtag tag, const RecordBlock& answer, void* buffer, uint32_t* size) {
     if (buffer == nullptr) {
         *size = answer.Size();
         return 1;
@@ -126,14 +126,21 @@ fxbool StartEdit(const char* function, std::string name) {
     return 1;
 }
 
-// A load with the tag's layout; inlined twice, so that the performance records' constant layout
-// folds into their load.
-[[gnu::always_inline]] inline fxbool LoadRecord(const RecordLayout& layout, fxtag tag, void* id, void* buffer,
-                                                uint32_t* size, uint32_t version) {
+// The refusals of a load, kept out of its way: the load itself is a handful of instructions.
+[[gnu::cold, gnu::noinline]] fxbool RefuseLoad(const std::string& rule) {
+    ReportMisuse("FX_LoadEData", rule);
+    return 0;
+}
+
+// Any load: the tag's layout, the caller's buffer, older layouts.
+[[gnu::noinline]] fxbool LoadRecord(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t version) {
+    if (id == nullptr || size == nullptr) {
+        return RefuseLoad("null record ID or size");
+    }
+    const RecordLayout& layout = RecordLayout::ForTag(tag);
     const std::optional<uint32_t> needed = layout.SizeFor(version);
     if (buffer != nullptr && needed && *size < *needed) {
-        ReportMisuse("FX_LoadEData", WrongSize(tag, version, *size, *needed));
-        return 0;
+        return RefuseLoad(WrongSize(tag, version, *size, *needed));
     }
     DocumentState* document = Current();
     if (document == nullptr) {
@@ -143,30 +150,37 @@ fxbool StartEdit(const char* function, std::string name) {
     if (stored == nullptr) {
         return 0;
     }
-    // Most loads see the stored block as it is, into a buffer it fits; only older forms are
-    // converted.
+    // Most loads see the stored block as it is; only older forms are converted.
     if (!layout.SameInVersion(version)) {
         return Answer(tag, layout.ToVersion(*stored, version), buffer, size);
     }
-    if (buffer == nullptr || *size < stored->Size()) {
-        return Answer(tag, *stored, buffer, size);
-    }
-    CopyOut(buffer, stored->Data(), stored->Size());
-    *size = stored->Size();
-    return 1;
+    return Answer(tag, *stored, buffer, size);
 }
 
 } // namespace
 
 fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t version) {
-    if (id == nullptr || size == nullptr) {
-        ReportMisuse("FX_LoadEData", "null record ID or size");
-        return 0;
+    // Nearly every load is a performance record of the current document into a buffer of its size:
+    // found and copied without a call. Everything else, and every refusal, takes the general road.
+    constexpr uint32_t kPerformanceSize = sizeof(FXPerformanceRecord);
+    if (tag == FX_TAG_PERFORMANCE && id != nullptr && buffer != nullptr && size != nullptr &&
+        *size >= kPerformanceSize) {
+        if (Document* document = gHost.CurrentDocument()) {
+            const RecordBlock* stored = nullptr;
+            if (document->State().Records().FindInEntryTable(tag, kPerformanceLayout.KeyOf(ReadId(id)),
+                                                             &stored)) {
+                if (stored == nullptr) {
+                    return 0;
+                }
+                if (stored->Size() == kPerformanceSize) {
+                    CopyOut(buffer, stored->Data(), kPerformanceSize);
+                    *size = kPerformanceSize;
+                    return 1;
+                }
+            }
+        }
     }
-    if (tag == FX_TAG_PERFORMANCE) {
-        return LoadRecord(kPerformanceLayout, tag, id, buffer, size, version);
-    }
-    return LoadRecord(RecordLayout::ForTag(tag), tag, id, buffer, size, version);
+    return LoadRecord(tag, id, buffer, size, version);
 }
 
 fxbool FX_SaveEData(fxtag tag, const void* id, const void* buffer, uint32_t size, uint32_t version) {

@@ -32,7 +32,8 @@ public:
     Document& NewDocument();
     /// False for an unknown ID. Closing the current document makes the last opened one current.
     bool CloseDocument(uint16_t id);
-    Document* CurrentDocument(); ///< null when none is open
+    /// Null when none is open. Every FX_ call asks for it: inline, a member of its own.
+    Document* CurrentDocument() { return currentDocument_; }
     bool SetCurrentDocument(uint16_t id);
     Document* FindDocument(uint16_t id);
     std::vector<uint16_t> DocumentIds() const;
@@ -63,6 +64,7 @@ private:
     Host();
     struct State;
     std::unique_ptr<State> state_;
+    Document* currentDocument_ = nullptr;
 };
 
 } // namespace tvxhost

@@ -93,6 +93,17 @@ RecordStore::Tagged* RecordStore::LookupOther(fxtag tag) const {
     return lastTable_;
 }
 
+RecordBlock* RecordStore::FindOther(fxtag tag, uint64_t key) {
+    Tagged* table = Lookup(tag);
+    if (table == nullptr) {
+        return nullptr;
+    }
+    if (table->entries != nullptr && table->entries->Covers(key)) {
+        return table->entries->Find(key);
+    }
+    return table->index.Find(key);
+}
+
 RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
     if (!block) {
         Tagged* table = Lookup(tag);

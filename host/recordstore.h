@@ -28,15 +28,24 @@ public:
     const RecordBlock* Find(fxtag tag, uint64_t key) const {
         return const_cast<RecordStore*>(this)->FindMutable(tag, key);
     }
+    /// The lookup of a run of one entry-detail tag: when the tag is the one asked for last and the
+    /// key lies in its entry table, sets found (null when absent) and answers true without a call;
+    /// otherwise false, and the caller uses Find.
+    bool FindInEntryTable(fxtag tag, uint64_t key, const RecordBlock** found) const {
+        if (lastTable_ != nullptr && lastTag_ == tag && lastTable_->entries != nullptr &&
+            lastTable_->entries->Covers(key)) [[likely]] {
+            *found = lastTable_->entries->Find(key);
+            return true;
+        }
+        return false;
+    }
     RecordBlock* FindMutable(fxtag tag, uint64_t key) {
-        Tagged* table = Lookup(tag);
-        if (table == nullptr) {
-            return nullptr;
+        // Most lookups are runs of one entry-detail tag: the table found last, its entry table.
+        if (lastTable_ != nullptr && lastTag_ == tag && lastTable_->entries != nullptr &&
+            lastTable_->entries->Covers(key)) [[likely]] {
+            return lastTable_->entries->Find(key);
         }
-        if (table->entries != nullptr && table->entries->Covers(key)) {
-            return table->entries->Find(key);
-        }
-        return table->index.Find(key);
+        return FindOther(tag, key);
     }
     /// Stores or, with nullopt, removes the record. Returns the stored block (null when removed).
     RecordBlock* Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block);
@@ -73,6 +82,7 @@ private:
         return lastTable_ != nullptr && lastTag_ == tag ? lastTable_ : LookupOther(tag);
     }
     Tagged* LookupOther(fxtag tag) const;
+    RecordBlock* FindOther(fxtag tag, uint64_t key);
 
     std::map<fxtag, Tagged> tables_;
     // The table found last: most calls come in runs on one tag.
