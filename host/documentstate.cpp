@@ -74,10 +74,6 @@ void DocumentState::CreateRecord(fxtag tag, uint64_t key, RecordBlock block) {
     records_.Insert(tag, key, std::move(block));
 }
 
-uint64_t DocumentState::FrameKey(int16_t staff, int measure, int layer) {
-    return (uint64_t(uint16_t(staff)) << 40) | (uint64_t(uint32_t(measure)) << 8) | uint64_t(uint8_t(layer));
-}
-
 DocumentState::StoredFrame* DocumentState::Slot(int16_t staff, int measure, int layer, bool create) {
     if (staff < 1 || measure < 1 || layer < 0 || layer >= kLayers) {
         return nullptr;
@@ -96,11 +92,6 @@ DocumentState::StoredFrame* DocumentState::Slot(int16_t staff, int measure, int 
         measures.resize(std::max(size_t(measure), measures.size() * 2));
     }
     return &measures[size_t(measure) - 1].layers[layer];
-}
-
-const DocumentState::Frame* DocumentState::FindFrame(int16_t staff, int measure, int layer) const {
-    const StoredFrame* slot = const_cast<DocumentState*>(this)->Slot(staff, measure, layer, false);
-    return slot == nullptr || slot->entries.empty() ? nullptr : &slot->entries;
 }
 
 namespace {
@@ -156,54 +147,60 @@ DocumentState::FrameChange& DocumentState::ChangeOf(StoredFrame& slot, uint64_t 
 void DocumentState::RewriteFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries) {
     const size_t count = slot.entries.size();
     EXENTRY* stored = slot.entries.data();
-    size_t differing = 0;
-    for (size_t i = 0; i < count; ++i) {
-        differing += SameBytes(stored[i], entries[i]) ? 0 : 1;
+    size_t i = 0;
+    while (i < count && SameBytes(stored[i], entries[i])) {
+        ++i;
     }
-    if (differing == 0) {
-        return;
+    if (i == count) {
+        return; // written back as it was: nothing to store or journal
     }
+    // The entries this write overwrites and the change does not hold yet (an entry missing from
+    // the change has not changed since the edit began) follow the ones it holds, in one run of the
+    // step's store, with room for every entry from the first that differs.
+    FrameChange* change = nullptr;
+    SavedEntries* store = nullptr;
+    SavedEntry* saved = nullptr;
+    uint32_t held = 0;
+    bool fresh = true;
     if (open_) {
-        const bool fresh = slot.mark != open_->stamp;
-        FrameChange& change = ChangeOf(slot, key);
-        if (!change.whole) {
-            // The entries this write overwrites and the change does not hold yet (an entry missing
-            // from the change has not changed since the edit began), after the ones it holds, in one
-            // run of the step's store.
-            SavedEntries& store = open_->step.savedEntries;
-            SavedEntry* room = store.Room(change.count + differing);
-            SavedEntry* saved = change.saved;
-            const uint32_t held = change.count;
-            if (held > 0 && room != saved + held) {
-                std::memcpy(static_cast<void*>(room), saved, held * sizeof(SavedEntry));
-                store.Take(held);
+        fresh = slot.mark != open_->stamp;
+        change = &ChangeOf(slot, key);
+        if (change->whole) {
+            change = nullptr;
+        } else {
+            store = &open_->step.savedEntries;
+            held = change->count;
+            SavedEntry* room = store->Room(held + (count - i));
+            saved = change->saved;
+            if (held == 0) {
                 saved = room;
-            } else if (held == 0) {
+            } else if (room != saved + held) {
+                std::memcpy(static_cast<void*>(room), saved, held * sizeof(SavedEntry));
+                store->Take(held);
                 saved = room;
             }
-            uint32_t taken = held;
-            for (size_t i = 0; i < count; ++i) {
-                if (SameBytes(stored[i], entries[i])) {
-                    continue;
-                }
-                const auto index = uint16_t(i);
-                if (!fresh && std::any_of(saved, saved + held,
-                                          [index](const SavedEntry& e) { return e.index == index; })) {
-                    continue;
-                }
+        }
+    }
+    uint32_t taken = held;
+    for (; i < count; ++i) {
+        if (SameBytes(stored[i], entries[i])) {
+            continue;
+        }
+        if (change != nullptr) {
+            const auto index = uint16_t(i);
+            if (fresh || std::none_of(saved, saved + held,
+                                      [index](const SavedEntry& e) { return e.index == index; })) {
                 saved[taken].index = index;
                 std::memcpy(&saved[taken].entry, &stored[i], sizeof(EXENTRY));
                 ++taken;
             }
-            store.Take(taken - held);
-            change.saved = saved;
-            change.count = taken;
         }
+        std::memcpy(&stored[i], &entries[i], sizeof(EXENTRY));
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (!SameBytes(stored[i], entries[i])) {
-            std::memcpy(&stored[i], &entries[i], sizeof(EXENTRY));
-        }
+    if (change != nullptr) {
+        store->Take(taken - held);
+        change->saved = saved;
+        change->count = taken;
     }
 }
 
@@ -276,10 +273,6 @@ void DocumentState::SetNoSave(int16_t staff, int measure, int layer, bool noSave
     }
 }
 
-bool DocumentState::IsNoSave(int16_t staff, int measure, int layer) const {
-    return noSave_.count(FrameKey(staff, measure, layer)) != 0;
-}
-
 void DocumentState::SetMeasureCount(int count) {
     count = std::clamp(count, 0, 32767);
     if (open_ && !open_->step.measureCount) {
@@ -288,44 +281,33 @@ void DocumentState::SetMeasureCount(int count) {
     measureCount_ = count;
 }
 
-const std::vector<int16_t>& DocumentState::StaffOrder() const {
-    if (orderDirty_) {
-        order_.clear();
-        slotOf_.clear();
-        const RecordLayout& layout = RecordLayout::ForTag(FX_TAG_SYSTEMSTAFF);
-        // System 0's positions as a gap-free run from 0, as the framework reads them.
-        for (int16_t position = 0;; ++position) {
-            const RecordBlock* block = records_.Find(FX_TAG_SYSTEMSTAFF, layout.KeyOf(OtherID(0, position)));
-            if (block == nullptr || block->Size() < sizeof(int16_t)) {
-                break;
-            }
-            int16_t staff = 0;
-            std::memcpy(&staff, block->Data(), sizeof staff);
-            order_.push_back(staff);
+void DocumentState::RebuildOrder() const {
+    order_.clear();
+    slotOf_.clear();
+    const RecordLayout& layout = RecordLayout::ForTag(FX_TAG_SYSTEMSTAFF);
+    // System 0's positions as a gap-free run from 0, as the framework reads them.
+    for (int16_t position = 0;; ++position) {
+        const RecordBlock* block = records_.Find(FX_TAG_SYSTEMSTAFF, layout.KeyOf(OtherID(0, position)));
+        if (block == nullptr || block->Size() < sizeof(int16_t)) {
+            break;
         }
-        for (size_t slot = 0; slot < order_.size(); ++slot) {
-            const int16_t staff = order_[slot];
-            if (staff <= 0) {
-                continue;
-            }
-            if (size_t(staff) >= slotOf_.size()) {
-                slotOf_.resize(size_t(staff) + 1, 0);
-            }
-            if (slotOf_[size_t(staff)] == 0) {
-                slotOf_[size_t(staff)] = int16_t(slot + 1);
-            }
+        int16_t staff = 0;
+        std::memcpy(&staff, block->Data(), sizeof staff);
+        order_.push_back(staff);
+    }
+    for (size_t slot = 0; slot < order_.size(); ++slot) {
+        const int16_t staff = order_[slot];
+        if (staff <= 0) {
+            continue;
         }
-        orderDirty_ = false;
+        if (size_t(staff) >= slotOf_.size()) {
+            slotOf_.resize(size_t(staff) + 1, 0);
+        }
+        if (slotOf_[size_t(staff)] == 0) {
+            slotOf_[size_t(staff)] = int16_t(slot + 1);
+        }
     }
-    return order_;
-}
-
-int16_t DocumentState::SlotOfStaff(int16_t staff) const {
-    StaffOrder();
-    if (staff <= 0 || size_t(staff) >= slotOf_.size()) {
-        return 0;
-    }
-    return slotOf_[size_t(staff)];
+    orderDirty_ = false;
 }
 
 bool DocumentState::StaffExists(int16_t staff) const {

@@ -49,8 +49,22 @@ public:
     void CreateRecord(fxtag tag, uint64_t key, RecordBlock block);
 
     // --- Frames and entries ------------------------------------------------------------------
-    static uint64_t FrameKey(int16_t staff, int measure, int layer);
-    const Frame* FindFrame(int16_t staff, int measure, int layer) const;
+    static uint64_t FrameKey(int16_t staff, int measure, int layer) {
+        return (uint64_t(uint16_t(staff)) << 40) | (uint64_t(uint32_t(measure)) << 8) |
+               uint64_t(uint8_t(layer));
+    }
+    /// Null when the layer holds no entries.
+    const Frame* FindFrame(int16_t staff, int measure, int layer) const {
+        if (staff < 1 || measure < 1 || layer < 0 || layer >= kLayers || size_t(staff) >= cells_.size()) {
+            return nullptr;
+        }
+        const std::vector<Cell>& measures = cells_[size_t(staff)];
+        if (size_t(measure) > measures.size()) {
+            return nullptr;
+        }
+        const Frame& frame = measures[size_t(measure) - 1].layers[layer].entries;
+        return frame.empty() ? nullptr : &frame;
+    }
     /// Replaces a frame's entries (an empty frame is no frame); journaled; keeps the entry index.
     /// entries must not point into the stored frame.
     void WriteFrame(int16_t staff, int measure, int layer, const EXENTRY* entries, size_t count);
@@ -64,15 +78,28 @@ public:
     EntryPlace PlaceOf(int32_t entnum) const;
     int32_t TakeEntryNumber() { return nextEntnum_++; }
     void SetNoSave(int16_t staff, int measure, int layer, bool noSave);
-    bool IsNoSave(int16_t staff, int measure, int layer) const;
+    bool IsNoSave(int16_t staff, int measure, int layer) const {
+        return !noSave_.empty() && noSave_.count(FrameKey(staff, measure, layer)) != 0;
+    }
 
     int MeasureCount() const { return measureCount_; }
     void SetMeasureCount(int count);
 
     // --- Staff order (system 0, from the 'SOIu' records) --------------------------------------
-    const std::vector<int16_t>& StaffOrder() const;
+    const std::vector<int16_t>& StaffOrder() const {
+        if (orderDirty_) {
+            RebuildOrder();
+        }
+        return order_;
+    }
     /// The 1-based slot of a staff in the score's order, 0 when it has none.
-    int16_t SlotOfStaff(int16_t staff) const;
+    int16_t SlotOfStaff(int16_t staff) const {
+        StaffOrder();
+        if (staff <= 0 || size_t(staff) >= slotOf_.size()) {
+            return 0;
+        }
+        return slotOf_[size_t(staff)];
+    }
     bool StaffExists(int16_t staff) const;
 
     // --- View and selection (not content) ----------------------------------------------------
@@ -189,6 +216,8 @@ private:
     /// The frame's change in the open edit, made on its first write there.
     FrameChange& ChangeOf(StoredFrame& slot, uint64_t key);
     void Swap(Step& step, bool newestFirst);
+    /// Reads the staff order and the slot of each staff from the 'SOIu' records.
+    void RebuildOrder() const;
 
     uint16_t id_;
     RecordStore records_;

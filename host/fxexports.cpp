@@ -309,7 +309,11 @@ fxbool FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
         ReportMisuse("FX_SaveTGF", "frame has the no-save marker");
         return 0;
     }
-    Document* owner = gHost.FindDocument(lease->document);
+    // Frames are saved to the current document, nearly always.
+    Document* owner = gHost.CurrentDocument();
+    if (owner == nullptr || owner->State().Id() != lease->document) {
+        owner = gHost.FindDocument(lease->document);
+    }
     if (owner == nullptr) {
         ReportMisuse("FX_SaveTGF", "frame of a closed document");
         return 0;
