@@ -339,7 +339,9 @@ fxbool FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
             return 0;
         }
     }
-    document.WriteFrame(lease->staff, lease->measure, lease->layer, frame->entries, storedCount);
+    if (storedCount > 0) { // an empty layer written back empty changes nothing
+        document.WriteFrame(lease->staff, lease->measure, lease->layer, frame->entries, storedCount);
+    }
     return 1;
 }
 

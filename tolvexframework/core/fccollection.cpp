@@ -32,11 +32,9 @@ void __FCCollection::_Grow() {
     // The next multiple of ten strictly above what is needed.
     const int newCapacity = ((needed + kCapacityStep) / kCapacityStep) * kCapacityStep;
     __FCBase** items = NewSlots(newCapacity);
+    // Slots from the count on are never read before they are written.
     if (_count > 0) {
         std::memcpy(items, _items, sizeof(__FCBase*) * static_cast<size_t>(_count));
-    }
-    for (int i = _count; i < newCapacity; ++i) {
-        items[i] = nullptr;
     }
     DeleteSlots(_items, _capacity);
     _items = items;
