@@ -206,7 +206,9 @@ void DocumentState::RewriteFrame(StoredFrame& slot, uint64_t key, const EXENTRY*
 
 DocumentState::SavedEntry* DocumentState::SavedEntries::Room(size_t count) {
     if (blocks_.empty() || capacity_ - used_ < count) {
-        constexpr size_t kFirstBlock = 16, kLargestBlock = 1024;
+        // Blocks stay below the C library's threshold for mapping memory of their own, so the
+        // memory of a freed step serves the next edit instead of being mapped afresh.
+        constexpr size_t kFirstBlock = 16, kLargestBlock = 512;
         const size_t capacity = std::max(count, std::clamp(capacity_ * 2, kFirstBlock, kLargestBlock));
         blocks_.push_back(std::make_unique_for_overwrite<SavedEntry[]>(capacity));
         used_ = 0;

@@ -27,8 +27,7 @@ namespace {
 Host& gHost = Host::Instance();
 
 DocumentState* Current() {
-    Document* document = gHost.CurrentDocument();
-    return document != nullptr ? &document->State() : nullptr;
+    return gHost.CurrentState();
 }
 
 // The document whose edit is open; the host allows one open edit at a time.
@@ -165,10 +164,9 @@ fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t 
     constexpr uint32_t kPerformanceSize = sizeof(FXPerformanceRecord);
     if (tag == FX_TAG_PERFORMANCE && id != nullptr && buffer != nullptr && size != nullptr &&
         *size >= kPerformanceSize) {
-        if (Document* document = gHost.CurrentDocument()) {
+        if (DocumentState* document = gHost.CurrentState()) {
             const RecordBlock* stored = nullptr;
-            if (document->State().Records().FindInEntryTable(tag, kPerformanceLayout.KeyOf(ReadId(id)),
-                                                             &stored)) {
+            if (document->Records().FindInEntryTable(tag, kPerformanceLayout.KeyOf(ReadId(id)), &stored)) {
                 if (stored == nullptr) {
                     return 0;
                 }

@@ -35,7 +35,7 @@ void Host::Reset() {
     s.version = FX_VERSION_12;
     s.documents.clear();
     s.leases.Orphan(0);
-    currentDocument_ = nullptr;
+    MakeCurrent(nullptr);
     s.nextId = 1;
     s.folders.clear();
     s.fonts.Reset();
@@ -56,7 +56,7 @@ Document& Host::NewDocument() {
     State& s = *state_;
     const uint16_t id = s.nextId++;
     s.documents.push_back(std::make_unique<Document>(id));
-    currentDocument_ = s.documents.back().get();
+    MakeCurrent(s.documents.back().get());
     return *s.documents.back();
 }
 
@@ -71,7 +71,7 @@ bool Host::CloseDocument(uint16_t id) {
     s.documents.erase(it);
     s.leases.Orphan(id);
     if (wasCurrent) {
-        currentDocument_ = s.documents.empty() ? nullptr : s.documents.back().get();
+        MakeCurrent(s.documents.empty() ? nullptr : s.documents.back().get());
     }
     return true;
 }
@@ -85,12 +85,17 @@ Document* Host::FindDocument(uint16_t id) {
     return nullptr;
 }
 
+void Host::MakeCurrent(Document* document) {
+    currentDocument_ = document;
+    currentState_ = document != nullptr ? &document->State() : nullptr;
+}
+
 bool Host::SetCurrentDocument(uint16_t id) {
     Document* document = FindDocument(id);
     if (document == nullptr) {
         return false;
     }
-    currentDocument_ = document;
+    MakeCurrent(document);
     return true;
 }
 
