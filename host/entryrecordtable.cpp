@@ -20,6 +20,20 @@ uint32_t EntryRecordTable::Allocate(uint32_t capacityClass) {
         free.pop_back();
         return offset;
     }
+    // A larger free slot is split in halves down to the class asked for, the upper halves kept
+    // free: runs that grew and were emptied again (an edit undone) serve the small runs of the
+    // next edit instead of leaving the table to grow on every round.
+    for (uint32_t larger = capacityClass + 1; larger < free_.size(); ++larger) {
+        if (free_[larger].empty()) {
+            continue;
+        }
+        const uint32_t offset = free_[larger].back();
+        free_[larger].pop_back();
+        for (uint32_t half = larger; half > capacityClass; --half) {
+            free_[half - 1].push_back(offset + (uint32_t(1) << (half - 1)));
+        }
+        return offset;
+    }
     const auto offset = uint32_t(items_.size());
     items_.resize(items_.size() + (size_t(1) << capacityClass));
     return offset;

@@ -11,6 +11,7 @@
 
 #include "host/recordblock.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     /// Widens the covered range to [0, entries); never narrows it.
     void Cover(uint32_t entries);
     size_t Count() const { return count_; }
+    /// Record slots held, used or free.
+    size_t Slots() const { return items_.size(); }
 
     /// Null when absent or not covered.
     RecordBlock* Find(uint64_t key) {
@@ -141,11 +144,11 @@ private:
     /// The last entry at or before from that has records.
     std::optional<uint32_t> LastOccupied(uint32_t from) const;
 
-    std::vector<Run> runs_;               // by entry number
-    std::vector<Item> items_;             // the runs' slots, used or free
-    std::vector<uint32_t> free_[32];      // free slots by capacity class
-    std::vector<uint64_t> occupied_;      // a bit per entry: it has records
-    std::vector<uint64_t> occupiedWords_; // a bit per word of occupied_: it is not zero
+    std::vector<Run> runs_;                      // by entry number
+    std::vector<Item> items_;                    // the runs' slots, used or free
+    std::array<std::vector<uint32_t>, 32> free_; // free slots by capacity class
+    std::vector<uint64_t> occupied_;             // a bit per entry: it has records
+    std::vector<uint64_t> occupiedWords_;        // a bit per word of occupied_: it is not zero
     size_t count_ = 0;
 };
 
