@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace tvxhost {
 
-DocumentState::DocumentState(uint16_t id) : id_(id) {}
+DocumentState::DocumentState(uint16_t id) : id_(id) {
+    // Asked here, where the class is complete (a nested class is not, inside its own).
+    static_assert(std::is_nothrow_move_constructible_v<Step> && !std::is_copy_constructible_v<Step>);
+}
 
 const RecordBlock* DocumentState::FindRecord(fxtag tag, const FXRecordID& id) const {
     return records_.Find(tag, RecordLayout::ForTag(tag).KeyOf(id));

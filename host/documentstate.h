@@ -17,7 +17,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -157,19 +156,18 @@ private:
     // ones.
     class SavedEntries {
     public:
+        // Members set here rather than by default initializers, which clang cannot use for
+        // DocumentState's own optional edit before DocumentState is complete.
+        SavedEntries() : used_(0), capacity_(0) {}
         /// Room for at least count entries after the last one taken; valid until the next Room.
         SavedEntry* Room(size_t count);
         /// Takes count entries of the room, which the caller has filled.
         void Take(size_t count) { used_ += count; }
-        /// Whether the entries end where the room begins, so that more can follow them.
-        bool EndsAt(const SavedEntry* end) const {
-            return !blocks_.empty() && end == blocks_.back().get() + used_;
-        }
 
     private:
         std::vector<std::unique_ptr<SavedEntry[]>> blocks_;
-        size_t used_ = 0;     // in the last block
-        size_t capacity_ = 0; // of the last block
+        size_t used_;     // in the last block
+        size_t capacity_; // of the last block
     };
     // The states an edit overwrote. Undo and cancel swap them back newest first, redo oldest first,
     // so a key journaled twice (deleted and created again) comes back right either way. Deques:
@@ -190,7 +188,6 @@ private:
         SavedEntries savedEntries;
         std::optional<int> measureCount;
     };
-    static_assert(std::is_nothrow_move_constructible_v<Step> && !std::is_copy_constructible_v<Step>);
     struct OpenEdit {
         Step step;
         uint32_t stamp; ///< marks the records and frames journaled in this edit

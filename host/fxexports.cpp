@@ -125,7 +125,7 @@ fxbool StartEdit(const char* function, std::string name) {
     return 1;
 }
 
-// The refusals of a load, kept out of its way: the load itself is a handful of instructions.
+// The refusals of a load, kept out of the way of the loads that succeed.
 [[gnu::cold, gnu::noinline]] fxbool RefuseLoad(const std::string& rule) {
     ReportMisuse("FX_LoadEData", rule);
     return 0;

@@ -6,10 +6,9 @@
 // Ownership: the pool owns the blocks on its free list, for the life of the process or of the
 // plug-in's code. Pools are constant-initialized statics with nothing to destroy, so objects deleted
 // during shutdown can still give their blocks back. A block taken belongs to the caller until given
-// back. Only blocks of exactly the pool's size are pooled;
-// any other size goes to the heap both ways. Main thread only, like the rest of the framework.
-// Built with AddressSanitizer the pool passes everything to the heap, so that a use after delete
-// is still reported.
+// back. Only blocks of exactly the pool's size are pooled; any other size goes to the heap both
+// ways. Main thread only, like the rest of the framework. Built with AddressSanitizer the pool
+// passes everything to the heap, so that a use after delete is still reported.
 #pragma once
 
 #include <cstddef>
@@ -68,6 +67,6 @@ private:
 #endif
     }
 
-    size_t _blockSize;
+    [[maybe_unused]] size_t _blockSize; // unused where the pool passes everything to the heap
     FreeBlock* _free = nullptr;
 };
