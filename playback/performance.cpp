@@ -176,7 +176,8 @@ std::pair<int, int32_t> Performance::PlaceOf(int64_t tick) const {
     }
     const auto after = std::upper_bound(measureStarts.begin(), measureStarts.end(), absolute);
     const int measure = int(after - measureStarts.begin());
-    return {measure, int32_t(absolute - measureStarts[size_t(measure - 1)])};
+    const int64_t start = measureStarts[size_t(measure - 1)];
+    return {measure, int32_t(std::min(absolute, std::max(scoreEnd, start)) - start)};
 }
 
 std::vector<uint8_t> ChannelsOfStaves(const tvxhost::Document& document) {
@@ -241,6 +242,7 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
         performance.measureStarts.push_back(at);
         at += notation.Length(m);
     }
+    performance.scoreEnd = at;
     const int lastMeasure = range.lastMeasure > 0 ? std::min(range.lastMeasure, measures) : measures;
     if (measures == 0 || range.firstMeasure < 1 || range.firstMeasure > lastMeasure) {
         return performance;

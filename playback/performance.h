@@ -105,6 +105,8 @@ public:
 
     /// Where each measure of the document starts, in ticks from the start of measure 1.
     std::vector<int64_t> measureStarts;
+    /// Where the document's last measure ends, in the same ticks.
+    int64_t scoreEnd = 0;
     /// The tick (from the start of measure 1) that is tick 0 of the range.
     int64_t rangeStart = 0;
 };

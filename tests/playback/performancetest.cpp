@@ -194,6 +194,8 @@ TEST_F(PlaybackNotes, RangePicksMeasuresPositionsAndStaves) {
     EXPECT_EQ(performance.TickOf(3, 0), 3072);
     EXPECT_EQ(performance.PlaceOf(3072 + 100), std::pair(3, int32_t(100)));
     EXPECT_EQ(performance.PlaceOf(-6000), std::pair(1, int32_t(0)));
+    EXPECT_EQ(performance.PlaceOf(9000), std::pair(3, int32_t(4096)))
+        << "past the end: the last measure's end";
 
     range.firstMeasure = 4;
     EXPECT_TRUE(BuildPerformance(document, range).notes.empty()) << "a range outside the score";
