@@ -188,9 +188,9 @@ int RunRender(const RenderRequest& request) {
         return kExitFile;
     }
     std::cout << "written: " << request.output << '\n'
-              << performance.notes.size() << " notes on " << performance.tracks.size()
-              << (performance.tracks.size() == 1 ? " staff, " : " staves, ") << Clock(performance.Seconds())
-              << " of music\n";
+              << performance.notes.size() << (performance.notes.size() == 1 ? " note on " : " notes on ")
+              << performance.tracks.size() << (performance.tracks.size() == 1 ? " staff, " : " staves, ")
+              << Clock(performance.Seconds()) << " of music\n";
     if (performance.silentNotes > 0) {
         std::cerr << "mirrex: warning: " << performance.silentNotes
                   << (performance.silentNotes == 1 ? " note has" : " notes have")
