@@ -113,7 +113,8 @@ public:
     /// The MusicXML file the document was read from, kept so that saving can write it back;
     /// null for a document that was not read from one.
     std::shared_ptr<const musicxml::MusicXmlSource> musicXmlSource;
-    /// Measure numbers, time signatures, pitches: kept for programs, never edited (host/notation.h).
+    /// Measures, tempo, staff sounds, pitches and ties: kept for programs, never edited
+    /// (host/notation.h).
     Notation notation;
 
     // --- Edits -------------------------------------------------------------------------------
