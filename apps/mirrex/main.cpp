@@ -20,10 +20,7 @@ using namespace mirrex;
 
 // Every command of mirrex, in the order the help lists them: a new command adds its factory here.
 std::unique_ptr<Command> (*const kCommands[])() = {
-    MakeSyncCommand,
-    MakeDumpCommand,
-    MakeStavesCommand,
-    MakeDemoCommand,
+    MakeSyncCommand, MakeDumpCommand, MakeStavesCommand, MakeRenderCommand, MakeDemoCommand,
 };
 
 constexpr char kExitStatuses[] =

@@ -59,7 +59,7 @@ std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
             } else if (line != lines.end()) {
                 chosen[size_t(line - lines.begin()) + 1] = true;
             } else {
-                *error = "--staves \"" + item + "\" names no line of the staff list";
+                *error = item;
                 *namesNoLine = true;
                 return std::nullopt;
             }

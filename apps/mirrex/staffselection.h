@@ -17,10 +17,10 @@ struct SlotBlock {
     bool operator==(const SlotBlock&) const = default;
 };
 
-/// The blocks a --staves text chooses among `lines` (the staff list, slot 1 first). An item is a
-/// slot or range first, else a line's exact text; a text that is one line's text whole is that
-/// line, commas and all. nullopt with *error for an item that
-/// names no line (*namesNoLine set, so that the caller lists the lines) or a slot outside the score.
+/// The blocks a --staves text chooses among `lines` (the texts the staves go by, slot 1 first).
+/// An item is a slot or range first, else a line's exact text; a text that is one line's text
+/// whole is that line, commas and all. nullopt with *error for a slot outside the score, or, with
+/// *namesNoLine set, *error the item that names no line (the caller says so and lists the lines).
 std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
                                                     const std::vector<std::string>& lines, std::string* error,
                                                     bool* namesNoLine);

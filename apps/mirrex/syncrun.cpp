@@ -236,8 +236,10 @@ SyncOutcome RunSync(const SyncRequest& request) {
         std::optional<std::vector<SlotBlock>> chosen =
             ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
         if (!chosen) {
-            return fail(kExitUsage, namesNoLine ? error + " of " + label + "; the lines are:\n" + list
-                                                : label + ": " + error);
+            return fail(kExitUsage, namesNoLine
+                                        ? "--staves \"" + error + "\" names no line of the staff list of " +
+                                              label + "; the lines are:\n" + list
+                                        : label + ": " + error);
         }
         blocks = std::move(*chosen);
     }

@@ -4,6 +4,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/testfolder.h"
 
 #include "host/musicxml/fileunits.h"
 #include "host/tolvexhost.h"
@@ -111,7 +112,7 @@ TEST_F(FileUnitsOf, SpellingIsWhatTheSaveWrites) {
     const int32_t entnum = loaded.document->FrameEntries(1, 1, 0)[1].entnum;
     ASSERT_TRUE(loaded.document->SetPerformance(entnum, 1, tvxhost::PerfValues{-100, 128, 7, 0}));
     const FileValues spelled = FileUnits(*loaded.document).Spell(entnum, 1, 7, -100, 128);
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("out.musicxml"), nullptr));
     const std::string written = tvxtest::ReadFile(folder.File("out.musicxml"));
     EXPECT_NE(written.find("<note release=\"0.50\" dynamics=\"" + spelled.dynamics + "\" attack=\"" +

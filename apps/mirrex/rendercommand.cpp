@@ -1,0 +1,174 @@
+#include "apps/mirrex/rendercommand.h"
+
+#include "apps/mirrex/commands.h"
+#include "apps/mirrex/exitstatus.h"
+#include "apps/mirrex/measureplace.h"
+#include "apps/mirrex/scorefiles.h"
+#include "apps/mirrex/staffselection.h"
+#include "host/noterows.h"
+#include "playback/filerender.h"
+#include "playback/performance.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+namespace mirrex {
+
+namespace {
+
+// The staves by slots, runs of slots and staff names as the host shows them, comma-separated.
+bool ReadStaves(const tvxhost::Document& document, const std::string& text, tvxplayback::PlaybackRange* range,
+                std::string* error) {
+    const std::vector<tvxhost::StaffRow> staves = tvxhost::StaffRows(document);
+    std::vector<std::string> names;
+    for (const tvxhost::StaffRow& staff : staves) {
+        names.push_back(staff.name);
+    }
+    bool namesNoStaff = false;
+    const std::optional<std::vector<SlotBlock>> blocks = ResolveStaves(text, names, error, &namesNoStaff);
+    if (!blocks) {
+        if (namesNoStaff) {
+            *error = "--staves: \"" + *error + "\" names no staff of the score; the staves are:";
+            for (const tvxhost::StaffRow& staff : staves) {
+                *error += "\n  " + std::to_string(staff.slot) + "\t" + staff.name;
+            }
+        }
+        return false;
+    }
+    for (const SlotBlock& block : *blocks) {
+        for (int16_t slot = block.first; slot <= block.last; ++slot) {
+            range->staffSlots.push_back(slot);
+        }
+    }
+    return true;
+}
+
+// A bar of 40 cells and the percentage, redrawn in place on a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(bool shown) : shown_(shown) {}
+    void Show(double done) {
+        const int percent = int(std::floor(done * 100));
+        if (!shown_ || percent == last_) {
+            return;
+        }
+        last_ = percent;
+        const int cells = percent * 40 / 100;
+        std::fprintf(stderr, "\rrendering [%s%s] %3d%%", std::string(size_t(cells), '#').c_str(),
+                     std::string(size_t(40 - cells), ' ').c_str(), percent);
+        std::fflush(stderr);
+    }
+    void Finish() {
+        if (shown_ && last_ >= 0) {
+            std::fputs("\n", stderr);
+        }
+    }
+
+private:
+    bool shown_;
+    int last_ = -1;
+};
+
+std::string Clock(double seconds) {
+    const long whole = std::lround(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+class RenderCommand : public Command {
+public:
+    CLI::App* Add(CLI::App& program) override {
+        CLI::App* command = program.add_subcommand(
+            "render", "Play the score's performance data into an audio file or a MIDI file");
+        command
+            ->add_option("FILE", request_.file,
+                         "MusicXML score (.musicxml, .xml or .mxl); - for standard input")
+            ->required();
+        command->add_option("-o,--output", request_.output, "The file to write: .wav, .flac or .mid")
+            ->option_text("OUT")
+            ->required();
+        command
+            ->add_option("--measures", request_.measures,
+                         "Measures by the file's numbers, @N for the N-th (default: every measure)")
+            ->option_text("A[-B]");
+        command
+            ->add_option("--staves", request_.staves,
+                         "Slots, runs of slots and staff names, comma-separated (default: every staff)")
+            ->option_text("LIST");
+        command->add_option("--soundfont", request_.soundFont, "General MIDI SoundFont (default: TimGM6mb)")
+            ->option_text("SF2");
+        return command;
+    }
+
+    // A render needs no dialog, so no display and no Qt application either.
+    int Run() override { return RunRender(request_); }
+
+private:
+    RenderRequest request_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> MakeRenderCommand() {
+    return std::make_unique<RenderCommand>();
+}
+
+int RunRender(const RenderRequest& request) {
+    if (!tvxplayback::OutputKindOf(request.output)) {
+        std::cerr << "mirrex: " << request.output
+                  << ": not a file type that can be written; the name must end in .wav, .flac or .mid\n";
+        return kExitFile;
+    }
+    LoadedScore score;
+    std::string error;
+    if (const int status = LoadScoreFile(request.file, &score, &error); status != kExitOk) {
+        std::cerr << "mirrex: " << error << '\n';
+        return status;
+    }
+    const tvxhost::Document* document = score.document;
+    tvxplayback::PlaybackRange range;
+    std::optional<std::pair<int, int>> measures;
+    if (!request.measures.empty()) {
+        measures = ResolveMeasureRange(*document, request.measures, "--measures", &error);
+        if (measures) {
+            range.firstMeasure = measures->first;
+            range.lastMeasure = measures->second;
+        }
+    }
+    if ((!request.measures.empty() && !measures) ||
+        (!request.staves.empty() && !ReadStaves(*document, request.staves, &range, &error))) {
+        std::cerr << "mirrex: " << ScoreLabel(request.file) << ": " << error << '\n';
+        return kExitUsage;
+    }
+    const tvxplayback::Performance performance = tvxplayback::BuildPerformance(*document, range);
+
+    ProgressBar bar(::isatty(STDERR_FILENO) == 1);
+    tvxplayback::AudioOptions options;
+    options.soundFont = request.soundFont;
+    options.progress = [&bar](double done) { bar.Show(done); };
+    const bool written = tvxplayback::RenderFile(performance, *document, request.output, options, &error);
+    bar.Finish();
+    if (!written) {
+        std::cerr << "mirrex: " << error << '\n';
+        return kExitFile;
+    }
+    std::cout << "written: " << request.output << '\n'
+              << performance.notes.size() << (performance.notes.size() == 1 ? " note on " : " notes on ")
+              << performance.tracks.size() << (performance.tracks.size() == 1 ? " staff, " : " staves, ")
+              << Clock(performance.Seconds()) << " of music\n";
+    if (performance.silentNotes > 0) {
+        std::cerr << "mirrex: warning: " << performance.silentNotes
+                  << (performance.silentNotes == 1 ? " note has" : " notes have")
+                  << " no pitch that can sound and " << (performance.silentNotes == 1 ? "is" : "are")
+                  << " not heard\n";
+    }
+    return kExitOk;
+}
+
+} // namespace mirrex
