@@ -187,6 +187,10 @@ private:
                                       : "--in-place cannot write over standard input; give -o";
             return false;
         }
+        if (files.size() > 1 && !single_.screenshot.empty()) {
+            *error = "--screenshot photographs the dialog of one score; give one file";
+            return false;
+        }
         if (files.size() > 1 && output_ == "-") {
             *error = "-o - writes one score to standard output; give a folder for several files";
             return false;
