@@ -13,4 +13,9 @@ enum ExitStatus : int {
     kExitFile = 4, ///< a file or folder could not be read or written
 };
 
+/// The statuses in words, for the help.
+inline constexpr char kExitStatusHelp[] =
+    "Exit status: 0 synced and saved, 1 nothing written (the reason is printed), 2 refused by an alert or a "
+    "No, 3 usage error, 4 a file could not be read or written; with several files the highest of theirs.";
+
 } // namespace mirrex

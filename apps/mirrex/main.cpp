@@ -19,13 +19,15 @@ namespace {
 using namespace mirrex;
 
 // Every command of mirrex, in the order the help lists them: a new command adds its factory here.
+// clang-format off
 std::unique_ptr<Command> (*const kCommands[])() = {
-    MakeSyncCommand, MakeDumpCommand, MakeStavesCommand, MakeRenderCommand, MakeDemoCommand,
+    MakeSyncCommand,
+    MakeDumpCommand,
+    MakeStavesCommand,
+    MakeRenderCommand,
+    MakeDemoCommand,
 };
-
-constexpr char kExitStatuses[] =
-    "Exit status: 0 synced and saved, 1 nothing written (the reason is printed), 2 refused by an alert or a "
-    "No, 3 usage error, 4 a file could not be read or written; with several files the highest of theirs.";
+// clang-format on
 
 } // namespace
 
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(1);
     app.set_version_flag("--version", "mirrex " MIRREX_VERSION, "Print the version and exit");
-    app.footer(kExitStatuses);
+    app.footer(kExitStatusHelp); // the commands inherit it
 
     std::vector<std::unique_ptr<Command>> commands;
     std::vector<CLI::App*> subcommands;

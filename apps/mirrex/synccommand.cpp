@@ -102,7 +102,7 @@ public:
             ->group(kHostOptionsGroup);
         command->add_flag("--timings", timings_, "Print how long each phase took, on standard error")
             ->group(kHostOptionsGroup);
-        command->footer(kExamples);
+        command->footer(std::string(kExamples) + "\n\n" + kExitStatusHelp);
         return command;
     }
 
