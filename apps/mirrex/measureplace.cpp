@@ -190,9 +190,13 @@ std::string MeasureNumbersText(const tvxhost::Document& document) {
                 }
             }
         }
-        text += (items == 0 ? "" : ", ") + std::string(number);
+        if (items > 0) {
+            text += ", ";
+        }
+        text += number;
         if (last > m) {
-            text += "-" + std::string(notation.MeasureNumber(last));
+            text += '-';
+            text += notation.MeasureNumber(last);
         }
         ++items;
         m = last;
