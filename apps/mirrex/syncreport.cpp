@@ -41,6 +41,21 @@ public:
         text_ += cell;
         text_ += '\n';
     }
+    /// "before -> after", or the value alone when it did not change; the last cell when width is 0.
+    void Transition(std::string_view before, std::string_view after, size_t width) {
+        const size_t start = text_.size();
+        if (before != after) {
+            text_ += before;
+            text_ += " -> ";
+        }
+        text_ += after;
+        const size_t used = text_.size() - start;
+        if (width == 0) {
+            text_ += '\n';
+        } else if (used < width) {
+            text_.append(width - used, ' ');
+        }
+    }
     const std::string& Text() const { return text_; }
 
 private:
@@ -97,10 +112,10 @@ void FileTable(const SyncOutcome& outcome, std::ostream& out) {
         table.Cell(a.number, 8);
         table.Cell(BeatText(a.pos, notation.Time(a.measure)), 7);
         table.Cell(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex + 1), 6);
-        table.Cell(pitch.empty() ? std::string("-") : pitch, 7);
-        table.Cell(Transition(before.dynamics, after.dynamics), 18);
-        table.Cell(Transition(before.attack, after.attack), 16);
-        table.Last(Transition(before.release, after.release));
+        table.Cell(pitch.empty() ? std::string_view("-") : std::string_view(pitch), 7);
+        table.Transition(before.dynamics, after.dynamics, 18);
+        table.Transition(before.attack, after.attack, 16);
+        table.Transition(before.release, after.release, 0);
     }
     out << "(dynamics in percent; attack and release in divisions of a quarter note, as the file writes "
            "them)\n"
