@@ -1,7 +1,8 @@
 // The staves a sync targets, as the command line names them: slots ("2"), ranges of slots ("4-5")
 // and exact texts of the staff list's lines ("Alto"), comma-separated ("2,4-5", "Alto,Bass").
 // The chosen slots fall into blocks of neighbouring slots, in score order; the tool runs once per
-// block, since its region is one block of staves.
+// block, since its region is one block of staves. `mirrex render` chooses its staves by the same
+// rules among the staff names. Pure functions.
 #pragma once
 
 #include <cstdint>

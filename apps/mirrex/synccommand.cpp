@@ -203,7 +203,7 @@ private:
             *error = "-j " + std::to_string(jobs_) + ": give at least 1";
             return false;
         }
-        if (!ParseUnits(units_, &units)) {
+        if (!ParseUnits(units_, &unitsParsed_)) {
             *error = "--units " + units_ + ": give file or host";
             return false;
         }
@@ -274,7 +274,7 @@ private:
             if (report_ == "json") {
                 out << JsonReport(outcome) << '\n';
             } else {
-                PrintTextReport(outcome, units, report_ == "summary", out);
+                PrintTextReport(outcome, unitsParsed_, report_ == "summary", out);
             }
             out.flush();
         }
@@ -296,7 +296,7 @@ private:
     int jobs_ = std::max(1, int(std::thread::hardware_concurrency()));
     std::string report_ = "text";
     std::string units_ = "file";
-    Units units = Units::File;
+    Units unitsParsed_ = Units::File;
     bool timings_ = false;
 };
 

@@ -3,6 +3,8 @@
 // dynamics in percent, attack and release in divisions), the host's on request. The JSON form
 // holds both and is what a run over several files hands from each worker to the program that
 // started it (batchrun.h).
+//
+// The outcome views the host's document, so these run on the main thread while it is open.
 #pragma once
 
 #include "apps/mirrex/syncrun.h"
