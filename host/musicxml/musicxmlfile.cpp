@@ -257,6 +257,25 @@ bool HasMusicXmlSource(const Document& document) {
     return document.State().musicXmlSource != nullptr;
 }
 
+std::optional<FileNoteValues> MusicXmlNoteValues(const Document& document, int32_t entnum, int16_t noteID) {
+    const std::shared_ptr<const MusicXmlSource> source = document.State().musicXmlSource;
+    if (!source)
+        return std::nullopt;
+    const auto found = std::find_if(source->notes.begin(), source->notes.end(), [&](const NoteSource& note) {
+        return note.entnum == entnum && note.noteID == noteID;
+    });
+    if (found == source->notes.end())
+        return std::nullopt;
+    const PerfValues held = document.Performance(entnum, noteID).value_or(PerfValues{});
+    FileNoteValues values;
+    values.divisions = found->divisions.ToDecimalString(6);
+    values.dynamicsBase = found->dynamicsBase.ToDecimalString(6);
+    values.attack = MusicXmlWriter::TimeAttribute(held.startTime, found->divisions);
+    values.release = MusicXmlWriter::TimeAttribute(held.endTime, found->divisions);
+    values.dynamics = MusicXmlWriter::DynamicsAttribute(held.velocity, found->dynamicsBase);
+    return values;
+}
+
 bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
                   SaveReceipt* receipt) {
     std::string scratch;
