@@ -38,6 +38,33 @@ TEST_F(WindowPictureTest, WritesThePngOfTheWindow) {
     EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio());
 }
 
+// A window above the first is drawn at its place, and the picture grows to hold it; a hidden one
+// is left out.
+TEST_F(WindowPictureTest, WindowsAboveAtTheirPlaces) {
+    window.move(100, 100);
+    QWidget dialog;
+    dialog.setAutoFillBackground(true);
+    QPalette red = dialog.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    dialog.setPalette(red);
+    dialog.resize(40, 30);
+    dialog.show();
+    dialog.move(window.mapToGlobal(QPoint(100, 20)));
+    QWidget hidden;
+    hidden.resize(500, 500);
+    const std::string path = (scratch / "windows.png").string();
+    std::string error;
+    ASSERT_TRUE(tvxdriver::SaveWindowsPicture(&window, {&dialog, &hidden}, path, &error)) << error;
+    QImage picture(QString::fromStdString(path), "PNG");
+    const qreal ratio = window.devicePixelRatio();
+    // Where the dialog's content lies against the window's, whatever frame the platform gives it.
+    const QPoint offset = dialog.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+    ASSERT_GT(offset.x() + 40, 120);
+    EXPECT_EQ(picture.size(), QSize(offset.x() + 40, 80) * ratio);
+    EXPECT_EQ(picture.pixelColor((offset + QPoint(20, 15)) * ratio), QColor(Qt::red));
+    EXPECT_NE(picture.pixelColor(QPoint(20, 35) * ratio), QColor(Qt::red));
+}
+
 TEST_F(WindowPictureTest, RefusesNamingThePath) {
     struct Row {
         const char* name;
