@@ -20,20 +20,47 @@ bool SaveWindowPicture(QWidget* window, const std::string& path, std::string* er
     return true;
 }
 
+namespace {
+
+constexpr int kTitleHeight = 24;
+
+// The title a window system shows: the placeholder "[*]" as "*" while the window is modified.
+QString ShownTitle(const QWidget* window) {
+    QString title = window->windowTitle();
+    title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+    return title;
+}
+
+// A plain title bar and edge in place of the window system's frame.
+void DrawFrame(QPainter& painter, const QRect& content, const QString& title) {
+    const QRect bar(content.left() - 1, content.top() - kTitleHeight, content.width() + 2, kTitleHeight);
+    painter.fillRect(QRect(bar.topLeft(), content.bottomRight() + QPoint(1, 1)), QColor(0x4a, 0x51, 0x5c));
+    painter.fillRect(bar.adjusted(1, 1, -1, 0), QColor(0x5f, 0x67, 0x73));
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0xf2, 0xf4, 0xf7));
+    painter.drawText(bar, Qt::AlignCenter, title);
+}
+
+} // namespace
+
 bool SaveWindowsPicture(QWidget* window, const std::vector<QWidget*>& above, const std::string& path,
                         std::string* error) {
     if (window == nullptr) {
         *error = path + ": no window to photograph";
         return false;
     }
-    // Window contents in screen coordinates (decorations are the window system's, not ours).
+    // Window contents in screen coordinates, each with its title bar above it.
     const auto place = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
-    QRect whole = place(window);
+    const auto framed = [&](const QWidget* w) { return place(w).adjusted(-1, -kTitleHeight, 1, 1); };
+    QRect whole = framed(window);
     std::vector<QWidget*> shown;
     for (QWidget* other : above) {
         if (other != nullptr && other != window && other->isVisible()) {
             shown.push_back(other);
-            whole |= place(other);
+            whole |= framed(other);
         }
     }
     const qreal ratio = window->devicePixelRatioF();
@@ -41,12 +68,15 @@ bool SaveWindowsPicture(QWidget* window, const std::vector<QWidget*>& above, con
     picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(0x9a, 0xa0, 0xa8));
     QPainter painter(&picture);
-    painter.drawPixmap(place(window).topLeft() - whole.topLeft(), window->grab());
+    for (QWidget* w : std::vector<QWidget*>{window}) {
+        const QRect at = place(w).translated(-whole.topLeft());
+        DrawFrame(painter, at, ShownTitle(w));
+        painter.drawPixmap(at.topLeft(), w->grab());
+    }
     for (QWidget* other : shown) {
-        const QPoint at = place(other).topLeft() - whole.topLeft();
-        // A thin edge stands in for the window frame the screen would draw.
-        painter.fillRect(QRect(at - QPoint(1, 1), other->size() + QSize(2, 2)), QColor(0x5c, 0x63, 0x6e));
-        painter.drawPixmap(at, other->grab());
+        const QRect at = place(other).translated(-whole.topLeft());
+        DrawFrame(painter, at, ShownTitle(other));
+        painter.drawPixmap(at.topLeft(), other->grab());
     }
     painter.end();
     if (!picture.save(QString::fromStdString(path), "PNG")) {

@@ -16,8 +16,9 @@ namespace tvxdriver {
 bool SaveWindowPicture(QWidget* window, const std::string& path, std::string* error);
 
 /// As SaveWindowPicture, with each visible window of `above` rendered over the first at its place
-/// on screen, in order; the picture grows to hold a window that reaches beyond the first, the
-/// room around them left in a neutral grey. Windows that are not shown are left out.
+/// on screen, in order, and each window given a plain frame with its title bar (the window
+/// system's own frame is not the program's to render); the picture holds all of them, the room
+/// around them left in a neutral grey. Windows that are not shown are left out.
 bool SaveWindowsPicture(QWidget* window, const std::vector<QWidget*>& above, const std::string& path,
                         std::string* error);
 

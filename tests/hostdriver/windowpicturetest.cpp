@@ -38,8 +38,8 @@ TEST_F(WindowPictureTest, WritesThePngOfTheWindow) {
     EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio());
 }
 
-// A window above the first is drawn at its place, and the picture grows to hold it; a hidden one
-// is left out.
+// A window above the first is drawn at its place, each under a title bar, and the picture grows
+// to hold them; a hidden one is left out.
 TEST_F(WindowPictureTest, WindowsAboveAtTheirPlaces) {
     window.move(100, 100);
     QWidget dialog;
@@ -60,9 +60,12 @@ TEST_F(WindowPictureTest, WindowsAboveAtTheirPlaces) {
     // Where the dialog's content lies against the window's, whatever frame the platform gives it.
     const QPoint offset = dialog.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
     ASSERT_GT(offset.x() + 40, 120);
-    EXPECT_EQ(picture.size(), QSize(offset.x() + 40, 80) * ratio);
-    EXPECT_EQ(picture.pixelColor((offset + QPoint(20, 15)) * ratio), QColor(Qt::red));
-    EXPECT_NE(picture.pixelColor(QPoint(20, 35) * ratio), QColor(Qt::red));
+    ASSERT_LT(offset.y(), 40);
+    const int title = 24, edge = 1;
+    EXPECT_EQ(picture.size(), QSize(offset.x() + 40 + 2 * edge, 80 + title + edge) * ratio);
+    const QPoint origin(edge, title);
+    EXPECT_EQ(picture.pixelColor((origin + offset + QPoint(20, 15)) * ratio), QColor(Qt::red));
+    EXPECT_NE(picture.pixelColor((origin + QPoint(20, 35)) * ratio), QColor(Qt::red));
 }
 
 TEST_F(WindowPictureTest, RefusesNamingThePath) {
