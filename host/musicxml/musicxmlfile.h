@@ -71,9 +71,10 @@ bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differ
 /// Whether the document was read from a MusicXML file (and so can be saved as one).
 bool HasMusicXmlSource(const Document& document);
 
-/// A note's performance values in its file's terms, as a save would spell the values the document
-/// holds now: attack and release in the divisions in force at the note, dynamics in percent, the
-/// <sound> dynamics in force being its base.
+/// A note's performance values in its file's terms, as a save would leave them: attack and release
+/// in the divisions in force at the note, dynamics in percent, the <sound> dynamics in force being
+/// its base. A value the document holds as it was read keeps the file's attribute (its spelling
+/// too, for a file in UTF-8); a changed one is spelled as a save writes it.
 struct FileNoteValues {
     std::string divisions;               ///< per quarter note, in force at the note ("4", "480", "2.5")
     std::string dynamicsBase;            ///< percent; "100" when no <sound> gives one
