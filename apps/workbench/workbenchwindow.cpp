@@ -108,7 +108,12 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     connect(start_, &StartPage::FileChosen, this, [this](const QString& path) { OpenFile(path); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { ShowCurrentTab(); });
     connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseTab(index); });
-    // A tool edits the document while its dialog has the events: look when the loop goes idle.
+    // A tool that committed a run asks the host to redraw: the view is brought up to date as soon
+    // as the tool's call has returned. Whatever else changed a document is seen when the event
+    // loop next goes idle.
+    tvxhost::Host::Instance().SetRedrawListener([this](const EREGION&) {
+        QMetaObject::invokeMethod(this, &WorkbenchWindow::SyncWithHost, Qt::QueuedConnection);
+    });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &WorkbenchWindow::SyncWithHost);
     ShowCurrentTab();
@@ -120,6 +125,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
 }
 
 WorkbenchWindow::~WorkbenchWindow() {
+    tvxhost::Host::Instance().SetRedrawListener(nullptr);
     // The tools go first: their windows read the documents while they close.
     plugins_.UnloadAll();
     while (tabs_->count() > 0) {

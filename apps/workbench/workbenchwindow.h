@@ -5,8 +5,9 @@
 // bundle in the plug-in folders, each enabled by its menu status and invoked as the host invokes
 // it. A status bar shows the selection in the file's measure numbers and beats.
 //
-// When the event loop is about to wait, the window looks at every document: a run a tool
-// committed meanwhile is drawn at once, with its changes as ghosts. Closing a modified tab, or the
+// When a tool asks the host to redraw, and whenever the event loop is about to wait, the window
+// looks at every document: a run a tool committed meanwhile is drawn at once, with its changes as
+// ghosts. The window is the host's redraw listener while it lives. Closing a modified tab, or the
 // window, asks whether to save it first.
 //
 // Failures are shown in message boxes, except where the caller asks for the reason instead (the
