@@ -143,7 +143,8 @@ public:
     size_t RedoDepth() const;
 
     // --- Notation (not content: no edit changes it) ---------------------------------------------
-    /// Measure numbers, time signatures, pitches and dynamics in force (host/notation.h).
+    /// Measure numbers and lengths, time signatures, tempo marks, how staves sound, pitches, ties
+    /// and dynamics in force (host/notation.h).
     const Notation& GetNotation() const;
     Notation& GetNotation();
 

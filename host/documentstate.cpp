@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace tvxhost {
 
-DocumentState::DocumentState(uint16_t id) : id_(id) {}
+DocumentState::DocumentState(uint16_t id) : id_(id) {
+    // Asked here, where the class is complete (a nested class is not, inside its own).
+    static_assert(std::is_nothrow_move_constructible_v<Step> && !std::is_copy_constructible_v<Step>);
+}
 
 const RecordBlock* DocumentState::FindRecord(fxtag tag, const FXRecordID& id) const {
     return records_.Find(tag, RecordLayout::ForTag(tag).KeyOf(id));
@@ -45,8 +49,33 @@ void DocumentState::WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlo
     }
 }
 
-uint64_t DocumentState::FrameKey(int16_t staff, int measure, int layer) {
-    return (uint64_t(uint16_t(staff)) << 40) | (uint64_t(uint32_t(measure)) << 8) | uint64_t(uint8_t(layer));
+void DocumentState::OverwriteRecord(fxtag tag, uint64_t key, const RecordBlock& found, const void* data,
+                                    uint32_t size) {
+    if (tag == FX_TAG_SYSTEMSTAFF) {
+        orderDirty_ = true;
+    }
+    // The store hands out its blocks for reading only; this is the same block.
+    auto& stored = const_cast<RecordBlock&>(found);
+    if (open_ && stored.Mark() != open_->stamp) {
+        Step& step = open_->step;
+        step.records.push_back(RecordChange{key, tag, uint32_t(step.blocks.size())});
+        step.blocks.push_back(stored);
+    }
+    stored.Assign(data, size);
+    if (open_) {
+        stored.SetMark(open_->stamp);
+    }
+}
+
+void DocumentState::CreateRecord(fxtag tag, uint64_t key, RecordBlock block) {
+    if (tag == FX_TAG_SYSTEMSTAFF) {
+        orderDirty_ = true;
+    }
+    if (open_) {
+        open_->step.records.push_back(RecordChange{key, tag, kAbsent});
+        block.SetMark(open_->stamp);
+    }
+    records_.Insert(tag, key, std::move(block));
 }
 
 DocumentState::StoredFrame* DocumentState::Slot(int16_t staff, int measure, int layer, bool create) {
@@ -69,11 +98,6 @@ DocumentState::StoredFrame* DocumentState::Slot(int16_t staff, int measure, int 
     return &measures[size_t(measure) - 1].layers[layer];
 }
 
-const DocumentState::Frame* DocumentState::FindFrame(int16_t staff, int measure, int layer) const {
-    const StoredFrame* slot = const_cast<DocumentState*>(this)->Slot(staff, measure, layer, false);
-    return slot == nullptr || slot->entries.empty() ? nullptr : &slot->entries;
-}
-
 namespace {
 bool SameShape(const DocumentState::Frame& stored, const EXENTRY* entries, size_t count) {
     return stored.size() == count &&
@@ -90,57 +114,111 @@ void DocumentState::WriteFrame(int16_t staff, int measure, int layer, const EXEN
     if (slot == nullptr) {
         return; // nothing stored there and nothing to store
     }
-    const bool sameShape = SameShape(slot->entries, entries, count);
-    if (open_) {
-        JournalFrame(*slot, FrameKey(staff, measure, layer), entries, count, sameShape);
+    const uint64_t key = FrameKey(staff, measure, layer);
+    if (SameShape(slot->entries, entries, count)) {
+        RewriteFrame(*slot, key, entries);
+        return;
     }
-    StoreFrame(*slot, staff, measure, layer, entries, count, sameShape);
+    if (open_) {
+        FrameChange& change = ChangeOf(*slot, key);
+        if (!change.whole) {
+            // The frame as the edit found it: the stored entries with the saved ones put back.
+            Frame before = slot->entries;
+            for (uint32_t k = 0; k < change.count; ++k) {
+                std::memcpy(&before[change.saved[k].index], &change.saved[k].entry, sizeof(EXENTRY));
+            }
+            change.whole = true;
+            change.entries = std::move(before);
+            change.saved = nullptr;
+            change.count = 0;
+        }
+    }
+    StoreFrame(*slot, staff, measure, layer, entries, count, false);
 }
 
-void DocumentState::JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count,
-                                 bool sameShape) {
-    // The stored entries that this write overwrites and the journal does not hold yet: an entry
-    // missing from a kept diff has not changed since the edit began.
+DocumentState::FrameChange& DocumentState::ChangeOf(StoredFrame& slot, uint64_t key) {
     Step& step = open_->step;
-    if (slot.mark != open_->stamp) {
-        slot.mark = open_->stamp;
-        slot.change = uint32_t(step.frames.size());
-        FrameChange& change = step.frames.emplace_back();
-        change.key = key;
-        if (!sameShape) {
-            change.whole = true;
-            change.entries = slot.entries;
-            return;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            if (!SameBytes(slot.entries[i], entries[i])) {
-                change.indexes.push_back(uint16_t(i));
-                change.entries.push_back(slot.entries[i]);
+    if (slot.mark == open_->stamp) {
+        return step.frames[slot.change];
+    }
+    slot.mark = open_->stamp;
+    slot.change = uint32_t(step.frames.size());
+    FrameChange& change = step.frames.emplace_back();
+    change.key = key;
+    return change;
+}
+
+void DocumentState::RewriteFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries) {
+    const size_t count = slot.entries.size();
+    EXENTRY* stored = slot.entries.data();
+    size_t i = 0;
+    while (i < count && SameBytes(stored[i], entries[i])) {
+        ++i;
+    }
+    if (i == count) {
+        return; // written back as it was: nothing to store or journal
+    }
+    // The entries this write overwrites and the change does not hold yet (an entry missing from
+    // the change has not changed since the edit began) follow the ones it holds, in one run of the
+    // step's store, with room for every entry from the first that differs.
+    FrameChange* change = nullptr;
+    SavedEntries* store = nullptr;
+    SavedEntry* saved = nullptr;
+    uint32_t held = 0;
+    bool fresh = true;
+    if (open_) {
+        fresh = slot.mark != open_->stamp;
+        change = &ChangeOf(slot, key);
+        if (change->whole) {
+            change = nullptr;
+        } else {
+            store = &open_->step.savedEntries;
+            held = change->count;
+            SavedEntry* room = store->Room(held + (count - i));
+            saved = change->saved;
+            if (held == 0) {
+                saved = room;
+            } else if (room != saved + held) {
+                std::memcpy(static_cast<void*>(room), saved, held * sizeof(SavedEntry));
+                store->Take(held);
+                saved = room;
             }
         }
-        return;
     }
-    FrameChange& change = step.frames[slot.change];
-    if (change.whole) {
-        return;
-    }
-    if (!sameShape) {
-        Frame before = slot.entries;
-        for (size_t k = 0; k < change.indexes.size(); ++k) {
-            before[change.indexes[k]] = change.entries[k];
+    uint32_t taken = held;
+    for (; i < count; ++i) {
+        if (SameBytes(stored[i], entries[i])) {
+            continue;
         }
-        change.whole = true;
-        change.entries = std::move(before);
-        change.indexes.clear();
-        return;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (!SameBytes(slot.entries[i], entries[i]) &&
-            std::find(change.indexes.begin(), change.indexes.end(), uint16_t(i)) == change.indexes.end()) {
-            change.indexes.push_back(uint16_t(i));
-            change.entries.push_back(slot.entries[i]);
+        if (change != nullptr) {
+            const auto index = uint16_t(i);
+            if (fresh || std::none_of(saved, saved + held,
+                                      [index](const SavedEntry& e) { return e.index == index; })) {
+                saved[taken].index = index;
+                std::memcpy(&saved[taken].entry, &stored[i], sizeof(EXENTRY));
+                ++taken;
+            }
         }
+        std::memcpy(&stored[i], &entries[i], sizeof(EXENTRY));
     }
+    if (change != nullptr) {
+        store->Take(taken - held);
+        change->saved = saved;
+        change->count = taken;
+    }
+}
+
+DocumentState::SavedEntry* DocumentState::SavedEntries::Room(size_t count) {
+    if (blocks_.empty() || capacity_ - used_ < count) {
+        // Blocks stay below the C library's threshold for mapping memory of their own, so the
+        // memory of a freed step serves the next edit instead of being mapped afresh.
+        constexpr size_t kFirstBlock = 16, kLargestBlock = 512;
+        const size_t capacity = std::max(count, std::clamp(capacity_ * 2, kFirstBlock, kLargestBlock));
+        blocks_.push_back(std::make_unique_for_overwrite<SavedEntry[]>(capacity));
+        used_ = 0;
+        capacity_ = capacity;
+    }
+    return blocks_.back().get() + used_;
 }
 
 void DocumentState::StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer,
@@ -201,10 +279,6 @@ void DocumentState::SetNoSave(int16_t staff, int measure, int layer, bool noSave
     }
 }
 
-bool DocumentState::IsNoSave(int16_t staff, int measure, int layer) const {
-    return noSave_.count(FrameKey(staff, measure, layer)) != 0;
-}
-
 void DocumentState::SetMeasureCount(int count) {
     count = std::clamp(count, 0, 32767);
     if (open_ && !open_->step.measureCount) {
@@ -214,44 +288,33 @@ void DocumentState::SetMeasureCount(int count) {
     notation.Reserve(count);
 }
 
-const std::vector<int16_t>& DocumentState::StaffOrder() const {
-    if (orderDirty_) {
-        order_.clear();
-        slotOf_.clear();
-        const RecordLayout& layout = RecordLayout::ForTag(FX_TAG_SYSTEMSTAFF);
-        // System 0's positions as a gap-free run from 0, as the framework reads them.
-        for (int16_t position = 0;; ++position) {
-            const RecordBlock* block = records_.Find(FX_TAG_SYSTEMSTAFF, layout.KeyOf(OtherID(0, position)));
-            if (block == nullptr || block->Size() < sizeof(int16_t)) {
-                break;
-            }
-            int16_t staff = 0;
-            std::memcpy(&staff, block->Data(), sizeof staff);
-            order_.push_back(staff);
+void DocumentState::RebuildOrder() const {
+    order_.clear();
+    slotOf_.clear();
+    const RecordLayout& layout = RecordLayout::ForTag(FX_TAG_SYSTEMSTAFF);
+    // System 0's positions as a gap-free run from 0, as the framework reads them.
+    for (int16_t position = 0;; ++position) {
+        const RecordBlock* block = records_.Find(FX_TAG_SYSTEMSTAFF, layout.KeyOf(OtherID(0, position)));
+        if (block == nullptr || block->Size() < sizeof(int16_t)) {
+            break;
         }
-        for (size_t slot = 0; slot < order_.size(); ++slot) {
-            const int16_t staff = order_[slot];
-            if (staff <= 0) {
-                continue;
-            }
-            if (size_t(staff) >= slotOf_.size()) {
-                slotOf_.resize(size_t(staff) + 1, 0);
-            }
-            if (slotOf_[size_t(staff)] == 0) {
-                slotOf_[size_t(staff)] = int16_t(slot + 1);
-            }
+        int16_t staff = 0;
+        std::memcpy(&staff, block->Data(), sizeof staff);
+        order_.push_back(staff);
+    }
+    for (size_t slot = 0; slot < order_.size(); ++slot) {
+        const int16_t staff = order_[slot];
+        if (staff <= 0) {
+            continue;
         }
-        orderDirty_ = false;
+        if (size_t(staff) >= slotOf_.size()) {
+            slotOf_.resize(size_t(staff) + 1, 0);
+        }
+        if (slotOf_[size_t(staff)] == 0) {
+            slotOf_[size_t(staff)] = int16_t(slot + 1);
+        }
     }
-    return order_;
-}
-
-int16_t DocumentState::SlotOfStaff(int16_t staff) const {
-    StaffOrder();
-    if (staff <= 0 || size_t(staff) >= slotOf_.size()) {
-        return 0;
-    }
-    return slotOf_[size_t(staff)];
+    orderDirty_ = false;
 }
 
 bool DocumentState::StaffExists(int16_t staff) const {
@@ -312,10 +375,14 @@ void DocumentState::Swap(Step& step, bool newestFirst) {
         const auto layer = int(change.key & 0xFF);
         StoredFrame* slot = Slot(staff, measure, layer, true);
         if (!change.whole) {
-            // The frame has the shape it had when the diff was taken: undo and redo are exact.
-            for (size_t k = 0; k < change.indexes.size(); ++k) {
-                if (change.indexes[k] < slot->entries.size()) {
-                    std::swap(slot->entries[change.indexes[k]], change.entries[k]);
+            // The frame has the shape it had when the entries were saved: undo and redo are exact.
+            for (uint32_t k = 0; k < change.count; ++k) {
+                SavedEntry& saved = change.saved[k];
+                if (saved.index < slot->entries.size()) {
+                    EXENTRY now;
+                    std::memcpy(&now, &slot->entries[saved.index], sizeof now);
+                    std::memcpy(&slot->entries[saved.index], &saved.entry, sizeof now);
+                    std::memcpy(&saved.entry, &now, sizeof now);
                 }
             }
             return;

@@ -43,10 +43,28 @@ public:
     /// Stores (or with nullopt removes) a record; journaled while an edit is open.
     void WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlock> block);
     void WriteRecord(fxtag tag, const FXRecordID& id, std::optional<RecordBlock> block);
+    /// WriteRecord for a record that FindRecord has just found: overwrites it with size bytes.
+    void OverwriteRecord(fxtag tag, uint64_t key, const RecordBlock& stored, const void* data, uint32_t size);
+    /// WriteRecord for a key that FindRecord has just found empty.
+    void CreateRecord(fxtag tag, uint64_t key, RecordBlock block);
 
     // --- Frames and entries ------------------------------------------------------------------
-    static uint64_t FrameKey(int16_t staff, int measure, int layer);
-    const Frame* FindFrame(int16_t staff, int measure, int layer) const;
+    static uint64_t FrameKey(int16_t staff, int measure, int layer) {
+        return (uint64_t(uint16_t(staff)) << 40) | (uint64_t(uint32_t(measure)) << 8) |
+               uint64_t(uint8_t(layer));
+    }
+    /// Null when the layer holds no entries.
+    const Frame* FindFrame(int16_t staff, int measure, int layer) const {
+        if (staff < 1 || measure < 1 || layer < 0 || layer >= kLayers || size_t(staff) >= cells_.size()) {
+            return nullptr;
+        }
+        const std::vector<Cell>& measures = cells_[size_t(staff)];
+        if (size_t(measure) > measures.size()) {
+            return nullptr;
+        }
+        const Frame& frame = measures[size_t(measure) - 1].layers[layer].entries;
+        return frame.empty() ? nullptr : &frame;
+    }
     /// Replaces a frame's entries (an empty frame is no frame); journaled; keeps the entry index.
     /// entries must not point into the stored frame.
     void WriteFrame(int16_t staff, int measure, int layer, const EXENTRY* entries, size_t count);
@@ -60,15 +78,28 @@ public:
     EntryPlace PlaceOf(int32_t entnum) const;
     int32_t TakeEntryNumber() { return nextEntnum_++; }
     void SetNoSave(int16_t staff, int measure, int layer, bool noSave);
-    bool IsNoSave(int16_t staff, int measure, int layer) const;
+    bool IsNoSave(int16_t staff, int measure, int layer) const {
+        return !noSave_.empty() && noSave_.count(FrameKey(staff, measure, layer)) != 0;
+    }
 
     int MeasureCount() const { return measureCount_; }
     void SetMeasureCount(int count);
 
     // --- Staff order (system 0, from the 'SOIu' records) --------------------------------------
-    const std::vector<int16_t>& StaffOrder() const;
+    const std::vector<int16_t>& StaffOrder() const {
+        if (orderDirty_) {
+            RebuildOrder();
+        }
+        return order_;
+    }
     /// The 1-based slot of a staff in the score's order, 0 when it has none.
-    int16_t SlotOfStaff(int16_t staff) const;
+    int16_t SlotOfStaff(int16_t staff) const {
+        StaffOrder();
+        if (staff <= 0 || size_t(staff) >= slotOf_.size()) {
+            return 0;
+        }
+        return slotOf_[size_t(staff)];
+    }
     bool StaffExists(int16_t staff) const;
 
     // --- View and selection (not content) ----------------------------------------------------
@@ -82,7 +113,8 @@ public:
     /// The MusicXML file the document was read from, kept so that saving can write it back;
     /// null for a document that was not read from one.
     std::shared_ptr<const musicxml::MusicXmlSource> musicXmlSource;
-    /// Measure numbers, time signatures, pitches: kept for programs, never edited (host/notation.h).
+    /// Measures, tempo, staff sounds, pitches and ties: kept for programs, never edited
+    /// (host/notation.h).
     Notation notation;
 
     // --- Edits -------------------------------------------------------------------------------
@@ -110,21 +142,54 @@ private:
         uint32_t block;
     };
     // A frame's state before the edit. A frame written back with the same entries (the usual
-    // save) keeps only the entries that differ, by index; any other change keeps the whole frame.
+    // save) keeps only the entries that differ, with their indexes, in the step's saved-entry
+    // store; any other change keeps the whole frame.
+    struct SavedEntry {
+        uint16_t index;
+        EXENTRY entry;
+    };
     struct FrameChange {
         uint64_t key;
+        SavedEntry* saved = nullptr; ///< with !whole: the saved entries, in the step's store
+        uint32_t count = 0;          ///< how many
         bool whole = false;
-        Frame entries;                 ///< the whole frame, or the saved entries in index order
-        std::vector<uint16_t> indexes; ///< with !whole: the index of each saved entry
+        Frame entries; ///< with whole: the whole frame
+    };
+    // Room for saved entries, in blocks that never move (a step's changes point into them) and
+    // grow with the edit: a small edit takes a small block, an edit of a whole score a few large
+    // ones.
+    class SavedEntries {
+    public:
+        // Members set here rather than by default initializers, which clang cannot use for
+        // DocumentState's own optional edit before DocumentState is complete.
+        SavedEntries() : used_(0), capacity_(0) {}
+        /// Room for at least count entries after the last one taken; valid until the next Room.
+        SavedEntry* Room(size_t count);
+        /// Takes count entries of the room, which the caller has filled.
+        void Take(size_t count) { used_ += count; }
+
+    private:
+        std::vector<std::unique_ptr<SavedEntry[]>> blocks_;
+        size_t used_;     // in the last block
+        size_t capacity_; // of the last block
     };
     // The states an edit overwrote. Undo and cancel swap them back newest first, redo oldest first,
     // so a key journaled twice (deleted and created again) comes back right either way. Deques:
     // an edit of a million records grows them without copying or doubling them.
     struct Step {
+        // Moved, never copied: the undo and redo stacks move steps when they grow (the deques'
+        // moves can only fail for want of memory).
+        Step() = default;
+        Step(Step&&) noexcept = default;
+        Step& operator=(Step&&) noexcept = default;
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
         std::string name;
         std::deque<RecordChange> records;
         std::deque<RecordBlock> blocks;
         std::deque<FrameChange> frames;
+        SavedEntries savedEntries;
         std::optional<int> measureCount;
     };
     struct OpenEdit {
@@ -142,11 +207,18 @@ private:
     };
     /// The frame slot of a staff, measure and layer; null outside the stored range unless create.
     StoredFrame* Slot(int16_t staff, int measure, int layer, bool create);
-    /// sameShape: the entries carry the stored frame's entry numbers in order (see WriteFrame).
+    /// Replaces the frame's entries; sameShape: they carry the stored frame's entry numbers in
+    /// order, so the entry index stays as it is.
     void StoreFrame(StoredFrame& slot, int16_t staff, int measure, int layer, const EXENTRY* entries,
                     size_t count, bool sameShape);
-    void JournalFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries, size_t count, bool sameShape);
+    /// Overwrites the entries that differ, of a frame written back with the stored frame's entry
+    /// numbers in order; journaled while an edit is open.
+    void RewriteFrame(StoredFrame& slot, uint64_t key, const EXENTRY* entries);
+    /// The frame's change in the open edit, made on its first write there.
+    FrameChange& ChangeOf(StoredFrame& slot, uint64_t key);
     void Swap(Step& step, bool newestFirst);
+    /// Reads the staff order and the slot of each staff from the 'SOIu' records.
+    void RebuildOrder() const;
 
     uint16_t id_;
     RecordStore records_;

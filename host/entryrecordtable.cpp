@@ -13,43 +13,25 @@ void EntryRecordTable::Cover(uint32_t entries) {
     occupiedWords_.resize((occupied_.size() + 63) / 64, 0);
 }
 
-uint32_t EntryRecordTable::LowerBound(const Run& run, uint32_t rest) const {
-    const Item* first = items_.data() + run.offset;
-    uint32_t low = 0, high = run.count;
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (first[mid].rest < rest) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    return low;
-}
-
-RecordBlock* EntryRecordTable::Find(uint64_t key) {
-    const uint32_t entry = EntryOf(key);
-    if (entry >= runs_.size()) {
-        return nullptr;
-    }
-    const Run& run = runs_[entry];
-    Item* first = items_.data() + run.offset;
-    const auto rest = uint32_t(key);
-    // Most entries hold a record per note: a short scan beats the search.
-    const uint32_t from = run.count > 8 ? LowerBound(run, rest) : 0;
-    for (uint32_t i = from; i < run.count; ++i) {
-        if (first[i].rest >= rest) {
-            return first[i].rest == rest ? &first[i].block : nullptr;
-        }
-    }
-    return nullptr;
-}
-
 uint32_t EntryRecordTable::Allocate(uint32_t capacityClass) {
     std::vector<uint32_t>& free = free_[capacityClass];
     if (!free.empty()) {
         const uint32_t offset = free.back();
         free.pop_back();
+        return offset;
+    }
+    // A larger free slot is split in halves down to the class asked for, the upper halves kept
+    // free: runs that grew and were emptied again (an edit undone) serve the small runs of the
+    // next edit instead of leaving the table to grow on every round.
+    for (uint32_t larger = capacityClass + 1; larger < free_.size(); ++larger) {
+        if (free_[larger].empty()) {
+            continue;
+        }
+        const uint32_t offset = free_[larger].back();
+        free_[larger].pop_back();
+        for (uint32_t half = larger; half > capacityClass; --half) {
+            free_[half - 1].push_back(offset + (uint32_t(1) << (half - 1)));
+        }
         return offset;
     }
     const auto offset = uint32_t(items_.size());

@@ -11,6 +11,7 @@
 
 #include "host/recordblock.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -35,10 +36,40 @@ public:
     /// Widens the covered range to [0, entries); never narrows it.
     void Cover(uint32_t entries);
     size_t Count() const { return count_; }
+    /// Record slots held, used or free.
+    size_t Slots() const { return items_.size(); }
 
     /// Null when absent or not covered.
-    RecordBlock* Find(uint64_t key);
+    RecordBlock* Find(uint64_t key) {
+        const uint32_t entry = EntryOf(key);
+        if (entry >= runs_.size()) {
+            return nullptr;
+        }
+        const Run run = runs_[entry];
+        Item* first = items_.data() + run.offset;
+        const auto rest = uint32_t(key);
+        // An entry's increments usually run from 0 without a gap: increment i is item i.
+        if (const uint32_t guess = rest >> 16; guess < run.count && first[guess].rest == rest) {
+            return &first[guess].block;
+        }
+        // Most entries hold a record per note: a short scan beats the search.
+        const uint32_t from = run.count > 8 ? LowerBound(run, rest) : 0;
+        for (uint32_t i = from; i < run.count; ++i) {
+            if (first[i].rest >= rest) {
+                return first[i].rest == rest ? &first[i].block : nullptr;
+            }
+        }
+        return nullptr;
+    }
     const RecordBlock* Find(uint64_t key) const { return const_cast<EntryRecordTable*>(this)->Find(key); }
+    /// The largest rest of a key stored for a covered entry (its last record), or nullopt.
+    std::optional<uint32_t> LastRest(uint32_t entry) const {
+        const Run run = runs_[entry];
+        if (run.count == 0) {
+            return std::nullopt;
+        }
+        return items_[run.offset + run.count - 1].rest;
+    }
     /// Stores a record under a covered key that is not stored yet.
     RecordBlock* Insert(uint64_t key, RecordBlock&& block);
     /// Whether a record was removed.
@@ -91,7 +122,19 @@ private:
     static_assert(sizeof(Run) == 8);
 
     /// The index in the run of the first item whose rest is not below rest.
-    uint32_t LowerBound(const Run& run, uint32_t rest) const;
+    uint32_t LowerBound(const Run& run, uint32_t rest) const {
+        const Item* first = items_.data() + run.offset;
+        uint32_t low = 0, high = run.count;
+        while (low < high) {
+            const uint32_t mid = (low + high) / 2;
+            if (first[mid].rest < rest) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return low;
+    }
     uint32_t Allocate(uint32_t capacityClass);
     void Free(uint32_t offset, uint32_t capacityClass);
 
@@ -101,11 +144,11 @@ private:
     /// The last entry at or before from that has records.
     std::optional<uint32_t> LastOccupied(uint32_t from) const;
 
-    std::vector<Run> runs_;               // by entry number
-    std::vector<Item> items_;             // the runs' slots, used or free
-    std::vector<uint32_t> free_[32];      // free slots by capacity class
-    std::vector<uint64_t> occupied_;      // a bit per entry: it has records
-    std::vector<uint64_t> occupiedWords_; // a bit per word of occupied_: it is not zero
+    std::vector<Run> runs_;                      // by entry number
+    std::vector<Item> items_;                    // the runs' slots, used or free
+    std::array<std::vector<uint32_t>, 32> free_; // free slots by capacity class
+    std::vector<uint64_t> occupied_;             // a bit per entry: it has records
+    std::vector<uint64_t> occupiedWords_;        // a bit per word of occupied_: it is not zero
     size_t count_ = 0;
 };
 

@@ -1,8 +1,17 @@
 #include "host/frameleases.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TVX_FRAME_BLOCKS_NOT_KEPT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TVX_FRAME_BLOCKS_NOT_KEPT 1
+#endif
+#endif
 
 namespace tvxhost {
 
@@ -10,12 +19,56 @@ namespace {
 // Entries follow the frame, at an offset that keeps them aligned as the frame is.
 constexpr size_t kEntriesOffset =
     (sizeof(EXTGF2005a) + alignof(EXTGF2005a) - 1) / alignof(EXTGF2005a) * alignof(EXTGF2005a);
+
+size_t Hash(const EXTGF2005a* frame) {
+    // Blocks are at least 16-byte aligned: the low bits carry nothing.
+    return size_t((uintptr_t(frame) >> 4) * 0x9E3779B97F4A7C15ull);
+}
 } // namespace
+
+FrameLeases::~FrameLeases() {
+    for (std::vector<void*>& blocks : kept_) {
+        for (void* block : blocks) {
+            std::free(block);
+        }
+    }
+}
+
+uint32_t FrameLeases::SizeClass(size_t count) {
+    return count <= 1 ? 0 : uint32_t(std::bit_width(count - 1));
+}
+
+void* FrameLeases::TakeBlock(size_t count) {
+    const uint32_t sizeClass = SizeClass(count);
+#ifndef TVX_FRAME_BLOCKS_NOT_KEPT
+    if (sizeClass < kClasses && !kept_[sizeClass].empty()) {
+        void* block = kept_[sizeClass].back();
+        kept_[sizeClass].pop_back();
+        return block;
+    }
+#endif
+    // A block of the whole class, so that any frame of the class can reuse it.
+    const size_t room = sizeClass < kClasses ? size_t(1) << sizeClass : count;
+    return std::malloc(kEntriesOffset + room * sizeof(EXENTRY));
+}
+
+void FrameLeases::GiveBlock(void* block, size_t count) {
+#ifndef TVX_FRAME_BLOCKS_NOT_KEPT
+    const uint32_t sizeClass = SizeClass(count);
+    if (sizeClass < kClasses && kept_[sizeClass].size() < kKeptPerClass) {
+        kept_[sizeClass].push_back(block);
+        return;
+    }
+#else
+    (void)count;
+#endif
+    std::free(block);
+}
 
 EXTGF2005a* FrameLeases::Issue(const Lease& lease, int16_t instList, int16_t slot, bool noSave,
                                const EXENTRY* entries) {
     const size_t count = lease.entryCount > 0 ? size_t(lease.entryCount) : 0;
-    void* memory = std::malloc(kEntriesOffset + count * sizeof(EXENTRY));
+    void* memory = TakeBlock(count);
     if (memory == nullptr) {
         return nullptr;
     }
@@ -32,35 +85,96 @@ EXTGF2005a* FrameLeases::Issue(const Lease& lease, int16_t instList, int16_t slo
     if (count > 0) {
         std::memcpy(frame->entries, entries, count * sizeof(EXENTRY));
     }
-    live_.emplace(frame, lease);
+    if ((used_ + 1) * 2 > slots_.size()) {
+        Grow();
+    }
+    const size_t mask = slots_.size() - 1;
+    Slot* reuse = nullptr;
+    // A block just handed out is not live, so the probe ends at an empty slot.
+    for (size_t i = Hash(frame) & mask;; i = (i + 1) & mask) {
+        Slot& candidate = slots_[i];
+        if (candidate.frame == nullptr) {
+            if (reuse == nullptr) {
+                reuse = &candidate;
+                ++used_;
+            }
+            break;
+        }
+        if (candidate.frame == Erased() && reuse == nullptr) {
+            reuse = &candidate;
+        }
+    }
+    reuse->frame = frame;
+    reuse->lease = lease;
+    ++live_;
     return frame;
 }
 
+FrameLeases::Slot* FrameLeases::FindSlot(const EXTGF2005a* frame) const {
+    if (slots_.empty() || frame == nullptr || frame == Erased()) {
+        return nullptr;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(frame) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.frame == nullptr) {
+            return nullptr;
+        }
+        if (slot.frame == frame) {
+            return const_cast<Slot*>(&slot);
+        }
+    }
+}
+
+void FrameLeases::Grow() {
+    // At most half full after the rehash; freed slots are dropped on the way.
+    size_t capacity = 16;
+    while (capacity < (live_ + 1) * 4) {
+        capacity *= 2;
+    }
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{nullptr, Lease{}});
+    used_ = live_;
+    const size_t mask = capacity - 1;
+    for (const Slot& slot : old) {
+        if (!Holds(slot)) {
+            continue;
+        }
+        size_t i = Hash(slot.frame) & mask;
+        while (slots_[i].frame != nullptr) {
+            i = (i + 1) & mask;
+        }
+        slots_[i] = slot;
+    }
+}
+
 const FrameLeases::Lease* FrameLeases::Find(const EXTGF2005a* frame) const {
-    auto it = live_.find(frame);
-    return it == live_.end() ? nullptr : &it->second;
+    const Slot* slot = FindSlot(frame);
+    return slot != nullptr ? &slot->lease : nullptr;
 }
 
 bool FrameLeases::WasFreed(const EXTGF2005a* frame) const {
-    return live_.count(frame) == 0 &&
+    return FindSlot(frame) == nullptr &&
            std::find(recentlyFreed_.begin(), recentlyFreed_.end(), frame) != recentlyFreed_.end();
 }
 
 bool FrameLeases::Release(EXTGF2005a* frame) {
-    auto it = live_.find(frame);
-    if (it == live_.end()) {
+    Slot* slot = FindSlot(frame);
+    if (slot == nullptr) {
         return false;
     }
-    live_.erase(it);
+    const size_t count = slot->lease.entryCount > 0 ? size_t(slot->lease.entryCount) : 0;
+    slot->frame = Erased();
+    --live_;
     recentlyFreed_[nextFreed_++ % recentlyFreed_.size()] = frame;
-    std::free(frame);
+    GiveBlock(frame, count);
     return true;
 }
 
 void FrameLeases::Orphan(uint16_t document) {
-    for (auto& [frame, lease] : live_) {
-        if (document == 0 || lease.document == document) {
-            lease.document = 0;
+    for (Slot& slot : slots_) {
+        if (Holds(slot) && (document == 0 || slot.lease.document == document)) {
+            slot.lease.document = 0;
         }
     }
 }

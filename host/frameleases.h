@@ -1,14 +1,19 @@
-// The frames FX_LoadTGF has handed out and not yet taken back. Each frame is one malloc'd block
-// (the frame followed by its entries) that the plug-in owns until FX_FreeTGF; the host remembers
-// where it came from, so that a save goes back to the same staff, measure and layer, and a frame
-// freed twice (or never handed out) is told apart from a live one.
+// The frames FX_LoadTGF has handed out and not yet taken back. Each frame is one block (the frame
+// followed by its entries) that the plug-in owns until FX_FreeTGF; the host remembers where it
+// came from, so that a save goes back to the same staff, measure and layer, and a frame freed
+// twice (or never handed out) is told apart from a live one.
+//
+// A plug-in loads and frees frames by the ten thousand in one run, a few at a time: freed blocks
+// are kept for the next frames of their size class instead of going back to the heap, and the live
+// frames are found by address in a flat table. Built with AddressSanitizer every block goes back
+// to the heap, so that a plug-in's use of a freed frame is still reported.
 #pragma once
 
 #include "kit/fxtypes.h"
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 namespace tvxhost {
 
@@ -22,7 +27,14 @@ public:
         int16_t entryCount; ///< as handed out
     };
 
-    /// A new frame with count entries copied from entries; registered as live.
+    FrameLeases() = default;
+    FrameLeases(const FrameLeases&) = delete;
+    FrameLeases& operator=(const FrameLeases&) = delete;
+    /// Frees the kept blocks; live frames stay the plug-in's.
+    ~FrameLeases();
+
+    /// A new frame with count entries copied from entries; registered as live. Null when memory
+    /// runs out.
     EXTGF2005a* Issue(const Lease& lease, int16_t instList, int16_t slot, bool noSave,
                       const EXENTRY* entries);
     const Lease* Find(const EXTGF2005a* frame) const;
@@ -31,13 +43,33 @@ public:
     bool WasFreed(const EXTGF2005a* frame) const;
     /// Frees a live frame; false when it is not live.
     bool Release(EXTGF2005a* frame);
-    size_t LiveCount() const { return live_.size(); }
+    size_t LiveCount() const { return live_; }
     /// Detaches the live frames of a closed document (document 0: of every document); they can
     /// still be freed but no longer saved.
     void Orphan(uint16_t document);
 
 private:
-    std::unordered_map<const EXTGF2005a*, Lease> live_;
+    struct Slot {
+        const EXTGF2005a* frame; ///< null: never used; Erased(): freed
+        Lease lease;
+    };
+    static const EXTGF2005a* Erased() { return reinterpret_cast<const EXTGF2005a*>(uintptr_t(1)); }
+    static bool Holds(const Slot& slot) { return slot.frame != nullptr && slot.frame != Erased(); }
+    /// The slot of a live frame; null when it is not live.
+    Slot* FindSlot(const EXTGF2005a* frame) const;
+    void Grow();
+
+    /// A block for a frame of count entries, and its return.
+    static uint32_t SizeClass(size_t count);
+    void* TakeBlock(size_t count);
+    void GiveBlock(void* block, size_t count);
+
+    std::vector<Slot> slots_; // size a power of two, or empty
+    size_t live_ = 0;
+    size_t used_ = 0;                           // live and erased
+    static constexpr uint32_t kClasses = 16;    // up to 2^15 entries: every frame the host makes
+    static constexpr size_t kKeptPerClass = 64; // a few cells' worth, never a document's
+    std::array<std::vector<void*>, kClasses> kept_;
     std::array<const EXTGF2005a*, 256> recentlyFreed_{}; // a ring, newest at nextFreed_ - 1
     size_t nextFreed_ = 0;
 };

@@ -23,16 +23,17 @@ namespace tvxhost::fx {
 
 namespace {
 
+// The host, found once when the library loads: every FX_ call starts from it.
+Host& gHost = Host::Instance();
+
 DocumentState* Current() {
-    Document* document = Host::Instance().CurrentDocument();
-    return document != nullptr ? &document->State() : nullptr;
+    return gHost.CurrentState();
 }
 
 // The document whose edit is open; the host allows one open edit at a time.
 DocumentState* EditingDocument() {
-    Host& host = Host::Instance();
-    for (uint16_t id : host.DocumentIds()) {
-        DocumentState& state = host.FindDocument(id)->State();
+    for (uint16_t id : gHost.DocumentIds()) {
+        DocumentState& state = gHost.FindDocument(id)->State();
         if (state.EditOpen()) {
             return &state;
         }
@@ -80,6 +81,37 @@ bool IsKnownMenuCommand(uint32_t code) {
                        [code](const char* c) { return MakeFxTag(c[0], c[1], c[2], c[3]) == code; });
 }
 
+// Copies a record's bytes into the caller's buffer; most records are a few bytes.
+inline void CopyOut(void* buffer, const uint8_t* data, uint32_t size) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    if (size >= 8 && size <= 16) {
+        // Two eight-byte moves that overlap in the middle.
+        uint64_t head, tail;
+        std::memcpy(&head, data, 8);
+        std::memcpy(&tail, data + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+        return;
+    }
+    std::memcpy(out, data, size);
+}
+
+// Copies a loaded record out: its size only for a null buffer.
+[[gnu::noinline]] fxbool Answer(fxtag tag, const RecordBlock& answer, void* buffer, uint32_t* size) {
+    if (buffer == nullptr) {
+        *size = answer.Size();
+        return 1;
+    }
+    if (*size < answer.Size()) {
+        ReportMisuse("FX_LoadEData", "buffer of " + std::to_string(*size) + " bytes for a record of " +
+                                         std::to_string(answer.Size()) + " bytes of " + TagName(tag));
+        return 0;
+    }
+    std::memcpy(buffer, answer.Data(), answer.Size());
+    *size = answer.Size();
+    return 1;
+}
+
 fxbool StartEdit(const char* function, std::string name) {
     DocumentState* document = Current();
     if (document == nullptr) {
@@ -93,18 +125,21 @@ fxbool StartEdit(const char* function, std::string name) {
     return 1;
 }
 
-} // namespace
+// The refusals of a load, kept out of the way of the loads that succeed.
+[[gnu::cold, gnu::noinline]] fxbool RefuseLoad(const std::string& rule) {
+    ReportMisuse("FX_LoadEData", rule);
+    return 0;
+}
 
-fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t version) {
+// Any load: the tag's layout, the caller's buffer, older layouts.
+[[gnu::noinline]] fxbool LoadRecord(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t version) {
     if (id == nullptr || size == nullptr) {
-        ReportMisuse("FX_LoadEData", "null record ID or size");
-        return 0;
+        return RefuseLoad("null record ID or size");
     }
     const RecordLayout& layout = RecordLayout::ForTag(tag);
     const std::optional<uint32_t> needed = layout.SizeFor(version);
     if (buffer != nullptr && needed && *size < *needed) {
-        ReportMisuse("FX_LoadEData", WrongSize(tag, version, *size, *needed));
-        return 0;
+        return RefuseLoad(WrongSize(tag, version, *size, *needed));
     }
     DocumentState* document = Current();
     if (document == nullptr) {
@@ -115,23 +150,35 @@ fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t 
         return 0;
     }
     // Most loads see the stored block as it is; only older forms are converted.
-    std::optional<RecordBlock> converted;
     if (!layout.SameInVersion(version)) {
-        converted = layout.ToVersion(*stored, version);
+        return Answer(tag, layout.ToVersion(*stored, version), buffer, size);
     }
-    const RecordBlock& answer = converted ? *converted : *stored;
-    if (buffer == nullptr) {
-        *size = answer.Size();
-        return 1;
+    return Answer(tag, *stored, buffer, size);
+}
+
+} // namespace
+
+fxbool FX_LoadEData(fxtag tag, void* id, void* buffer, uint32_t* size, uint32_t version) {
+    // Nearly every load is a performance record of the current document into a buffer of its size:
+    // found and copied without a call. Everything else, and every refusal, takes the general road.
+    constexpr uint32_t kPerformanceSize = sizeof(FXPerformanceRecord);
+    if (tag == FX_TAG_PERFORMANCE && id != nullptr && buffer != nullptr && size != nullptr &&
+        *size >= kPerformanceSize) {
+        if (DocumentState* document = gHost.CurrentState()) {
+            const RecordBlock* stored = nullptr;
+            if (document->Records().FindInEntryTable(tag, kPerformanceLayout.KeyOf(ReadId(id)), &stored)) {
+                if (stored == nullptr) {
+                    return 0;
+                }
+                if (stored->Size() == kPerformanceSize) {
+                    CopyOut(buffer, stored->Data(), kPerformanceSize);
+                    *size = kPerformanceSize;
+                    return 1;
+                }
+            }
+        }
     }
-    if (*size < answer.Size()) {
-        ReportMisuse("FX_LoadEData", "buffer of " + std::to_string(*size) + " bytes for a record of " +
-                                         std::to_string(answer.Size()) + " bytes of " + TagName(tag));
-        return 0;
-    }
-    std::memcpy(buffer, answer.Data(), answer.Size());
-    *size = answer.Size();
-    return 1;
+    return LoadRecord(tag, id, buffer, size, version);
 }
 
 fxbool FX_SaveEData(fxtag tag, const void* id, const void* buffer, uint32_t size, uint32_t version) {
@@ -152,6 +199,11 @@ fxbool FX_SaveEData(fxtag tag, const void* id, const void* buffer, uint32_t size
     const RecordBlock* stored = document->FindRecord(tag, key);
     if (stored == nullptr) {
         return 0;
+    }
+    if (layout.SameInVersion(version) && layout.SizeFor(version)) {
+        // The caller's bytes are the stored layout: they go in as they are.
+        document->OverwriteRecord(tag, key, *stored, buffer, size);
+        return 1;
     }
     document->WriteRecord(tag, key, layout.FromVersion(buffer, size, version, stored));
     return 1;
@@ -175,7 +227,7 @@ fxbool FX_CreateEData(fxtag tag, void* id, const void* buffer, uint32_t size, ui
     if (!key || document->FindRecord(tag, *key) != nullptr) {
         return 0;
     }
-    document->WriteRecord(tag, *key, layout.FromVersion(buffer, size, version, nullptr));
+    document->CreateRecord(tag, *key, layout.FromVersion(buffer, size, version, nullptr));
     const FXRecordID assigned = layout.IdOf(*key);
     std::memcpy(id, assigned.bytes, sizeof assigned.bytes);
     return 1;
@@ -235,8 +287,8 @@ EXTGF2005a* FX_LoadTGF(int16_t instList, int16_t slot, int16_t measure, int16_t 
     const DocumentState::Frame* stored = document->FindFrame(staff, measure, layer);
     const auto count = int16_t(stored != nullptr ? stored->size() : 0);
     const FrameLeases::Lease lease{document->Id(), staff, measure, layer, count};
-    return Host::Instance().Leases().Issue(lease, instList, slot, document->IsNoSave(staff, measure, layer),
-                                           stored != nullptr ? stored->data() : nullptr);
+    return gHost.Leases().Issue(lease, instList, slot, document->IsNoSave(staff, measure, layer),
+                                stored != nullptr ? stored->data() : nullptr);
 }
 
 fxbool FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
@@ -244,7 +296,7 @@ fxbool FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
         ReportMisuse("FX_SaveTGF", "null frame");
         return 0;
     }
-    FrameLeases& leases = Host::Instance().Leases();
+    FrameLeases& leases = gHost.Leases();
     const FrameLeases::Lease* lease = leases.Find(frame);
     if (lease == nullptr) {
         ReportMisuse("FX_SaveTGF", leases.WasFreed(frame) ? "frame saved after it was freed"
@@ -255,7 +307,11 @@ fxbool FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
         ReportMisuse("FX_SaveTGF", "frame has the no-save marker");
         return 0;
     }
-    Document* owner = Host::Instance().FindDocument(lease->document);
+    // Frames are saved to the current document, nearly always.
+    Document* owner = gHost.CurrentDocument();
+    if (owner == nullptr || owner->State().Id() != lease->document) {
+        owner = gHost.FindDocument(lease->document);
+    }
     if (owner == nullptr) {
         ReportMisuse("FX_SaveTGF", "frame of a closed document");
         return 0;
@@ -281,7 +337,9 @@ fxbool FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
             return 0;
         }
     }
-    document.WriteFrame(lease->staff, lease->measure, lease->layer, frame->entries, storedCount);
+    if (storedCount > 0) { // an empty layer written back empty changes nothing
+        document.WriteFrame(lease->staff, lease->measure, lease->layer, frame->entries, storedCount);
+    }
     return 1;
 }
 
@@ -290,7 +348,7 @@ fxbool FX_FreeTGF(EXTGF2005a* frame, uint32_t) {
         ReportMisuse("FX_FreeTGF", "null frame");
         return 0;
     }
-    FrameLeases& leases = Host::Instance().Leases();
+    FrameLeases& leases = gHost.Leases();
     if (!leases.Release(frame)) {
         ReportMisuse("FX_FreeTGF",
                      leases.WasFreed(frame) ? "frame freed twice" : "frame not handed out by FX_LoadTGF");
@@ -333,7 +391,7 @@ int16_t FX_InstToSlot(int16_t staff, int16_t instList, uint32_t) {
 }
 
 fxbool FX_GetCurERegions(uint32_t* scratch, EREGION* selection, EREGION* whole, uint32_t) {
-    Document* document = Host::Instance().CurrentDocument();
+    Document* document = gHost.CurrentDocument();
     if (scratch != nullptr) {
         *scratch = 0;
     }
@@ -350,7 +408,7 @@ fxbool FX_RedrawMusic(const EREGION* region, uint32_t) {
     if (Current() == nullptr) {
         return 0;
     }
-    Host::Instance().NoteRedraw(region != nullptr ? *region : EREGION{});
+    gHost.NoteRedraw(region != nullptr ? *region : EREGION{});
     return 1;
 }
 
@@ -410,7 +468,7 @@ fxbool FX_AutoNumberedName_UTF16(int16_t textID, int16_t staff, uint16_t* buffer
         ReportMisuse("FX_AutoNumberedName_UTF16", "no buffer (capacity " + std::to_string(capacity) + ")");
         return 0;
     }
-    Document* document = Host::Instance().CurrentDocument();
+    Document* document = gHost.CurrentDocument();
     if (document == nullptr || textID <= 0) {
         return 0;
     }
@@ -432,7 +490,7 @@ fxbool FX_GetTolvexPathMac(int16_t folderKind, TvxPathSpec2012* pathRecord, uint
     if (folderKind != 8 && folderKind != 16) {
         return 0;
     }
-    const std::string folder = Host::Instance().Folder(folderKind);
+    const std::string folder = gHost.Folder(folderKind);
     const size_t slash = folder.rfind('/');
     if (folder.empty() || slash == std::string::npos) {
         return 0;
@@ -454,7 +512,7 @@ fxbool FX_FontNumToName(int16_t fontNum, char* buffer, int32_t capacity, uint32_
         ReportMisuse("FX_FontNumToName", "no buffer (capacity " + std::to_string(capacity) + ")");
         return 0;
     }
-    const std::optional<std::string> name = Host::Instance().Fonts().NameOf(fontNum);
+    const std::optional<std::string> name = gHost.Fonts().NameOf(fontNum);
     if (!name || name->size() + 1 > size_t(capacity)) {
         return 0;
     }
@@ -466,12 +524,12 @@ int16_t FX_FontNameToNum(const char* name, uint32_t) {
     if (name == nullptr) {
         return -1;
     }
-    return Host::Instance().Fonts().NumberOf(name);
+    return gHost.Fonts().NumberOf(name);
 }
 
 fxbool FX_SetDefaultMusicFont(int16_t fontNum, int16_t size, uint16_t effects, uint32_t) {
     DocumentState* document = Current();
-    if (document == nullptr || !Host::Instance().Fonts().NameOf(fontNum)) {
+    if (document == nullptr || !gHost.Fonts().NameOf(fontNum)) {
         return 0;
     }
     document->defaultMusicFont = FontChoice{fontNum, size, effects};
@@ -496,12 +554,12 @@ fxbool FX_GetCurrentWindowInfo(TVXWINDOWINFO* info, uint32_t) {
 }
 
 fxbool FX_ExecuteMenuItem(uint32_t commandCode, uint32_t) {
-    Host::Instance().NoteMenuCommand(commandCode);
+    gHost.NoteMenuCommand(commandCode);
     return IsKnownMenuCommand(commandCode) ? 1 : 0;
 }
 
 fxbool FX_ScrollTo(int32_t measure, int16_t staff, uint32_t) {
-    Host::Instance().NoteScroll(measure, staff);
+    gHost.NoteScroll(measure, staff);
     DocumentState* document = Current();
     if (document == nullptr || measure < 1 || measure > document->MeasureCount() ||
         !document->StaffExists(staff)) {

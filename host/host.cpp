@@ -13,8 +13,6 @@ namespace tvxhost {
 struct Host::State {
     uint32_t version = FX_VERSION_12;
     std::vector<std::unique_ptr<Document>> documents; // in opening order
-    // Every FX_ call asks for it: the pointer is kept instead of an ID to search for.
-    Document* currentDocument = nullptr;
     uint16_t nextId = 1;
     std::map<int16_t, std::string> folders;
     FontTable fonts;
@@ -38,7 +36,7 @@ void Host::Reset() {
     s.version = FX_VERSION_12;
     s.documents.clear();
     s.leases.Orphan(0);
-    s.currentDocument = nullptr;
+    MakeCurrent(nullptr);
     s.nextId = 1;
     s.folders.clear();
     s.fonts.Reset();
@@ -60,7 +58,7 @@ Document& Host::NewDocument() {
     State& s = *state_;
     const uint16_t id = s.nextId++;
     s.documents.push_back(std::make_unique<Document>(id));
-    s.currentDocument = s.documents.back().get();
+    MakeCurrent(s.documents.back().get());
     return *s.documents.back();
 }
 
@@ -71,11 +69,11 @@ bool Host::CloseDocument(uint16_t id) {
     if (it == s.documents.end()) {
         return false;
     }
-    const bool wasCurrent = it->get() == s.currentDocument;
+    const bool wasCurrent = it->get() == currentDocument_;
     s.documents.erase(it);
     s.leases.Orphan(id);
     if (wasCurrent) {
-        s.currentDocument = s.documents.empty() ? nullptr : s.documents.back().get();
+        MakeCurrent(s.documents.empty() ? nullptr : s.documents.back().get());
     }
     return true;
 }
@@ -89,8 +87,9 @@ Document* Host::FindDocument(uint16_t id) {
     return nullptr;
 }
 
-Document* Host::CurrentDocument() {
-    return state_->currentDocument;
+void Host::MakeCurrent(Document* document) {
+    currentDocument_ = document;
+    currentState_ = document != nullptr ? &document->State() : nullptr;
 }
 
 bool Host::SetCurrentDocument(uint16_t id) {
@@ -98,7 +97,7 @@ bool Host::SetCurrentDocument(uint16_t id) {
     if (document == nullptr) {
         return false;
     }
-    state_->currentDocument = document;
+    MakeCurrent(document);
     return true;
 }
 

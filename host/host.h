@@ -15,6 +15,7 @@
 
 namespace tvxhost {
 
+class DocumentState;
 class FontTable;
 class FrameLeases;
 
@@ -33,7 +34,11 @@ public:
     Document& NewDocument();
     /// False for an unknown ID. Closing the current document makes the last opened one current.
     bool CloseDocument(uint16_t id);
-    Document* CurrentDocument(); ///< null when none is open
+    /// Null when none is open. Every FX_ call asks for it: inline, a member of its own.
+    Document* CurrentDocument() { return currentDocument_; }
+    /// Host-internal: the current document's state, null when none is open (one load fewer on
+    /// the FX_ calls' road than through the document).
+    DocumentState* CurrentState() { return currentState_; }
     bool SetCurrentDocument(uint16_t id);
     Document* FindDocument(uint16_t id);
     std::vector<uint16_t> DocumentIds() const;
@@ -69,6 +74,10 @@ private:
     Host();
     struct State;
     std::unique_ptr<State> state_;
+    void MakeCurrent(Document* document);
+
+    Document* currentDocument_ = nullptr;
+    DocumentState* currentState_ = nullptr;
 };
 
 } // namespace tvxhost

@@ -31,6 +31,25 @@ int Pitch::MidiKey() const {
     return key >= 0 && key <= 127 ? key : -1;
 }
 
+Transposition StaffSound::TranspositionAt(int measure, int32_t pos) const {
+    Transposition inForce;
+    for (const TranspositionChange& change : transpositions) {
+        if (std::tie(change.measure, change.pos) > std::tie(measure, pos)) {
+            break;
+        }
+        inForce = change.transposition;
+    }
+    return inForce;
+}
+
+const MidiInstrument& StaffSound::Instrument(int index) const {
+    static const MidiInstrument kDefault;
+    if (instruments.empty()) {
+        return kDefault;
+    }
+    return index >= 0 && size_t(index) < instruments.size() ? instruments[size_t(index)] : instruments[0];
+}
+
 void Notation::Reserve(int count) {
     while (int(measures_.size()) < count) {
         measures_.push_back(Measure{std::to_string(measures_.size() + 1), TimeSignature{}});
@@ -74,6 +93,55 @@ void Notation::SetTime(int measure, TimeSignature time) {
     }
     Reserve(measure);
     measures_[size_t(measure - 1)].time = time;
+}
+
+int32_t Notation::Length(int measure) const {
+    if (measure < 1 || measure > int(measures_.size())) {
+        return 0;
+    }
+    const Measure& m = measures_[size_t(measure - 1)];
+    return m.length > 0 ? m.length : int32_t(m.time.beats) * m.time.BeatUnits();
+}
+
+void Notation::SetLength(int measure, int32_t length) {
+    if (measure < 1) {
+        return;
+    }
+    Reserve(measure);
+    measures_[size_t(measure - 1)].length = std::max<int32_t>(length, 0);
+}
+
+void Notation::SetTempo(const TempoMark& mark) {
+    const auto at =
+        std::lower_bound(tempi_.begin(), tempi_.end(), mark, [](const TempoMark& a, const TempoMark& b) {
+            return std::tie(a.measure, a.pos) < std::tie(b.measure, b.pos);
+        });
+    if (at != tempi_.end() && at->measure == mark.measure && at->pos == mark.pos) {
+        *at = mark;
+    } else {
+        tempi_.insert(at, mark);
+    }
+}
+
+const StaffSound& Notation::Sound(int16_t staff) const {
+    static const StaffSound kDefault;
+    if (staff < 1 || size_t(staff) > sounds_.size()) {
+        return kDefault;
+    }
+    return sounds_[size_t(staff - 1)];
+}
+
+void Notation::SetSound(int16_t staff, StaffSound sound) {
+    if (staff < 1) {
+        return;
+    }
+    if (sounds_.size() < size_t(staff)) {
+        sounds_.resize(size_t(staff));
+    }
+    if (sound.instruments.empty()) {
+        sound.instruments.push_back(MidiInstrument{});
+    }
+    sounds_[size_t(staff - 1)] = std::move(sound);
 }
 
 namespace {

@@ -1,10 +1,14 @@
 // What the host keeps of a score besides its records and frames, for the programs that show and
-// play it: how the file numbers its measures, the time signature in force in each, and each note's
-// pitch and the dynamics in force at it. The tool never reaches these (they are not in the FX_
-// interface) and no edit changes them, so they are not journaled and not part of the digest.
+// play it: how the file numbers its measures, the time signature in force in each and how long
+// each is, the tempo marks, how each staff sounds (its part's MIDI instrument and transposition),
+// and each note's pitch, ties, instrument and the dynamics in force at it. The tool never reaches
+// these (they are not in the FX_ interface) and no edit changes them, so they are not journaled
+// and not part of the digest.
 //
-// A document built through the host API has the defaults: measures numbered by their ordinal, 4/4,
-// notes without a pitch at dynamics 100. A MusicXML read fills them from the file.
+// A document built through the host API has the defaults: measures numbered by their ordinal, 4/4
+// and as long as their time signature, 120 quarters a minute, every staff its own part on General
+// MIDI program 0 (a piano) with the channel left to the player, notes without a pitch or ties at
+// dynamics 100. A MusicXML read fills them from the file.
 //
 // Owned by its document (through its state). Main thread only.
 #pragma once
@@ -40,11 +44,65 @@ struct Pitch {
     int MidiKey() const;
 };
 
-/// What a note carries besides its entry: its pitch and the dynamics in force at it (the
-/// <sound dynamics> percentage, 100 when none is given), which its velocity is relative to.
+/// What a note carries besides its entry: its pitch, its ties, which of its staff's instruments
+/// plays it, and the dynamics in force at it (the <sound dynamics> percentage, 100 when none is
+/// given), which its velocity is relative to.
 struct NoteFacts {
     Pitch pitch;
+    bool tieStart = false; ///< tied into a later note of the same pitch
+    bool tieStop = false;  ///< tied from an earlier one
+    int8_t instrument = 0; ///< index into the staff's StaffSound::instruments
     double dynamics = 100;
+};
+
+/// How written pitches sound: semitones from written to sounding (<transpose> chromatic plus 12
+/// for each octave-change), and whether each note is doubled an octave below (-1) or above (+1).
+struct Transposition {
+    int16_t semitones = 0;
+    int8_t doubled = 0;
+    bool operator==(const Transposition&) const = default;
+};
+
+/// One instrument of a part as MIDI plays it (<midi-instrument>), in MIDI's own terms.
+struct MidiInstrument {
+    int8_t channel = -1;   ///< 0..15 (the file's 1..16 less one); -1 when the file names none
+    uint8_t program = 0;   ///< 0..127, General MIDI (the file's 1..128 less one)
+    uint8_t volume = 100;  ///< controller 7: the file's percentage of 127; MIDI's 100 when not given
+    uint8_t pan = 64;      ///< controller 10: 0 left, 64 centre, 127 right (from -90..90 degrees)
+    int8_t unpitched = -1; ///< the key an unpitched note of this instrument sounds; -1 none given
+    bool operator==(const MidiInstrument&) const = default;
+};
+
+/// A transposition that takes effect at a place in a staff and holds until the next.
+struct TranspositionChange {
+    int measure = 1;
+    int32_t pos = 0;
+    Transposition transposition;
+    bool operator==(const TranspositionChange&) const = default;
+};
+
+/// How a staff sounds: its part's instruments in the file's order (the first is the staff's own
+/// sound: its channel, program, volume and pan), whether the part is percussion (played on MIDI
+/// channel 10), which part it belongs to (staves of one part share the part's channel) and the
+/// transpositions in force from their places on.
+struct StaffSound {
+    std::vector<MidiInstrument> instruments = {MidiInstrument{}}; ///< never empty
+    bool percussion = false;
+    int16_t part = 0; ///< from 1, in score order; 0: the staff is a part of its own
+    std::vector<TranspositionChange> transpositions; ///< in score order; none: not transposed
+    /// The transposition in force at a place of the staff.
+    Transposition TranspositionAt(int measure, int32_t pos) const;
+    /// An instrument by index; the first for an index the part does not have.
+    const MidiInstrument& Instrument(int index) const;
+    bool operator==(const StaffSound&) const = default;
+};
+
+/// A tempo mark: from this place of the score on, so many quarter notes a minute.
+struct TempoMark {
+    int measure = 1;
+    int32_t pos = 0;
+    double quartersPerMinute = 120;
+    bool operator==(const TempoMark&) const = default;
 };
 
 class Notation {
@@ -62,6 +120,20 @@ public:
     /// The time signature in force in the measure (4/4 unless set or outside the measures).
     TimeSignature Time(int measure) const;
     void SetTime(int measure, TimeSignature time);
+    /// How long the measure is in host units: as far as the file fills it (a pickup is shorter
+    /// than its time signature), else as long as its time signature; 0 outside the measures.
+    int32_t Length(int measure) const;
+    /// Sets the length the file fills; 0 goes back to the time signature's.
+    void SetLength(int measure, int32_t length);
+
+    /// The tempo marks in score order; none: 120 quarters a minute throughout.
+    const std::vector<TempoMark>& Tempi() const { return tempi_; }
+    /// Adds a mark, or replaces the one at the same place.
+    void SetTempo(const TempoMark& mark);
+
+    /// How a staff sounds; the defaults for a staff that was given none.
+    const StaffSound& Sound(int16_t staff) const;
+    void SetSound(int16_t staff, StaffSound sound);
 
     /// The facts of a note by entry and note ID; null when none were set.
     const NoteFacts* Note(int32_t entnum, int16_t noteID) const;
@@ -72,14 +144,17 @@ private:
     struct Measure {
         std::string number;
         TimeSignature time;
+        int32_t length = 0; ///< 0: the time signature's
     };
     struct KeyedNote {
         int32_t entnum = 0;
         int16_t noteID = 0;
         NoteFacts facts;
     };
-    std::vector<Measure> measures_; // [measure - 1]
-    std::vector<KeyedNote> notes_;  // sorted by (entnum, noteID)
+    std::vector<Measure> measures_;  // [measure - 1]
+    std::vector<KeyedNote> notes_;   // sorted by (entnum, noteID)
+    std::vector<TempoMark> tempi_;   // sorted by (measure, pos)
+    std::vector<StaffSound> sounds_; // [staff - 1]
 };
 
 } // namespace tvxhost

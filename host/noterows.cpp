@@ -195,6 +195,9 @@ std::vector<NoteRow> NoteRows(const Document& document) {
                         row.noteId = entry.notes[i].noteID;
                         if (const NoteFacts* facts = notation.Note(row.entry, row.noteId)) {
                             row.pitch = facts->pitch;
+                            row.tieStart = facts->tieStart;
+                            row.tieStop = facts->tieStop;
+                            row.instrument = facts->instrument;
                             row.dynamics = facts->dynamics;
                         }
                         if (const std::optional<PerfValues> perf =

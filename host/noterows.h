@@ -39,6 +39,9 @@ struct NoteRow {
     int16_t note = 0;        ///< index within the entry
     int16_t noteId = 0;
     Pitch pitch;           ///< step 0 when the document has none for the note
+    bool tieStart = false; ///< tied into a later note of the same pitch
+    bool tieStop = false;  ///< tied from an earlier one
+    int8_t instrument = 0; ///< which of the staff's instruments plays it (Notation::Sound)
     double dynamics = 100; ///< the dynamics in force at the note, percent
     bool record = false;   ///< the note has a performance record
     int16_t velocity = 0;  ///< 0 without a record, as start and end

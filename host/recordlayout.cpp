@@ -11,7 +11,6 @@ namespace tvxhost {
 namespace {
 using Kind = RecordLayout::Kind;
 // Constant-initialized: looking a layout up costs no guard checks.
-constexpr RecordLayout kPerformance(Kind::Fixed, sizeof(FXPerformanceRecord), true, 0);
 constexpr RecordLayout kHumanPlayback(Kind::Fixed, sizeof(FXHumanPlaybackPrefsRecord), false, 0);
 constexpr RecordLayout kGeneralPrefs(Kind::Fixed, sizeof(FXGeneralPrefsRecord), false, 0);
 constexpr RecordLayout kStaff(Kind::Staff, sizeof(FXStaffRecord136), false, 0);
@@ -25,12 +24,10 @@ constexpr RecordLayout kRawText(Kind::RawText, 0, false, 0);
 constexpr RecordLayout kFree(Kind::Free, 0, false, 0);
 } // namespace
 
-const RecordLayout& RecordLayout::ForTag(fxtag tag) {
-    // Performance records are asked for far more often than all the others together.
-    if (tag == FX_TAG_PERFORMANCE) {
-        return kPerformance;
-    }
+const RecordLayout& RecordLayout::ForOtherTag(fxtag tag) {
     switch (tag) {
+    case FX_TAG_PERFORMANCE:
+        return kPerformanceLayout;
     case FX_TAG_HUMANPLAYBACK:
         return kHumanPlayback;
     case FX_TAG_GENERALPREFS:
@@ -54,33 +51,6 @@ const RecordLayout& RecordLayout::ForTag(fxtag tag) {
         return kRawText;
     }
     return kFree;
-}
-
-uint64_t RecordLayout::KeyOf(const FXRecordID& id) const {
-    uint16_t parts[4];
-    std::memcpy(parts, id.bytes, sizeof parts);
-    if (entryDetail_) {
-        int32_t entnum = 0;
-        std::memcpy(&entnum, id.bytes, sizeof entnum);
-        // Biased so that signed entry numbers order as numbers.
-        return (uint64_t(uint32_t(entnum) ^ 0x80000000u) << 32) | (uint64_t(parts[2]) << 16) | parts[3];
-    }
-    return (uint64_t(parts[0]) << 48) | (uint64_t(parts[1]) << 32) | (uint64_t(parts[2]) << 16) | parts[3];
-}
-
-FXRecordID RecordLayout::IdOf(uint64_t key) const {
-    FXRecordID id{};
-    if (entryDetail_) {
-        const int32_t entnum = int32_t(uint32_t(key >> 32) ^ 0x80000000u);
-        const uint16_t inci = uint16_t(key >> 16), unused = uint16_t(key);
-        std::memcpy(id.bytes, &entnum, 4);
-        std::memcpy(id.bytes + 4, &inci, 2);
-        std::memcpy(id.bytes + 6, &unused, 2);
-        return id;
-    }
-    const uint16_t parts[4] = {uint16_t(key >> 48), uint16_t(key >> 32), uint16_t(key >> 16), uint16_t(key)};
-    std::memcpy(id.bytes, parts, sizeof parts);
-    return id;
 }
 
 RecordBlock RecordLayout::ToVersion(const RecordBlock& stored, uint32_t version) const {

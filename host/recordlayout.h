@@ -7,6 +7,7 @@
 #include "kit/fxrecords.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -28,9 +29,33 @@ public:
     /// The layout of a tag; unknown tags get the item-and-increment shape and any block size.
     static const RecordLayout& ForTag(fxtag tag);
 
-    /// The ordering key of an ID: IDs compare part by part as the family shapes them.
-    uint64_t KeyOf(const FXRecordID& id) const;
-    FXRecordID IdOf(uint64_t key) const;
+    /// The ordering key of an ID: IDs compare part by part as the family shapes them. Entry
+    /// details: the entry number biased so that signed numbers order as numbers, in the high half.
+    uint64_t KeyOf(const FXRecordID& id) const {
+        uint16_t parts[4];
+        std::memcpy(parts, id.bytes, sizeof parts);
+        if (entryDetail_) {
+            uint32_t entnum = 0;
+            std::memcpy(&entnum, id.bytes, sizeof entnum);
+            return (uint64_t(entnum ^ 0x80000000u) << 32) | (uint64_t(parts[2]) << 16) | parts[3];
+        }
+        return (uint64_t(parts[0]) << 48) | (uint64_t(parts[1]) << 32) | (uint64_t(parts[2]) << 16) |
+               parts[3];
+    }
+    FXRecordID IdOf(uint64_t key) const {
+        FXRecordID id{};
+        if (entryDetail_) {
+            const uint32_t entnum = uint32_t(key >> 32) ^ 0x80000000u;
+            const uint16_t rest[2] = {uint16_t(key >> 16), uint16_t(key)};
+            std::memcpy(id.bytes, &entnum, sizeof entnum);
+            std::memcpy(id.bytes + 4, rest, sizeof rest);
+            return id;
+        }
+        const uint16_t parts[4] = {uint16_t(key >> 48), uint16_t(key >> 32), uint16_t(key >> 16),
+                                   uint16_t(key)};
+        std::memcpy(id.bytes, parts, sizeof parts);
+        return id;
+    }
     std::span<const IdField> Fields() const { return {fields_, size_t(fieldCount_)}; }
 
     /// The block size a caller of this version must pass; nullopt when any size goes.
@@ -77,11 +102,23 @@ public:
           fieldCount_(entryDetail ? 3 : 4) {}
 
 private:
+    /// Every tag but the performance records'.
+    static const RecordLayout& ForOtherTag(fxtag tag);
+
     Kind kind_;
     uint32_t size_;
     bool entryDetail_;
     IdField fields_[4];
     int fieldCount_;
 };
+
+/// Performance records: asked for far more often than all the others together, so their layout is
+/// found without a call.
+inline constexpr RecordLayout kPerformanceLayout(RecordLayout::Kind::Fixed, sizeof(FXPerformanceRecord), true,
+                                                 0);
+
+inline const RecordLayout& RecordLayout::ForTag(fxtag tag) {
+    return tag == FX_TAG_PERFORMANCE ? kPerformanceLayout : ForOtherTag(tag);
+}
 
 } // namespace tvxhost

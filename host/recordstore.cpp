@@ -83,10 +83,7 @@ bool RecordStore::Tagged::ForEachIn(uint64_t low, uint64_t high, const Visit& vi
     return true;
 }
 
-RecordStore::Tagged* RecordStore::Lookup(fxtag tag) const {
-    if (lastTable_ != nullptr && lastTag_ == tag) {
-        return lastTable_;
-    }
+RecordStore::Tagged* RecordStore::LookupOther(fxtag tag) const {
     auto it = tables_.find(tag);
     if (it == tables_.end()) {
         return nullptr;
@@ -96,11 +93,7 @@ RecordStore::Tagged* RecordStore::Lookup(fxtag tag) const {
     return lastTable_;
 }
 
-const RecordBlock* RecordStore::Find(fxtag tag, uint64_t key) const {
-    return const_cast<RecordStore*>(this)->FindMutable(tag, key);
-}
-
-RecordBlock* RecordStore::FindMutable(fxtag tag, uint64_t key) {
+RecordBlock* RecordStore::FindOther(fxtag tag, uint64_t key) {
     Tagged* table = Lookup(tag);
     if (table == nullptr) {
         return nullptr;
@@ -112,8 +105,8 @@ RecordBlock* RecordStore::FindMutable(fxtag tag, uint64_t key) {
 }
 
 RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
-    Tagged* table = Lookup(tag);
     if (!block) {
+        Tagged* table = Lookup(tag);
         if (table == nullptr) {
             return nullptr;
         }
@@ -124,6 +117,15 @@ RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock
         }
         return nullptr;
     }
+    if (RecordBlock* stored = FindMutable(tag, key)) {
+        *stored = std::move(*block);
+        return stored;
+    }
+    return Insert(tag, key, std::move(*block));
+}
+
+RecordBlock* RecordStore::Insert(fxtag tag, uint64_t key, RecordBlock&& block) {
+    Tagged* table = Lookup(tag);
     if (table == nullptr) {
         // Map nodes are stable, so the cached pointer stays valid.
         table = &tables_.try_emplace(tag, RecordLayout::ForTag(tag)).first->second;
@@ -134,18 +136,10 @@ RecordBlock* RecordStore::Set(fxtag tag, uint64_t key, std::optional<RecordBlock
         EntryRecordTable& entries = *table->entries;
         const uint32_t entry = EntryRecordTable::EntryOf(key);
         if (entries.Covers(key) || (entry < 0x80000000u && table->CoverEntry(entry))) {
-            if (RecordBlock* stored = entries.Find(key)) {
-                *stored = std::move(*block);
-                return stored;
-            }
-            return entries.Insert(key, std::move(*block));
+            return entries.Insert(key, std::move(block));
         }
     }
-    if (RecordBlock* stored = table->index.Find(key)) {
-        *stored = std::move(*block);
-        return stored;
-    }
-    RecordBlock* stored = &table->ordered.emplace(key, std::move(*block)).first->second;
+    RecordBlock* stored = &table->ordered.emplace(key, std::move(block)).first->second;
     table->index.Put(key, stored);
     return stored;
 }
@@ -170,6 +164,20 @@ std::optional<uint64_t> RecordStore::Next(fxtag tag, uint64_t key) const {
 
 std::optional<uint64_t> RecordStore::AssignNumbers(fxtag tag, uint64_t key) const {
     const Tagged* table = Lookup(tag);
+    constexpr uint64_t kInci = 0xFFFFull << 16;
+    if (table != nullptr && table->entries != nullptr && table->entries->Covers(key) &&
+        (key & kInci) == kInci && (key & 0xFFFF) != 0xFFFF) {
+        // A new increment of a host entry (the usual request): the entry's records are its run of
+        // the entry table, and the new one follows the last of them, as the field walk below finds.
+        uint64_t number = 0;
+        if (const std::optional<uint32_t> last = table->entries->LastRest(EntryRecordTable::EntryOf(key))) {
+            number = (uint64_t(*last) >> 16) + 1;
+        }
+        if (number >= 0xFFFF) {
+            return std::nullopt;
+        }
+        return (key & ~kInci) | (number << 16);
+    }
     uint64_t prefixMask = 0; // bits of the fields already settled
     for (const IdField& field : RecordLayout::ForTag(tag).Fields()) {
         const uint64_t fieldMask = ((1ull << field.bits) - 1) << field.shift;

@@ -25,10 +25,32 @@ class RecordStore {
 public:
     using Visit = std::function<bool(uint64_t key, const RecordBlock& block)>;
 
-    const RecordBlock* Find(fxtag tag, uint64_t key) const;
-    RecordBlock* FindMutable(fxtag tag, uint64_t key);
+    const RecordBlock* Find(fxtag tag, uint64_t key) const {
+        return const_cast<RecordStore*>(this)->FindMutable(tag, key);
+    }
+    /// The lookup of a run of one entry-detail tag: when the tag is the one asked for last and the
+    /// key lies in its entry table, sets found (null when absent) and answers true without a call;
+    /// otherwise false, and the caller uses Find.
+    bool FindInEntryTable(fxtag tag, uint64_t key, const RecordBlock** found) const {
+        if (lastTable_ != nullptr && lastTag_ == tag && lastTable_->entries != nullptr &&
+            lastTable_->entries->Covers(key)) [[likely]] {
+            *found = lastTable_->entries->Find(key);
+            return true;
+        }
+        return false;
+    }
+    RecordBlock* FindMutable(fxtag tag, uint64_t key) {
+        // Most lookups are runs of one entry-detail tag: the table found last, its entry table.
+        if (lastTable_ != nullptr && lastTag_ == tag && lastTable_->entries != nullptr &&
+            lastTable_->entries->Covers(key)) [[likely]] {
+            return lastTable_->entries->Find(key);
+        }
+        return FindOther(tag, key);
+    }
     /// Stores or, with nullopt, removes the record. Returns the stored block (null when removed).
     RecordBlock* Set(fxtag tag, uint64_t key, std::optional<RecordBlock> block);
+    /// Set for a key that holds no record. Returns the stored block.
+    RecordBlock* Insert(fxtag tag, uint64_t key, RecordBlock&& block);
     /// The first stored key above key, or nullopt.
     std::optional<uint64_t> Next(fxtag tag, uint64_t key) const;
     /// Replaces every assignable 0xFFFF field of key by the next free number, field by field:
@@ -56,7 +78,11 @@ private:
         KeyIndex index;                            // over ordered
         std::unique_ptr<EntryRecordTable> entries; // entry-detail tags only
     };
-    Tagged* Lookup(fxtag tag) const;
+    Tagged* Lookup(fxtag tag) const {
+        return lastTable_ != nullptr && lastTag_ == tag ? lastTable_ : LookupOther(tag);
+    }
+    Tagged* LookupOther(fxtag tag) const;
+    RecordBlock* FindOther(fxtag tag, uint64_t key);
 
     std::map<fxtag, Tagged> tables_;
     // The table found last: most calls come in runs on one tag.

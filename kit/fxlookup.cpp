@@ -26,18 +26,15 @@ void* Lookup(void* library, const char* name) {
     return dlsym(RTLD_DEFAULT, name);
 }
 
-} // namespace
-
-void TvxKitStartup() {
-    if (gResolved) {
-        return;
-    }
+// The resolving itself, kept out of line so that the check every forwarding call makes stays a
+// test and a jump.
+[[gnu::noinline]] void Resolve() {
     gResolved = true;
     gResolvedCount = 0;
     // The stand-in host's library, when loaded; the lookup never loads it itself.
     void* library = dlopen("libtolvexhost.so", RTLD_LAZY | RTLD_NOLOAD);
 #define TVX_FX_RESOLVE(ret, name, params, args)                                                              \
-    gTable.name = reinterpret_cast<ret(*) params>(Lookup(library, #name));                                  \
+    gTable.name = reinterpret_cast<ret(*) params>(Lookup(library, #name));                                   \
     gResolvedCount += gTable.name != nullptr;
     TVX_FX_FUNCTIONS(TVX_FX_RESOLVE)
 #undef TVX_FX_RESOLVE
@@ -46,7 +43,20 @@ void TvxKitStartup() {
     }
 }
 
-int TvxKitResolvedCount() { return gResolvedCount; }
+inline void EnsureResolved() {
+    if (!gResolved) [[unlikely]] {
+        Resolve();
+    }
+}
+} // namespace
+
+void TvxKitStartup() {
+    EnsureResolved();
+}
+
+int TvxKitResolvedCount() {
+    return gResolvedCount;
+}
 
 void TvxKitReset() {
     gTable = HostTable{};
@@ -55,13 +65,15 @@ void TvxKitReset() {
 }
 
 namespace {
-template <typename T> T TvxZero() { return T{}; }
+template <typename T> T TvxZero() {
+    return T{};
+}
 } // namespace
 
 // The forwarding functions: a missing host function answers a zero value.
 #define TVX_FX_FORWARD(ret, name, params, args)                                                              \
     ret name params {                                                                                        \
-        TvxKitStartup();                                                                                     \
+        EnsureResolved();                                                                                    \
         if (gTable.name == nullptr) {                                                                        \
             return TvxZero<ret>();                                                                           \
         }                                                                                                    \

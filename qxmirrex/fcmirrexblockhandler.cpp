@@ -13,19 +13,35 @@
 
 FCMirrexBlockHandler::FCMirrexBlockHandler() = default;
 
+namespace {
+// What the first tests of the matching rule look at: a pair can match only where both agree.
+struct Place {
+    int32_t pos;
+    bool grace;
+    bool operator==(const Place&) const = default;
+};
+
+Place PlaceOf(const FCNoteEntry* entry) {
+    return Place{entry->GetMeasurePos(), entry->GetGraceNote()};
+}
+} // namespace
+
 bool FCMirrexBlockHandler::Execute() {
     FCMusicRegion region;
     region.SetCurrentSelection();
     bool result = false;
     std::vector<FCNoteEntry*> sources, targets;
+    std::vector<Place> sourcePlaces, targetPlaces;
     for (int measure = region.GetStartMeasure(); measure <= region.GetEndMeasure(); ++measure) {
         FCNoteEntryCell sourceCell(measure, _sourceStaff);
         sourceCell.Load();
         sources.clear();
+        sourcePlaces.clear();
         for (int s = 0; s < sourceCell.GetCount(); ++s) {
             FCNoteEntry* source = sourceCell.GetItemAt(s);
             if (source != nullptr && source->IsNote()) {
                 sources.push_back(source);
+                sourcePlaces.push_back(PlaceOf(source));
             }
         }
         for (int slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
@@ -38,16 +54,20 @@ bool FCMirrexBlockHandler::Execute() {
             targetCell.Load();
             // Which targets take part does not depend on the source: decided once per cell.
             targets.clear();
+            targetPlaces.clear();
             for (int t = 0; t < targetCell.GetCount(); ++t) {
                 FCNoteEntry* target = targetCell.GetItemAt(t);
                 if (target != nullptr && target->IsNote() && region.IsEntryPosWithin(target)) {
                     targets.push_back(target);
+                    targetPlaces.push_back(PlaceOf(target));
                 }
             }
+            // Every pair in cell order; a pair whose grace flags or positions differ fails the
+            // matching rule before it touches anything, so only the others are handed to it.
             bool cellChanged = false;
-            for (FCNoteEntry* source : sources) {
-                for (FCNoteEntry* target : targets) {
-                    if (HandleEntries(source, target)) {
+            for (size_t s = 0; s < sources.size(); ++s) {
+                for (size_t t = 0; t < targets.size(); ++t) {
+                    if (sourcePlaces[s] == targetPlaces[t] && HandleEntries(sources[s], targets[t])) {
                         cellChanged = true;
                     }
                 }

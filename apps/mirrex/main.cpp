@@ -4,6 +4,7 @@
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
+#include "apps/mirrex/rendercommand.h"
 #include "apps/mirrex/synccommand.h"
 
 #include <CLI/CLI.hpp>
@@ -137,6 +138,25 @@ int main(int argc, char** argv) {
     sync->add_flag("--timings", timings, "Print how long each phase of the run took, on standard error");
     staves->add_option("--prefs-dir", host.prefsDir, "Folder for both host folders")->option_text("DIR");
 
+    RenderRequest render;
+    CLI::App* renderCommand =
+        app.add_subcommand("render", "Play the score's performance data into an audio file or a MIDI file");
+    renderCommand->add_option("FILE", render.file, "MusicXML score (.musicxml, .xml or .mxl)")->required();
+    renderCommand->add_option("-o,--output", render.output, "The file to write: .wav, .flac or .mid")
+        ->option_text("OUT")
+        ->required();
+    renderCommand
+        ->add_option("--measures", render.measures,
+                     "Measures by the file's numbers, @N for the N-th (default: every measure)")
+        ->option_text("A[-B]");
+    renderCommand
+        ->add_option("--staves", render.staves,
+                     "Slots, runs of slots and staff names, comma-separated "
+                     "(default: every staff)")
+        ->option_text("LIST");
+    renderCommand->add_option("--soundfont", render.soundFont, "General MIDI SoundFont (default: TimGM6mb)")
+        ->option_text("SF2");
+
     const auto isCommand = [&app](const std::string& name) {
         for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
             if (command->get_name() == name) {
@@ -147,7 +167,7 @@ int main(int argc, char** argv) {
     };
     if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1])) {
         std::cerr << "mirrex: unknown command \"" << argv[1]
-                  << "\"; the commands are demo, staves, dump and sync (mirrex --help)\n";
+                  << "\"; the commands are demo, staves, dump, sync and render (mirrex --help)\n";
         return kExitUsage;
     }
     try {
@@ -192,6 +212,9 @@ int main(int argc, char** argv) {
 
     if (dump->parsed()) {
         return RunDump(file, json); // the dump needs no dialog, so no display either
+    }
+    if (renderCommand->parsed()) {
+        return RunRender(render); // nor does a render
     }
     ChoosePlatform();
     qInstallMessageHandler(FilterPlatformNotices);

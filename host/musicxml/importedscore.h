@@ -40,10 +40,11 @@ struct ImportedGroup {
 };
 
 /// How the file numbers a measure and the time signature in force at its start, taken from the
-/// first part that has the measure.
+/// first part that has the measure, and how far any part's time cursor went in it.
 struct ImportedMeasure {
     std::string number;
     TimeSignature time;
+    int32_t length = 0;
 };
 
 struct ImportedScore {
@@ -53,8 +54,13 @@ struct ImportedScore {
     int measureCount = 0;
     std::vector<ImportedMeasure> measures; ///< [measure - 1], measureCount of them
     std::vector<ImportedFrame> frames;
-    /// The pitch of each note of the reader's note table, by the same index.
-    std::vector<Pitch> pitches;
+    /// The pitch, ties and instrument of each note of the reader's note table, by the same index
+    /// (the dynamics in force are the note source's).
+    std::vector<NoteFacts> facts;
+    /// How each staff sounds, staff number i + 1 at index i.
+    std::vector<StaffSound> sounds;
+    /// The tempo marks in score order, one per place (the first part to mark a place wins).
+    std::vector<TempoMark> tempi;
 };
 
 } // namespace tvxhost::musicxml

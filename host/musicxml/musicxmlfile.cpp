@@ -143,7 +143,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
     for (size_t i = 0; i < score.measures.size(); ++i) {
         notation.SetMeasureNumber(int(i + 1), score.measures[i].number);
         notation.SetTime(int(i + 1), score.measures[i].time);
+        notation.SetLength(int(i + 1), score.measures[i].length);
     }
+    for (const TempoMark& mark : score.tempi)
+        notation.SetTempo(mark);
+    for (size_t i = 0; i < score.sounds.size(); ++i)
+        notation.SetSound(int16_t(i + 1), score.sounds[i]);
     for (const musicxml::ImportedFrame& frame : score.frames) {
         for (const musicxml::ImportedEntry& entry : frame.entries) {
             NewEntry added;
@@ -170,9 +175,9 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                 note.entnum = entnum;
                 note.noteID = int16_t(k + 1);
                 const musicxml::Rational& base = note.dynamicsBase;
-                notation.SetNote(
-                    entnum, note.noteID,
-                    NoteFacts{score.pitches[entry.notes[k]], double(base.Num()) / double(base.Den())});
+                NoteFacts facts = score.facts[entry.notes[k]];
+                facts.dynamics = double(base.Num()) / double(base.Den());
+                notation.SetNote(entnum, note.noteID, facts);
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,
                                                                PerfValues{note.read.start, note.read.end,
                                                                           note.read.velocity, 0})) {

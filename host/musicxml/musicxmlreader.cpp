@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -24,6 +25,10 @@ constexpr int kMaxMeasures = std::numeric_limits<int16_t>::max();
 // Divisions and <sound> dynamics keep numerator and denominator below 2^31, so that every
 // playback value written over them can be computed, and read back, exactly (in 128 bits).
 constexpr int64_t kMaxReferencePart = int64_t(1) << 31;
+// Quarter notes a minute: a tempo outside these is brought to the nearer, so that a score cannot
+// ask for days of sound.
+constexpr double kMinTempo = 1;
+constexpr double kMaxTempo = 1000;
 constexpr const char* kNameFontPrefix = "^fontTxt(Times New Roman,4096)^size(12)^nfx(0)";
 
 bool Is(const pugi::xml_node& node, const char* name) {
@@ -163,6 +168,9 @@ struct BodyPart {
     int staves = 1;
     int16_t firstStaff = 0;
     bool listed = false;
+    /// The part's instruments from its <score-part>, in the file's order, and their ids.
+    std::vector<MidiInstrument> instruments = {MidiInstrument{}};
+    std::vector<std::string> instrumentIds;
 };
 
 class ReadSession {
@@ -193,7 +201,15 @@ private:
     bool ReadPart(const BodyPart& part);
     bool ReadNote(const pugi::xml_node& note);
     void ReadTime(const pugi::xml_node& attributes);
+    bool ReadTranspositions(const pugi::xml_node& attributes);
+    bool ReadInstruments(const pugi::xml_node& scorePart, BodyPart* part);
+    bool ReadMidiValue(const pugi::xml_node& parent, const char* name, int64_t low, int64_t high, int* out);
     bool ScanSounds(const pugi::xml_node& subtree);
+    /// The metronome mark of a <direction> in quarter notes a minute; nullopt when it has none that
+    /// gives a rate.
+    std::optional<double> MetronomeTempo(const pugi::xml_node& direction) const;
+    bool MarkTempo(const pugi::xml_node& at, double quartersPerMinute);
+    void NoteMeasureEnd();
     bool ParseDecimalOf(const pugi::xml_node& node, const char* what, Rational* out);
     /// duration: the node's <duration> child when the caller has found it already.
     bool DurationOf(const pugi::xml_node& node, Rational* quarters) {
@@ -213,17 +229,23 @@ private:
     std::vector<NoteSource>* notes_;
     std::vector<BodyPart> parts_;
     std::unordered_map<std::string, size_t> partById_;
+    int16_t partCount_ = 0;
+    std::map<std::pair<int, int32_t>, double> tempi_; // by (measure, pos); the first part's wins
 
     // State of the part being read.
     const BodyPart* part_ = nullptr;
     std::optional<Rational> divisions_;
     Rational base_ = Rational(100);
+    std::optional<double> soundTempo_; // a <sound tempo> in the element being scanned
+    bool sawUnpitched_ = false;
+    std::vector<std::vector<TranspositionChange>> transpositions_; // per staff of the part
     TimeSignature time_;
     bool definesMeasure_ = false;                  // this part is the first with the current measure
     std::vector<std::vector<std::string>> voices_; // per staff of the part, in order of appearance
     int measureIndex_ = 0;
     std::string measureNumber_;
     Rational cursor_;
+    Rational measureEnd_; // the furthest the cursor went in this measure
     Rational lastNoteStart_;
     std::vector<int> measureFrames_; // (staff of part, layer) -> frame index, -1 when none yet
     int lastFrame_ = -1;             // the entry the previous <note> made or joined
@@ -252,6 +274,9 @@ bool ReadSession::Run(char* scratch, size_t size) {
     for (const BodyPart& part : parts_)
         if (!ReadPart(part))
             return false;
+    score_->tempi.reserve(tempi_.size());
+    for (const auto& [place, rate] : tempi_)
+        score_->tempi.push_back(TempoMark{place.first, place.second, rate});
     for (ImportedFrame& frame : score_->frames)
         std::stable_sort(frame.entries.begin(), frame.entries.end(),
                          [](const ImportedEntry& a, const ImportedEntry& b) { return a.pos < b.pos; });
@@ -337,8 +362,13 @@ int16_t ReadSession::AllocateStaves(int count, const std::string& name, std::vec
         return 0;
     }
     std::string raw = MusicXmlReader::RawTextName(name);
-    for (int i = 0; i < count; ++i)
+    ++partCount_;
+    for (int i = 0; i < count; ++i) {
         score_->staffNames.push_back(count == 1 ? raw : std::string());
+        StaffSound sound;
+        sound.part = partCount_;
+        score_->sounds.push_back(std::move(sound));
+    }
     // The staves of one multi-staff part carry its name as a group that stands for one instrument.
     if (count > 1) {
         GroupDraft group;
@@ -373,6 +403,8 @@ bool ReadSession::LayOutStaves(const pugi::xml_node& partList) {
             if (found != partById_.end()) {
                 parts_[found->second].firstStaff = first;
                 parts_[found->second].listed = true;
+                if (!ReadInstruments(child, &parts_[found->second]))
+                    return false;
             }
         } else if (Is(child, "part-group")) {
             std::string type = std::string(Trimmed(child.attribute("type").value()));
@@ -482,6 +514,14 @@ bool ReadSession::ScanSounds(const pugi::xml_node& subtree) {
                                       std::string(dynamics.value()) + "\"");
                 base_ = *value;
             }
+            pugi::xml_attribute tempo = node.attribute("tempo");
+            if (tempo) {
+                std::optional<Rational> value = Rational::ParseDecimal(tempo.value());
+                if (!value)
+                    return FailAt(node, "the tempo of a <sound> is not a number: \"" +
+                                            std::string(tempo.value()) + "\" in " + PartLabel());
+                soundTempo_ = double(value->Num()) / double(value->Den());
+            }
         }
         if (node.first_child()) {
             node = node.first_child();
@@ -528,6 +568,8 @@ bool ReadSession::ReadPart(const BodyPart& part) {
     base_ = Rational(100);
     time_ = TimeSignature{};
     voices_.assign(size_t(part.staves), {});
+    transpositions_.assign(size_t(part.staves), {});
+    sawUnpitched_ = false;
     measureIndex_ = 0;
     for (pugi::xml_node measure = part.node.child("measure"); measure;
          measure = measure.next_sibling("measure")) {
@@ -542,6 +584,7 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                 measureNumber_.empty() ? std::to_string(measureIndex_) : measureNumber_, time_});
         }
         cursor_ = Rational(0);
+        measureEnd_ = Rational(0);
         lastNoteStart_ = Rational(0);
         measureFrames_.assign(size_t(part.staves) * kMaxLayers, -1);
         lastFrame_ = lastEntry_ = -1;
@@ -560,9 +603,13 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                     return FailAt(child, "a time position the host cannot hold in " + PartLabel());
                 // A backup past the start of the measure stops at its start.
                 cursor_ = moved->IsNegative() ? Rational(0) : *moved;
+                NoteMeasureEnd();
             } else {
-                if (Is(child, "attributes"))
+                if (Is(child, "attributes")) {
                     ReadTime(child);
+                    if (!ReadTranspositions(child))
+                        return false;
+                }
                 if (Is(child, "attributes"))
                     for (pugi::xml_node div = child.child("divisions"); div;
                          div = div.next_sibling("divisions")) {
@@ -577,19 +624,192 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                                                    PartLabel());
                         divisions_ = value;
                     }
+                soundTempo_.reset();
                 if (!ScanSounds(child))
+                    return false;
+                // A <sound tempo> is the tempo; a metronome mark without one stands in for it.
+                std::optional<double> tempo = soundTempo_;
+                if (!tempo && Is(child, "direction"))
+                    tempo = MetronomeTempo(child);
+                if (tempo && !MarkTempo(child, *tempo))
                     return false;
             }
         }
+        int32_t length = 0;
+        if (!ToHostUnits(measure, measureEnd_, "measure length", &length))
+            return false;
+        int32_t& longest = score_->measures[size_t(measureIndex_ - 1)].length;
+        longest = std::max(longest, length);
+    }
+    // How the part's staves sound. Without a channel from the file, a part whose notes are
+    // unpitched, or whose instruments name percussion keys, is percussion.
+    bool channelGiven = false, keysGiven = false;
+    for (const MidiInstrument& instrument : part.instruments) {
+        channelGiven = channelGiven || instrument.channel >= 0;
+        keysGiven = keysGiven || instrument.unpitched >= 0;
+    }
+    const bool percussion = channelGiven ? part.instruments[0].channel == 9 : (sawUnpitched_ || keysGiven);
+    for (int i = 0; i < part.staves; ++i) {
+        StaffSound& sound = score_->sounds[size_t(part.firstStaff - 1 + i)];
+        sound.instruments = part.instruments;
+        sound.percussion = percussion;
+        sound.transpositions = std::move(transpositions_[size_t(i)]);
     }
     part_ = nullptr;
+    return true;
+}
+
+void ReadSession::NoteMeasureEnd() {
+    if (measureEnd_ < cursor_)
+        measureEnd_ = cursor_;
+}
+
+// A <transpose> holds for the part's staves (its number attribute: for that staff of the part)
+// from where it stands.
+bool ReadSession::ReadTranspositions(const pugi::xml_node& attributes) {
+    for (pugi::xml_node transpose = attributes.child("transpose"); transpose;
+         transpose = transpose.next_sibling("transpose")) {
+        Rational chromatic, octaves;
+        if (pugi::xml_node node = transpose.child("chromatic");
+            node && !ParseDecimalOf(node, "<chromatic>", &chromatic))
+            return false;
+        if (pugi::xml_node node = transpose.child("octave-change");
+            node && !ParseDecimalOf(node, "<octave-change>", &octaves))
+            return false;
+        Transposition transposition;
+        transposition.semitones = int16_t(
+            std::clamp<int64_t>(chromatic.RoundHalfAwayFromZero() +
+                                    12 * std::clamp<int64_t>(octaves.RoundHalfAwayFromZero(), -10, 10),
+                                -127, 127));
+        if (pugi::xml_node twice = transpose.child("double"))
+            transposition.doubled = Trimmed(twice.attribute("above").value()) == "yes" ? 1 : -1;
+        int32_t pos = 0;
+        if (!ToHostUnits(transpose, cursor_, "time position", &pos))
+            return false;
+        const std::string_view number = Trimmed(transpose.attribute("number").value());
+        for (int staff = 1; staff <= part_->staves; ++staff) {
+            if (!number.empty() && number != std::to_string(staff))
+                continue;
+            std::vector<TranspositionChange>& changes = transpositions_[size_t(staff - 1)];
+            if (!changes.empty() && changes.back().measure == measureIndex_ && changes.back().pos == pos)
+                changes.back().transposition = transposition;
+            else
+                changes.push_back(TranspositionChange{measureIndex_, pos, transposition});
+        }
+    }
+    return true;
+}
+
+// An integer MIDI value of a <midi-instrument>: refused when it is no number, else rounded and
+// brought into [low, high].
+bool ReadSession::ReadMidiValue(const pugi::xml_node& parent, const char* name, int64_t low, int64_t high,
+                                int* out) {
+    const pugi::xml_node node = parent.child(name);
+    if (!node)
+        return true;
+    Rational value;
+    if (!ParseDecimalOf(node, (std::string("<") + name + ">").c_str(), &value))
+        return false;
+    *out = int(std::clamp(value.RoundHalfAwayFromZero(), low, high));
+    return true;
+}
+
+// The instruments of a <score-part>: one per <score-instrument>, in order, each with the MIDI
+// values of the <midi-instrument> naming it (a <midi-instrument> naming none adds one).
+bool ReadSession::ReadInstruments(const pugi::xml_node& scorePart, BodyPart* part) {
+    part->instruments.clear();
+    part->instrumentIds.clear();
+    for (pugi::xml_node node = scorePart.child("score-instrument"); node;
+         node = node.next_sibling("score-instrument")) {
+        part->instrumentIds.emplace_back(Trimmed(node.attribute("id").value()));
+        part->instruments.push_back(MidiInstrument{});
+    }
+    for (pugi::xml_node node = scorePart.child("midi-instrument"); node;
+         node = node.next_sibling("midi-instrument")) {
+        const std::string id(Trimmed(node.attribute("id").value()));
+        auto found = std::find(part->instrumentIds.begin(), part->instrumentIds.end(), id);
+        if (id.empty() || found == part->instrumentIds.end()) {
+            part->instrumentIds.push_back(id);
+            part->instruments.push_back(MidiInstrument{});
+            found = part->instrumentIds.end() - 1;
+        }
+        MidiInstrument& instrument = part->instruments[size_t(found - part->instrumentIds.begin())];
+        int channel = 0, program = 0, unpitched = 0;
+        if (!ReadMidiValue(node, "midi-channel", 1, 16, &channel) ||
+            !ReadMidiValue(node, "midi-program", 1, 128, &program) ||
+            !ReadMidiValue(node, "midi-unpitched", 1, 128, &unpitched))
+            return false;
+        instrument.channel = int8_t(channel - 1);
+        instrument.program = uint8_t(program > 0 ? program - 1 : 0);
+        instrument.unpitched = int8_t(unpitched - 1);
+        Rational percent;
+        if (pugi::xml_node v = node.child("volume")) {
+            if (!ParseDecimalOf(v, "<volume>", &percent))
+                return false;
+            const double share = std::clamp(double(percent.Num()) / double(percent.Den()), 0.0, 100.0);
+            instrument.volume = uint8_t(std::lround(share * 127 / 100));
+        }
+        if (pugi::xml_node p = node.child("pan")) {
+            Rational degrees;
+            if (!ParseDecimalOf(p, "<pan>", &degrees))
+                return false;
+            // -90 is hard left, 90 hard right; beyond them the sound comes from behind, towards
+            // the middle again (180 straight behind).
+            double angle = std::clamp(double(degrees.Num()) / double(degrees.Den()), -180.0, 180.0);
+            if (angle > 90)
+                angle = 180 - angle;
+            else if (angle < -90)
+                angle = -180 - angle;
+            instrument.pan = uint8_t(std::clamp<long>(std::lround((angle + 90) / 180 * 127), 0, 127));
+        }
+    }
+    if (part->instruments.empty())
+        part->instruments.push_back(MidiInstrument{});
+    return true;
+}
+
+std::optional<double> ReadSession::MetronomeTempo(const pugi::xml_node& direction) const {
+    for (pugi::xml_node type = direction.child("direction-type"); type;
+         type = type.next_sibling("direction-type")) {
+        const pugi::xml_node metronome = type.child("metronome");
+        if (!metronome)
+            continue;
+        // A metronome mark that equates two note values (a metric change) gives no rate.
+        const pugi::xml_node unit = metronome.child("beat-unit");
+        const std::optional<int64_t> units = NotatedUnits(Trimmed(unit.text().get()));
+        const std::optional<Rational> perMinute =
+            Rational::ParseDecimal(Trimmed(metronome.child("per-minute").text().get()));
+        if (!units || !perMinute || !perMinute->IsPositive())
+            continue;
+        double quarters = double(*units) / 1024;
+        double add = quarters;
+        for (pugi::xml_node dot = metronome.child("beat-unit-dot"); dot;
+             dot = dot.next_sibling("beat-unit-dot")) {
+            add /= 2;
+            quarters += add;
+        }
+        return double(perMinute->Num()) / double(perMinute->Den()) * quarters;
+    }
+    return std::nullopt;
+}
+
+// A tempo from where the cursor stands; one that is not above 0 leaves the tempo in force.
+bool ReadSession::MarkTempo(const pugi::xml_node& at, double quartersPerMinute) {
+    if (!(quartersPerMinute > 0))
+        return true;
+    int32_t pos = 0;
+    if (!ToHostUnits(at, cursor_, "time position", &pos))
+        return false;
+    tempi_.emplace(std::pair(measureIndex_, pos), std::clamp(quartersPerMinute, kMinTempo, kMaxTempo));
     return true;
 }
 
 bool ReadSession::ReadNote(const pugi::xml_node& note) {
     bool chord = false, grace = false, rest = false;
     int dots = 0;
-    pugi::xml_node type, staffNode, voiceNode, pitchNode, durationNode;
+    pugi::xml_node type, staffNode, voiceNode, pitchNode, durationNode, notations, instrumentNode;
+    NoteFacts facts;
+    bool tieGiven = false; // a <tie> (playback) counts before a <tied> (notation)
     // One pass over the children, told apart by their first letter before their whole name: a
     // large score has hundreds of thousands of them.
     for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
@@ -613,8 +833,22 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
                 durationNode = child;
             break;
         case 't':
-            if (std::strcmp(name, "type") == 0)
+            if (std::strcmp(name, "type") == 0) {
                 type = child;
+            } else if (std::strcmp(name, "tie") == 0) {
+                const std::string_view tie = Trimmed(child.attribute("type").value());
+                facts.tieStart = facts.tieStart || tie == "start";
+                facts.tieStop = facts.tieStop || tie == "stop";
+                tieGiven = true;
+            }
+            break;
+        case 'n':
+            if (std::strcmp(name, "notations") == 0)
+                notations = child;
+            break;
+        case 'i':
+            if (std::strcmp(name, "instrument") == 0)
+                instrumentNode = child;
             break;
         case 's':
             if (std::strcmp(name, "staff") == 0)
@@ -635,6 +869,23 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
         default:
             break;
         }
+    }
+    facts.pitch = PitchOf(pitchNode);
+    sawUnpitched_ = sawUnpitched_ || facts.pitch.unpitched;
+    if (!tieGiven && notations) {
+        for (pugi::xml_node set = notations; set; set = set.next_sibling("notations"))
+            for (pugi::xml_node tied = set.child("tied"); tied; tied = tied.next_sibling("tied")) {
+                const std::string_view tie = Trimmed(tied.attribute("type").value());
+                facts.tieStart = facts.tieStart || tie == "start";
+                facts.tieStop = facts.tieStop || tie == "stop";
+            }
+    }
+    if (instrumentNode) {
+        const std::string_view id = Trimmed(instrumentNode.attribute("id").value());
+        const auto& ids = part_->instrumentIds;
+        const auto found = std::find(ids.begin(), ids.end(), id);
+        if (found != ids.end() && found - ids.begin() <= std::numeric_limits<int8_t>::max())
+            facts.instrument = int8_t(found - ids.begin());
     }
 
     // Actual duration: grace notes take none and leave the cursor where it is.
@@ -721,7 +972,7 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
             entry.crossStaff = true;
         entry.notes.push_back(uint32_t(notes_->size()));
         notes_->push_back(source);
-        score_->pitches.push_back(PitchOf(pitchNode));
+        score_->facts.push_back(facts);
         return true;
     }
 
@@ -757,7 +1008,7 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     if (!rest) {
         entry.notes.push_back(uint32_t(notes_->size()));
         notes_->push_back(source);
-        score_->pitches.push_back(PitchOf(pitchNode));
+        score_->facts.push_back(facts);
     }
     frame.entries.push_back(std::move(entry));
     lastFrame_ = frameIndex;
@@ -770,6 +1021,7 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
             if (!moved)
                 return FailAt(note, "a time position the host cannot hold in " + PartLabel());
             cursor_ = *moved;
+            NoteMeasureEnd();
         }
     }
     return true;

@@ -4,6 +4,7 @@
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/rows.h"
+#include "tests/support/testfolder.h"
 
 #include "host/tolvexhost.h"
 
@@ -99,7 +100,7 @@ const Members kMembers = {
 using MusicXmlArchiveFile = tvxtest::HostTest;
 
 TEST_F(MusicXmlArchiveFile, ReadsTheScoreTheContainerNames) {
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     const std::string bytes = MakeArchive(folder.File("in.mxl"), kMembers);
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.File("in.mxl"));
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
@@ -116,7 +117,7 @@ TEST_F(MusicXmlArchiveFile, ReadsTheScoreTheContainerNames) {
 }
 
 TEST_F(MusicXmlArchiveFile, ChangedScoreReplacesOnlyItsMember) {
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     MakeArchive(folder.File("in.mxl"), kMembers);
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.File("in.mxl"));
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
@@ -145,7 +146,7 @@ TEST_F(MusicXmlArchiveFile, ChangedScoreReplacesOnlyItsMember) {
 TEST_F(MusicXmlArchiveFile, PlainScorePackedWhenTheNameAsksForIt) {
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kScore, "plain.musicxml");
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     std::string error;
     ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("Song.MXL"), &error)) << error;
     const std::vector<Member> members = MembersOf(folder.File("Song.MXL"));
@@ -173,7 +174,7 @@ class BadArchive : public tvxtest::HostTest, public ::testing::WithParamInterfac
 
 TEST_P(BadArchive, IsRefusedWithTheReason) {
     const BadArchiveRow& row = GetParam();
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     MakeArchive(folder.File("bad.mxl"), row.members);
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.File("bad.mxl"));
     EXPECT_EQ(loaded.document, nullptr);

@@ -4,6 +4,7 @@
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/rows.h"
+#include "tests/support/testfolder.h"
 
 #include "host/tolvexhost.h"
 
@@ -61,7 +62,7 @@ TEST_P(CorpusFile, ReadsAndWritesBackByteForByte) {
     EXPECT_GT(loaded.document->StaffOrder().size(), 0u);
     EXPECT_EQ(loaded.document->HumanPlaybackStyle(), 1);
 
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     const std::string out = folder.File(fs::path(GetParam()).filename().string());
     std::string error;
     ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, out, &error)) << error;
@@ -175,7 +176,7 @@ TEST_P(ChangedNote, OnlyThatNotesStartTagChanges) {
     ASSERT_NE(note.entnum, 0);
     ASSERT_TRUE(doc.SetPerformance(note.entnum, note.noteID, row.values));
 
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     const std::string out = folder.File("changed.musicxml");
     std::string error;
     ASSERT_TRUE(tvxhost::SaveMusicXml(doc, out, &error)) << error;

@@ -3,6 +3,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/testfolder.h"
 
 #include "host/tolvexhost.h"
 
@@ -39,7 +40,7 @@ protected:
     }
     tvxhost::Document* document = nullptr;
     int32_t first = 0, second = 0;
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
 };
 
 struct ReadBackRow {

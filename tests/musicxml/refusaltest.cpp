@@ -3,6 +3,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/testfolder.h"
 
 #include "host/tolvexhost.h"
 
@@ -108,6 +109,19 @@ const RefusalRow kRows[] = {
                   "\n<note><rest/><duration>32</duration><type>maxima</type></note></measure>\n"),
      "bad.musicxml:6: a notated duration of 32768 units, more than an entry can hold, in part \"P1\", "
      "measure 1"},
+    {"SoundTempoNotANumber",
+     OnePartScore(kMeasureStart + "\n<direction><sound tempo=\"fast\"/></direction>" + Quarter() +
+                  "</measure>\n"),
+     "bad.musicxml:6: the tempo of a <sound> is not a number: \"fast\" in part \"P1\", measure 1"},
+    {"TransposeNotANumber",
+     OnePartScore(kMeasureStart + "\n<attributes><transpose><chromatic>B flat</chromatic></transpose>"
+                                  "</attributes></measure>\n"),
+     "bad.musicxml:6: <chromatic> is not a number: \"B flat\""},
+    {"MidiChannelNotANumber",
+     "<score-partwise><part-list><score-part id=\"P1\"><part-name>Oboe</part-name>\n"
+     "<midi-instrument id=\"P1-I1\"><midi-channel>one</midi-channel></midi-instrument></score-part>"
+     "</part-list><part id=\"P1\"/></score-partwise>",
+     "bad.musicxml:2: <midi-channel> is not a number: \"one\""},
     {"UnsupportedEncoding", "<?xml version=\"1.0\" encoding=\"Windows-1252\"?><score-partwise/>",
      "bad.musicxml:1: the encoding \"windows-1252\" cannot be read; a score must be UTF-8, ISO-8859-1, or "
      "UTF-16 "
@@ -143,7 +157,7 @@ TEST_F(MusicXmlRefusal, MissingFileNamesTheFileAndTheReason) {
 }
 
 TEST_F(MusicXmlRefusal, FolderIsNotAReadableFile) {
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.Path());
     EXPECT_EQ(loaded.document, nullptr);
     EXPECT_EQ(loaded.error, folder.Path() + ": cannot read: Is a directory");

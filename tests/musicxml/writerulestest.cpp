@@ -4,6 +4,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/testfolder.h"
 
 #include "host/musicxml/musicxmlwriter.h"
 #include "host/tolvexhost.h"
@@ -99,7 +100,7 @@ TEST_P(ChangedTag, KeepsEverythingButTheChangedValues) {
     const int32_t entnum = loaded.document->FrameEntries(1, 1, 0)[0].entnum;
     ASSERT_TRUE(loaded.document->SetPerformance(entnum, 1, row.values));
 
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     std::string error;
     ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("out.musicxml"), &error)) << error;
     EXPECT_EQ(tvxtest::ReadFile(folder.File("out.musicxml")),
@@ -153,7 +154,7 @@ TEST_F(ChangedTag, RewrittenWithTheSameValuesIsUnchanged) {
     const std::optional<tvxhost::PerfValues> read = loaded.document->Performance(entnum, 1);
     ASSERT_EQ(read, (tvxhost::PerfValues{256, 0, -10, 0}));
     ASSERT_TRUE(loaded.document->SetPerformance(entnum, 1, *read));
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("out.musicxml"), nullptr));
     EXPECT_EQ(tvxtest::ReadFile(folder.File("out.musicxml")), text);
 }
@@ -177,7 +178,7 @@ int FilesIn(const std::string& folder) {
 
 TEST_F(MusicXmlSave, DocumentNotReadFromAFileIsRefused) {
     tvxhost::Document& doc = NewDocument();
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     std::string error;
     EXPECT_FALSE(tvxhost::HasMusicXmlSource(doc));
     EXPECT_FALSE(tvxhost::SaveMusicXml(doc, folder.File("out.musicxml"), &error));
@@ -200,7 +201,7 @@ TEST_F(MusicXmlSave, MissingFolderNamesTheTarget) {
 TEST_F(MusicXmlSave, FailedReplaceLeavesTheTargetAndNoTemporaryFile) {
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kSmallScore, "small.musicxml");
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
-    tvxtest::TempFolder folder;
+    tvxtest::TestFolder folder;
     const std::string target = folder.File("score.musicxml");
     std::filesystem::create_directory(target);
     tvxtest::WriteFile(target + "/kept.txt", "kept");

@@ -14,7 +14,9 @@ void PrintTo(const NoteRow& row, std::ostream* out) {
          << ", duration " << row.duration << ", actual " << row.actual << ", grace "
          << (row.grace ? std::to_string(row.graceIndex) : std::string("-")) << ", note " << row.note
          << " (ID " << row.noteId << "), pitch \"" << row.pitch.Name() << "\""
-         << (row.pitch.unpitched ? " unpitched" : "") << ", dynamics " << row.dynamics << ", "
+         << (row.pitch.unpitched ? " unpitched" : "") << (row.tieStop ? ", tied from" : "")
+         << (row.tieStart ? ", tied on" : "") << ", instrument " << int(row.instrument) << ", dynamics "
+         << row.dynamics << ", "
          << (row.record ? "record " + std::to_string(row.velocity) + "/" + std::to_string(row.start) + "/" +
                               std::to_string(row.end)
                         : std::string("no record"))

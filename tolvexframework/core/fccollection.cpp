@@ -1,36 +1,44 @@
 #include "tolvexframework/core/fccollection.h"
 
+#include "tolvexframework/core/fcblockpool.h"
+
 #include <cstring>
+
+namespace {
+constexpr int kCapacityStep = 10;
+
+// Most collections (an entry's notes, a small cell) never outgrow their first slot array, and
+// cells make and drop them by the thousand: first arrays are recycled.
+constinit __FCBlockPool gFirstArrays(sizeof(__FCBase*) * kCapacityStep);
+
+__FCBase** NewSlots(int capacity) {
+    return static_cast<__FCBase**>(gFirstArrays.Take(sizeof(__FCBase*) * static_cast<size_t>(capacity)));
+}
+
+void DeleteSlots(__FCBase** slots, int capacity) {
+    gFirstArrays.Give(slots, sizeof(__FCBase*) * static_cast<size_t>(capacity));
+}
+} // namespace
 
 __FCCollection::~__FCCollection() {
     ClearAll();
-    delete[] _items;
+    DeleteSlots(_items, _capacity);
     _items = nullptr;
     _capacity = 0;
 }
 
-void __FCCollection::_MakeRoomForOneMore() {
+void __FCCollection::_Grow() {
     const int needed = _count + 1;
-    if (_capacity >= needed) {
-        return;
-    }
     // The next multiple of ten strictly above what is needed.
-    const int newCapacity = ((needed + 10) / 10) * 10;
-    auto** items = new __FCBase*[newCapacity];
+    const int newCapacity = ((needed + kCapacityStep) / kCapacityStep) * kCapacityStep;
+    __FCBase** items = NewSlots(newCapacity);
+    // Slots from the count on are never read before they are written.
     if (_count > 0) {
         std::memcpy(items, _items, sizeof(__FCBase*) * static_cast<size_t>(_count));
     }
-    for (int i = _count; i < newCapacity; ++i) {
-        items[i] = nullptr;
-    }
-    delete[] _items;
+    DeleteSlots(_items, _capacity);
     _items = items;
     _capacity = newCapacity;
-}
-
-void __FCCollection::Add(__FCBase* item) {
-    _MakeRoomForOneMore();
-    _items[_count++] = item;
 }
 
 void __FCCollection::InsertItemAt(__FCBase* item, int index) {
@@ -45,13 +53,6 @@ void __FCCollection::InsertItemAt(__FCBase* item, int index) {
     std::memmove(_items + index + 1, _items + index, sizeof(__FCBase*) * static_cast<size_t>(_count - index));
     _items[index] = item;
     ++_count;
-}
-
-__FCBase* __FCCollection::GetItemAt(int index) const {
-    if (!_items || index < 0 || index >= _count) {
-        return nullptr;
-    }
-    return _items[index];
 }
 
 __FCBase* __FCCollection::DetachItemAt(int index) {

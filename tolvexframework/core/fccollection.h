@@ -33,12 +33,20 @@ public:
     int _GetCapacity() const { return _capacity; }
 
     /// Appends item; the collection owns it from now on. Null is stored as a null slot.
-    void Add(__FCBase* item);
+    void Add(__FCBase* item) {
+        _MakeRoomForOneMore();
+        _items[_count++] = item;
+    }
     /// Stores item at index, moving later elements up; an index at or beyond the count appends, a
     /// negative index inserts at the front. The collection owns item from now on.
     void InsertItemAt(__FCBase* item, int index);
     /// The element at index; null when out of range.
-    __FCBase* GetItemAt(int index) const;
+    __FCBase* GetItemAt(int index) const {
+        if (!_items || index < 0 || index >= _count) {
+            return nullptr;
+        }
+        return _items[index];
+    }
     /// Removes the element without deleting it and hands it to the caller; null (no change) when
     /// out of range.
     __FCBase* DetachItemAt(int index);
@@ -63,7 +71,13 @@ public:
     bool Sort(FCIteratorHandler* handler);
 
 private:
-    void _MakeRoomForOneMore();
+    void _MakeRoomForOneMore() {
+        if (_capacity <= _count) {
+            _Grow();
+        }
+    }
+    /// Moves the slots to an array of the next capacity step above the count.
+    void _Grow();
 
     int _count = 0;
     int _capacity = 0;

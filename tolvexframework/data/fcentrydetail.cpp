@@ -3,6 +3,7 @@
 #include "kit/fxfunctions.h"
 #include "tolvexframework/music/fcnoteentry.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -121,13 +122,20 @@ int __FCEntryDetailNoteID::_ScanForNoteID(FCNoteEntry* entry, int16_t noteID) {
     if (offered > kMaxScanSize) {
         return -1;
     }
+    const fxtag tag = Tag();
+    const uint32_t version = VeltraVersion();
     const int32_t entryNumber = entry ? entry->GetEntryNumber() : 0;
+    // The match reads the offered bytes only: each load fills what it reports and the rest of the
+    // offered bytes is cleared, so nothing of an earlier record or of the stack is read.
+    unsigned char scratch[kMaxScanSize];
     for (int inci = 0; inci <= kLastInci; ++inci) {
-        unsigned char scratch[kMaxScanSize] = {};
         FXEntryDetailID id{entryNumber, int16_t(inci), 0};
         uint32_t size = offered;
-        if (FX_LoadEData(Tag(), &id, scratch, &size, VeltraVersion()) == 0) {
+        if (FX_LoadEData(tag, &id, scratch, &size, version) == 0) {
             return -1;
+        }
+        if (size < offered) {
+            std::memset(scratch + size, 0, offered - size);
         }
         if (_IsNoteIDMatch(scratch, noteID)) {
             return inci;

@@ -60,7 +60,7 @@ public:
 
     /// Writes the note ID into the block.
     virtual void SetNoteID(int16_t noteID) = 0;
-    /// Whether a block of this class holds the note ID.
+    /// Whether a block of this class (DataSizeLoad() bytes) holds the note ID.
     virtual bool _IsNoteIDMatch(const void* block, int16_t noteID) = 0;
     /// Sets or clears the flag that says the note's entry has records of this kind; here the
     /// note-detail flag (0x00400000).

@@ -1,22 +1,18 @@
 #include "tolvexframework/music/fcnoteentry.h"
 
 #include "kit/fxfunctions.h"
-#include "tolvexframework/music/fcblockpool.h"
+#include "tolvexframework/core/fcblockpool.h"
 
 namespace {
-// Never destroyed: entries deleted during shutdown still give their blocks back.
-__FCBlockPool& EntryPool() {
-    static auto* pool = new __FCBlockPool(sizeof(FCNoteEntry));
-    return *pool;
-}
+constinit __FCBlockPool gEntryPool(sizeof(FCNoteEntry));
 } // namespace
 
 void* FCNoteEntry::operator new(size_t size) {
-    return EntryPool().Take(size);
+    return gEntryPool.Take(size);
 }
 
 void FCNoteEntry::operator delete(void* block, size_t size) {
-    EntryPool().Give(block, size);
+    gEntryPool.Give(block, size);
 }
 
 FCNoteEntry::FCNoteEntry(EXENTRY* entryRecord, EXTGF2005a* frame, FCNoteEntry* previous)

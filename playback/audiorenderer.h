@@ -1,0 +1,35 @@
+// Rendering a performance into a sound file (WAV or FLAC, 16-bit stereo) through FluidSynth's file
+// renderer, as fast as the machine makes it. The file starts at the first sound and lasts until
+// the performance's end and a tail for the last notes to ring out, in whole blocks of
+// kRenderBlock frames.
+//
+// The file is written beside the target and renamed over it only when complete: a render that
+// fails leaves no file, and any old one, as it was. Main thread; one render at a time per thread.
+#pragma once
+
+#include "playback/performance.h"
+
+#include <functional>
+#include <string>
+
+namespace tvxplayback {
+
+enum class AudioFormat { kWav, kFlac };
+
+/// Frames FluidSynth's file renderer makes at a time; note events fall on block starts.
+constexpr int kRenderBlock = 64;
+
+struct AudioOptions {
+    std::string soundFont; ///< empty: DefaultSoundFont()
+    double sampleRate = 44100;
+    double tailSeconds = 1.0;
+    /// Told the share done (0..1) now and then, and 1 at the end; may be empty.
+    std::function<void(double)> progress;
+};
+
+/// Renders the performance into `path`. False with *error naming the file or the SoundFont and what
+/// is wrong; nothing is then written.
+bool RenderAudio(const Performance& performance, const std::string& path, AudioFormat format,
+                 const AudioOptions& options, std::string* error);
+
+} // namespace tvxplayback

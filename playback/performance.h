@@ -1,0 +1,123 @@
+// What a document sounds like: the sounding notes of a region of it, with the recorded
+// performance data applied, on a track per staff, and the tempo they are played at. The player,
+// the audio renderer and the MIDI file writer all play one of these.
+//
+// Sounding notes, by these rules:
+// - A note starts at its position plus its start offset and ends at its end (position plus actual
+//   duration) plus its end offset, in ticks (the host's units, 1024 to the quarter) from the start
+//   of the region, at the tempo in force. It sounds for at least kShortestNote.
+// - Its key velocity is the dynamics in force times 0.9 plus its velocity, rounded half away from
+//   zero and clamped to 1..127.
+// - Its key is its pitch transposed from written to sounding; an unpitched note sounds its
+//   instrument's percussion key, else its display step's key. A note without a pitch, or whose
+//   key falls outside 0..127, is not heard (counted in Performance::silentNotes).
+// - A tie chain sounds once: a note tied on is continued by the next note of its staff with the
+//   same key that starts where it ends (within kTieTolerance); the chain starts at the first
+//   note's onset with its velocity and ends at the last note's release. Grace notes are never
+//   tied.
+// - Grace notes sound just before their main note: the grace notes before an entry sound one
+//   after another, each for kGraceLength ticks, the last ending at the main note's position; then
+//   each grace note's own offsets apply.
+// - Nothing is cut: a note that starts before the region's start (a negative offset, a grace
+//   note before the first beat) is kept, and what plays it starts that much earlier (LeadIn).
+//
+// A value type, built on the main thread from the host's rows and notation; immutable once built,
+// so that an audio thread may read it.
+#pragma once
+
+#include "host/document.h"
+#include "host/notation.h"
+#include "kit/fxtypes.h"
+#include "playback/tempomap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tvxplayback {
+
+/// Each grace note sounds a 32nd note.
+constexpr int64_t kGraceLength = 128;
+/// A note sounds at least a 64th note, whatever its end offset says.
+constexpr int64_t kShortestNote = 16;
+/// How far a tied note may start from the end of the note tied into it (tuplets round).
+constexpr int64_t kTieTolerance = 16;
+
+/// What to play: a run of measures (the host's ordinals) and the staves by slot.
+struct PlaybackRange {
+    int firstMeasure = 1;
+    int lastMeasure = 0;             ///< 0: through the last measure
+    int32_t startPos = 0;            ///< the first position played in the first measure
+    int32_t endPos = FX_MEASURE_END; ///< the last position played in the last measure
+    std::vector<int16_t> staffSlots; ///< empty: every staff
+
+    /// The region of a host selection: its measures, positions and slots.
+    static PlaybackRange OfRegion(const EREGION& region);
+};
+
+/// One staff as it is played.
+struct PlaybackTrack {
+    int16_t slot = 0;
+    int16_t staff = 0;
+    std::string name;    ///< as the host displays it (UTF-8); "" without one
+    uint8_t channel = 0; ///< the MIDI channel, 0..15 (9 for percussion)
+    tvxhost::MidiInstrument instrument;
+    bool percussion = false;
+};
+
+struct SoundingNote {
+    int64_t onset = 0;   ///< ticks from the start of the range; negative before it
+    int64_t release = 0; ///< above onset
+    uint32_t track = 0;  ///< index into Performance::tracks
+    uint8_t key = 60;
+    uint8_t velocity = 90;
+    int32_t entry = 0; ///< the note that starts the sound: its entry and note ID
+    int16_t noteId = 0;
+    bool operator==(const SoundingNote&) const = default;
+};
+
+class Performance {
+public:
+    std::vector<PlaybackTrack> tracks;
+    /// By onset, then track, then key.
+    std::vector<SoundingNote> notes;
+    /// The tempo from the start of the range (tick 0) on; a lead-in plays at the tempo of tick 0.
+    TempoMap tempo;
+    /// The range's own length in ticks (from its start to the end of its last position).
+    int64_t length = 0;
+    /// Notes of the range that cannot be heard: no pitch, or a key outside 0..127.
+    size_t silentNotes = 0;
+
+    /// Ticks before tick 0 at which the first note starts; 0 when none starts early.
+    int64_t LeadIn() const;
+    /// The last tick anything sounds at: the range's end, or the last release when later.
+    int64_t End() const;
+    /// Seconds from the first sound (the lead-in included) to End().
+    double Seconds() const;
+
+    /// The tick of a place of the score (measure ordinal, position), from the range's start.
+    int64_t TickOf(int measure, int32_t pos) const;
+    /// The place of the score at a tick: measure ordinal and position, the position within that
+    /// measure's length; before the first measure, measure 1 at 0; past the last, its end.
+    std::pair<int, int32_t> PlaceOf(int64_t tick) const;
+
+    /// Where each measure of the document starts, in ticks from the start of measure 1.
+    std::vector<int64_t> measureStarts;
+    /// Where the document's last measure ends, in the same ticks.
+    int64_t scoreEnd = 0;
+    /// The tick (from the start of measure 1) that is tick 0 of the range.
+    int64_t rangeStart = 0;
+};
+
+/// The sounding notes of a document's range, by the rules above. Staves of the range are played
+/// in slot order, each on its own track; a range outside the document gives no notes.
+Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRange& range = {});
+
+/// The MIDI channel of each staff, by slot (index 0 is slot 1): the channel its part names, else
+/// 10 (index 9) for percussion, else the lowest channel no part has taken, skipping 10; the staves
+/// of one part share their part's. When every channel is taken, parts share them in turn.
+std::vector<uint8_t> ChannelsOfStaves(const tvxhost::Document& document);
+
+} // namespace tvxplayback

@@ -1,0 +1,247 @@
+// The Standard MIDI Files written of a performance: read back event by event, and played by
+// FluidSynth's own MIDI file player, whose audio has the same onsets as the audio renderer's.
+
+#include "tests/playback/playedscore.h"
+#include "tests/support/audiomeasure.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testfolder.h"
+
+#include "playback/audiorenderer.h"
+#include "playback/midifilewriter.h"
+#include "playback/performance.h"
+#include "playback/synthesizer.h"
+
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tvxplayback::BuildPerformance;
+using tvxplayback::Performance;
+using tvxtest::Played;
+
+// One event of a track as the file holds it: its absolute tick and its bytes (status first).
+struct Event {
+    int64_t tick;
+    std::vector<uint8_t> bytes;
+    bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& e, std::ostream* out) {
+    *out << "{" << e.tick << ":";
+    for (uint8_t b : e.bytes) {
+        *out << " " << std::hex << int(b) << std::dec;
+    }
+    *out << "}";
+}
+
+struct MidiFile {
+    int format = -1;
+    int division = 0;
+    std::vector<std::vector<Event>> tracks;
+};
+
+// Reads the file as any reader would; a fault fails the test and stops the reading.
+MidiFile Parse(const std::string& b) {
+    MidiFile file;
+    size_t at = 0;
+    const auto u = [&](size_t n) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < n && at < b.size(); ++i) {
+            v = v << 8 | uint8_t(b[at++]);
+        }
+        return v;
+    };
+    if (b.compare(0, 4, "MThd") != 0) {
+        ADD_FAILURE() << "no MThd";
+        return file;
+    }
+    at = 4;
+    EXPECT_EQ(u(4), 6u);
+    file.format = int(u(2));
+    const uint32_t count = u(2);
+    file.division = int(u(2));
+    for (uint32_t t = 0; t < count; ++t) {
+        if (b.compare(at, 4, "MTrk") != 0) {
+            ADD_FAILURE() << "track " << t << " has no MTrk";
+            return file;
+        }
+        at += 4;
+        const size_t end = at + u(4);
+        std::vector<Event> events;
+        int64_t tick = 0;
+        while (at < end) {
+            uint32_t delta = 0;
+            uint8_t c;
+            do {
+                c = uint8_t(b[at++]);
+                delta = delta << 7 | (c & 0x7F);
+            } while (c & 0x80);
+            tick += delta;
+            const uint8_t status = uint8_t(b[at]);
+            size_t size = 0;
+            if (status == 0xFF) {
+                size = 3 + uint8_t(b[at + 2]); // our lengths fit one byte
+            } else {
+                size = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3;
+            }
+            events.push_back(
+                Event{tick, std::vector<uint8_t>(b.begin() + long(at), b.begin() + long(at + size))});
+            at += size;
+        }
+        EXPECT_EQ(at, end) << "track " << t << " ends inside an event";
+        file.tracks.push_back(std::move(events));
+    }
+    EXPECT_EQ(at, b.size()) << "bytes after the last track";
+    return file;
+}
+
+std::vector<uint8_t> Meta(uint8_t type, const std::string& text) {
+    std::vector<uint8_t> bytes = {0xFF, type, uint8_t(text.size())};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+using MidiFiles = tvxtest::HostTest;
+
+// Format 1 at 1024 ticks to the quarter; the tempo map and the time signatures in the first track;
+// a track per staff with its name, program, volume and pan on its channel, then its notes. A
+// lead-in moves everything after tick 0 by its length.
+TEST_F(MidiFiles, TracksOfTheTempoMapAndEachStaff) {
+    tvxhost::Document& document = NewDocument();
+    document.AddStaff("^fontTxt(Times New Roman,4096)^size(12)^nfx(0)Oboe");
+    document.AddStaff();
+    document.SetMeasureCount(2);
+    tvxhost::Notation& notation = document.GetNotation();
+    notation.SetTime(1, {3, 4});
+    notation.SetTime(2, {6, 8});
+    notation.SetTempo({1, 0, 90});
+    notation.SetTempo({2, 0, 60});
+    tvxhost::StaffSound oboe;
+    oboe.instruments = {tvxhost::MidiInstrument{3, 68, 90, 30, -1}};
+    notation.SetSound(1, oboe);
+    tvxhost::StaffSound drums;
+    drums.percussion = true;
+    drums.instruments = {tvxhost::MidiInstrument{-1, 0, 100, 64, 37}};
+    notation.SetSound(2, drums);
+    Played lead;
+    lead.key = 69;
+    lead.start = -100;
+    tvxtest::AddPlayed(document, lead);
+    Played snare;
+    snare.staff = 2;
+    snare.measure = 2;
+    snare.pos = 512;
+    snare.velocity = 10;
+    snare.duration = 256;
+    const int32_t snareEntry = tvxtest::AddPlayed(document, snare);
+    tvxhost::NoteFacts struck = *notation.Note(snareEntry, 1);
+    struck.pitch.unpitched = true;
+    notation.SetNote(snareEntry, 1, struck);
+
+    const MidiFile file = Parse(tvxplayback::MidiFileBytes(BuildPerformance(document), &document));
+    EXPECT_EQ(file.format, 1);
+    EXPECT_EQ(file.division, 1024);
+    ASSERT_EQ(file.tracks.size(), 3u);
+    const int64_t shift = 100;
+    const int64_t second = 3072 + shift; // measure 2, 3/4 after the first
+    const int64_t end = 3072 + 3072 + shift;
+    EXPECT_EQ(file.tracks[0], (std::vector<Event>{{0, Meta(0x03, "Tempo")},
+                                                  {0, {0xFF, 0x58, 4, 3, 2, 24, 8}},
+                                                  {0, {0xFF, 0x51, 3, 0x0A, 0x2C, 0x2B}}, // 666667 us
+                                                  {second, {0xFF, 0x58, 4, 6, 3, 24, 8}},
+                                                  {second, {0xFF, 0x51, 3, 0x0F, 0x42, 0x40}}, // 1 s
+                                                  {end, {0xFF, 0x2F, 0}}}));
+    EXPECT_EQ(file.tracks[1], (std::vector<Event>{{0, Meta(0x03, "Oboe")},
+                                                  {0, {0xC3, 68}},
+                                                  {0, {0xB3, 7, 90}},
+                                                  {0, {0xB3, 10, 30}},
+                                                  {0, {0x93, 69, 90}},
+                                                  {1024 + shift, {0x83, 69, 64}},
+                                                  {end, {0xFF, 0x2F, 0}}}));
+    EXPECT_EQ(file.tracks[2], (std::vector<Event>{{0, Meta(0x03, "Staff 2")},
+                                                  {0, {0xC9, 0}},
+                                                  {0, {0xB9, 7, 100}},
+                                                  {0, {0xB9, 10, 64}},
+                                                  {second + 512, {0x99, 37, 100}},
+                                                  {second + 768, {0x89, 37, 64}},
+                                                  {end, {0xFF, 0x2F, 0}}}));
+}
+
+// The audio of FluidSynth's MIDI file player (sample-timed, into its file renderer) against the
+// audio renderer's: the same onsets, each within 10 ms. Isolated notes at other tempos, offsets
+// and a lead-in.
+TEST_F(MidiFiles, FluidSynthsPlayerHearsTheSameOnsets) {
+    tvxhost::Document& document = NewDocument();
+    tvxtest::AddStaves(document, 2, 3);
+    tvxhost::Notation& notation = document.GetNotation();
+    notation.SetTempo({2, 0, 90});
+    notation.SetTempo({3, 1024, 150});
+    const auto note = [&](int16_t staff, int measure, int32_t pos, int key, int16_t start) {
+        Played p;
+        p.staff = staff;
+        p.measure = measure;
+        p.pos = pos;
+        p.key = key;
+        p.start = start;
+        p.duration = 512;
+        tvxtest::AddPlayed(document, p);
+    };
+    note(1, 1, 0, 60, -200);
+    note(2, 1, 2048, 64, 0);
+    note(1, 2, 0, 67, 100);
+    note(2, 2, 2560, 72, -256);
+    note(1, 3, 2048, 62, 37);
+    const Performance performance = BuildPerformance(document);
+
+    tvxtest::TestFolder folder;
+    std::string error;
+    ASSERT_TRUE(tvxplayback::RenderAudio(performance, folder.File("direct.wav"),
+                                         tvxplayback::AudioFormat::kWav, {}, &error))
+        << error;
+    ASSERT_TRUE(tvxplayback::WriteMidiFile(performance, &document, folder.File("score.mid"), &error))
+        << error;
+
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", 44100);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_settings_setstr(settings, "audio.file.name", folder.File("played.wav").c_str());
+    fluid_settings_setstr(settings, "audio.file.type", "wav");
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    ASSERT_NE(fluid_synth_sfload(synth, tvxplayback::DefaultSoundFont().c_str(), 1), FLUID_FAILED);
+    fluid_player_t* player = new_fluid_player(synth);
+    fluid_file_renderer_t* renderer = new_fluid_file_renderer(synth);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(fluid_player_add(player, folder.File("score.mid").c_str()), FLUID_OK);
+    fluid_player_play(player);
+    while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+        ASSERT_EQ(fluid_file_renderer_process_block(renderer), FLUID_OK);
+    }
+    delete_fluid_file_renderer(renderer);
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+
+    tvxtest::Sound direct, played;
+    ASSERT_TRUE(tvxtest::ReadWav(folder.File("direct.wav"), &direct, &error)) << error;
+    ASSERT_TRUE(tvxtest::ReadWav(folder.File("played.wav"), &played, &error)) << error;
+    const std::vector<double> expected = direct.Onsets();
+    const std::vector<double> heard = played.Onsets();
+    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_EQ(heard.size(), expected.size());
+    // Both where the notes start at the tempo in force, the lead-in of the first note's 200 units
+    // before the first beat at the start of the file.
+    const double start = performance.tempo.Seconds(-performance.LeadIn());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const double onset = performance.tempo.Seconds(performance.notes[i].onset) - start;
+        EXPECT_NEAR(expected[i], onset, 0.010) << "onset " << i;
+        EXPECT_NEAR(heard[i], expected[i], 0.010) << "onset " << i;
+    }
+}
+
+} // namespace
