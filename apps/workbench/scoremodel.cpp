@@ -1,5 +1,7 @@
 #include "apps/workbench/scoremodel.h"
 
+#include "playback/performance.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -13,17 +15,13 @@ using tvxhost::NoteRow;
 constexpr int kMinimumKeys = 8; // a lane shows at least this many keys
 constexpr uint8_t kPitchlessKey = 60;
 
-/// A grace note's drawn length: half its notated value, within a 32nd and a 16th.
-int32_t GraceLength(int16_t duration) {
-    return std::clamp<int32_t>(duration / 2, 128, 256);
-}
-
 uint64_t NoteKey(int32_t entry, int16_t note) {
     return uint64_t(uint32_t(entry)) << 16 | uint16_t(note);
 }
 
 /// Grace notes wait here until their run is complete, so that each can be placed by its run's
-/// length: the run's notes stand one after the other just before their main note.
+/// length: the run's notes stand one after the other just before their main note, where
+/// playback sounds them.
 class GraceRun {
 public:
     bool Holds(const NoteRow& row) const {
@@ -64,11 +62,6 @@ private:
 };
 
 } // namespace
-
-uint8_t KeyVelocity(double dynamics, int velocity) {
-    const long base = std::lround(dynamics * 0.9);
-    return uint8_t(std::clamp<long>(base + velocity, 1, 127));
-}
 
 ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
     ScoreModel model;
@@ -121,14 +114,14 @@ ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
         }
         LaneNote note;
         note.tick = model.timeline_.MeasureStart(row.measure) + row.pos;
-        note.length = row.grace ? GraceLength(row.duration) : std::max<int32_t>(row.actual, 1);
+        note.length = row.grace ? int32_t(tvxplayback::kGraceLength) : std::max<int32_t>(row.actual, 1);
         note.start = row.start;
         note.end = row.end;
         const int key = row.pitch.MidiKey();
         note.key = key >= 0 ? uint8_t(key) : uint8_t(std::min(kPitchlessKey + row.note, 127));
         note.layer = uint8_t(std::clamp<int16_t>(row.layer, 0, 3));
-        note.velocity = KeyVelocity(row.dynamics, row.velocity);
-        note.baseVelocity = KeyVelocity(row.dynamics, 0);
+        note.velocity = tvxplayback::KeyVelocity(row.dynamics, row.velocity);
+        note.baseVelocity = tvxplayback::KeyVelocity(row.dynamics, 0);
         note.flags = uint8_t((row.grace ? kNoteGrace : 0) | (row.record ? kNoteRecord : 0) |
                              (key < 0 ? kNotePitchless : 0));
         note.row = uint32_t(r);
@@ -195,7 +188,7 @@ size_t ScoreModel::MarkChanges(const std::vector<NoteRow>& before) {
         Lane& lane = lanes_[size_t(laneIndex)];
         lane.notes[note].flags |= kNoteChanged;
         lane.ghosts.push_back(Ghost{note, old.start, old.end, old.velocity,
-                                    KeyVelocity(old.dynamics, old.velocity), old.record});
+                                    tvxplayback::KeyVelocity(old.dynamics, old.velocity), old.record});
         ++changed_;
     }
     for (Lane& lane : lanes_) {

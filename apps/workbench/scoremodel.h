@@ -28,7 +28,7 @@ enum LaneNoteFlag : uint8_t {
 
 /// One note as the view draws it. Ticks are the timeline's (host units from the score's start).
 struct LaneNote {
-    int32_t tick = 0;   ///< nominal start (a grace note's drawn place, just before its main note)
+    int32_t tick = 0;   ///< nominal start (a grace note's: where playback sounds it, before its main note)
     int32_t length = 0; ///< nominal length, at least 1
     int16_t start = 0;  ///< recorded offsets of the sounding start and end
     int16_t end = 0;
@@ -101,8 +101,5 @@ private:
     std::vector<uint32_t> noteOfRow_;           // [row]: index in its lane's notes
     size_t changed_ = 0;
 };
-
-/// The key velocity of a note at dynamics `dynamics` (percent) with recorded velocity `velocity`.
-uint8_t KeyVelocity(double dynamics, int velocity);
 
 } // namespace workbench

@@ -14,24 +14,9 @@ ScoreTimeline::ScoreTimeline(const std::vector<int32_t>& lengths) {
 }
 
 ScoreTimeline ScoreTimeline::Of(const tvxhost::Document& document) {
-    const std::vector<int16_t> order = document.StaffOrder();
     std::vector<int32_t> lengths(size_t(std::max(document.MeasureCount(), 0)), 0);
     for (int measure = 1; measure <= int(lengths.size()); ++measure) {
-        int32_t& length = lengths[size_t(measure - 1)];
-        for (const int16_t staff : order) {
-            for (int layer = 0; layer < 4; ++layer) {
-                for (const EXENTRY& entry : document.FrameEntries(staff, measure, layer)) {
-                    // Copies: the record is packed, its fields not aligned for references.
-                    const int32_t pos = entry.measPos;
-                    const int32_t actual = entry.actualDur;
-                    length = std::max(length, pos + std::max(actual, 0));
-                }
-            }
-        }
-        if (length <= 0) {
-            const tvxhost::TimeSignature time = document.GetNotation().Time(measure);
-            length = std::max(1, int(time.beats)) * time.BeatUnits();
-        }
+        lengths[size_t(measure - 1)] = document.GetNotation().Length(measure);
     }
     return ScoreTimeline(lengths);
 }

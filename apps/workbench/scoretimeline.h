@@ -1,7 +1,7 @@
-// The score's time as the performance view lays it out: every measure one after the other, each
-// as long as its longest content (entries' positions plus actual durations, over every staff and
-// layer), or as its time signature when it is empty, so that a pickup takes the time it sounds.
-// Ticks are host units (1024 to the quarter) from the start of measure 1.
+// The score's time as the performance view lays it out: every measure one after the other, each as
+// long as the host's notation says (as far as the file fills it, so that a pickup takes the time
+// it sounds, else its time signature's), as playback counts them. Ticks are host units (1024 to
+// the quarter) from the start of measure 1.
 //
 // A value type; built from a document and not tied to it afterwards.
 #pragma once
@@ -26,7 +26,7 @@ public:
     ScoreTimeline() = default;
     /// Measures of those lengths (host units; a length below 1 counts as 1).
     explicit ScoreTimeline(const std::vector<int32_t>& lengths);
-    /// The lengths of the document's measures, measured over the score's staves.
+    /// The document's measures at their lengths.
     static ScoreTimeline Of(const tvxhost::Document& document);
 
     int MeasureCount() const { return int(starts_.size()) - 1; }
