@@ -3,6 +3,7 @@
 #include "apps/workbench/viewpalette.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace workbench {
@@ -60,6 +61,29 @@ private:
     std::vector<int> rows_; // [key - low]: top of the key's row; high + 1 is the area's top
 };
 
+/// Sets count pixels from at; spans in aggregate are a pixel or two wide, too short for a fill's
+/// setup to pay.
+inline void FillSpan(uint32_t* at, int count, uint32_t colour) {
+    for (int i = 0; i < count; ++i) {
+        at[i] = colour;
+    }
+}
+
+/// The height of a velocity stem in a velocity lane, for each key velocity: a table, as a paint
+/// asks for it once a note or bucket.
+class StemHeights {
+public:
+    explicit StemHeights(int laneHeight) {
+        for (int v = 0; v < 128; ++v) {
+            heights_[size_t(v)] = std::max(1, int(std::lround(double(v) / 127.0 * (laneHeight - 1))));
+        }
+    }
+    int operator[](int velocity) const { return heights_[size_t(velocity)]; }
+
+private:
+    std::array<int, 128> heights_{};
+};
+
 } // namespace
 
 void LanePainter::PrepareRaster(const QRect& viewport, const QRect& exposed) {
@@ -70,9 +94,10 @@ void LanePainter::PrepareRaster(const QRect& viewport, const QRect& exposed) {
     } else if (rasterUsed_ && !rasterDirty_.isEmpty()) {
         // Only what the last paint wrote needs clearing.
         const QRect clear = rasterDirty_ & raster_.rect();
+        auto* const pixels = reinterpret_cast<uint32_t*>(raster_.bits());
+        const qsizetype stride = raster_.bytesPerLine() / qsizetype(sizeof(uint32_t));
         for (int y = clear.top(); y <= clear.bottom(); ++y) {
-            auto* line = reinterpret_cast<uint32_t*>(raster_.scanLine(y));
-            std::fill(line + clear.left(), line + clear.right() + 1, 0u);
+            std::fill(pixels + y * stride + clear.left(), pixels + y * stride + clear.right() + 1, 0u);
         }
         rasterDirty_ = QRect();
     }
@@ -244,13 +269,20 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
     if (noteArea.isEmpty() && velocityArea.isEmpty()) {
         return;
     }
-    const KeyRows rows(geometry, index, lane.lowKey, lane.highKey, scene.scroll.y());
     const double ppt = geometry.PixelsPerTick();
+    if (const int level = lane.summary.LevelFor(1.0 / ppt); level >= 0) {
+        PaintLaneSummary(scene, index, level, noteArea, velocityArea, firstTick, lastTick);
+        return;
+    }
+    const KeyRows rows(geometry, index, lane.lowKey, lane.highKey, scene.scroll.y());
     const double originX = LaneGeometry::kLeftPad - scene.scroll.x();
-    const auto x = [&](int64_t tick) { return int(std::floor(originX + double(tick) * ppt)); };
-    const auto stemHeight = [&](int velocity) {
-        return std::max(1, int(std::lround(double(velocity) / 127.0 * (velocityHeight - 1))));
-    };
+    // Pixels of a tick in 32.32 fixed point: a shift floors, where std::floor costs the loop over a
+    // whole zoomed-out score most of its time.
+    const int64_t scale = int64_t(std::llround(ppt * 4294967296.0));
+    const int64_t origin = int64_t(std::llround(originX * 4294967296.0));
+    const auto x = [scale, origin](int64_t tick) { return int((tick * scale + origin) >> 32); };
+    const StemHeights stems(velocityHeight);
+    const auto stemHeight = [&stems](int velocity) { return stems[velocity & 127]; };
 
     uint32_t layerColours[4];
     QColor layerFaint[4], layerEdge[4], layerGrace[4];
@@ -271,6 +303,11 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
     std::fill(columnVelocity_.begin(), columnVelocity_.begin() + columns, uint8_t(0));
     const int clipLeft = exposed.left();
     const int clipRight = exposed.right();
+    // The raster's pixels, and the box this lane writes into (one union per lane, not per note).
+    auto* const pixels = reinterpret_cast<uint32_t*>(raster_.bits());
+    const qsizetype stride = raster_.bytesPerLine() / qsizetype(sizeof(uint32_t));
+    int dirtyLeft = clipRight + 1, dirtyRight = clipLeft - 1, dirtyTop = noteArea.bottom() + 1,
+        dirtyBottom = noteArea.top() - 1;
 
     for (size_t i = first; i < last; ++i) {
         const LaneNote& note = lane.notes[i];
@@ -290,11 +327,13 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
             const int bottom = std::min(row.bottom, noteArea.bottom() + 1);
             const uint32_t colour = changed ? changedColour : layerColours[layer];
             for (int y = top; y < bottom; ++y) {
-                auto* line = reinterpret_cast<uint32_t*>(raster_.scanLine(y));
-                std::fill(line + left, line + right + 1, colour);
+                FillSpan(pixels + y * stride + left, right - left + 1, colour);
             }
             if (top < bottom) {
-                rasterDirty_ |= QRect(left, top, right - left + 1, bottom - top);
+                dirtyLeft = std::min(dirtyLeft, left);
+                dirtyRight = std::max(dirtyRight, right);
+                dirtyTop = std::min(dirtyTop, top);
+                dirtyBottom = std::max(dirtyBottom, bottom - 1);
             }
             uint8_t& column = columnVelocity_[size_t(left - clipLeft)];
             column = std::max(column, note.velocity);
@@ -357,9 +396,13 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
         }
     }
 
+    if (dirtyLeft <= dirtyRight && dirtyTop <= dirtyBottom) {
+        rasterDirty_ |= QRect(QPoint(dirtyLeft, dirtyTop), QPoint(dirtyRight, dirtyBottom));
+    }
     if (aggregated && !velocityArea.isEmpty()) {
         const uint32_t colour = palette::kAggregateVelocity.rgba();
         const int floor = velocityArea.bottom();
+        int highest = floor + 1;
         for (int c = 0; c < columns; ++c) {
             const uint8_t velocity = columnVelocity_[size_t(c)];
             if (velocity == 0) {
@@ -368,12 +411,88 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
             const int column = clipLeft + c;
             const int top = std::max(velocityTop + velocityHeight - stemHeight(velocity), velocityArea.top());
             for (int y = top; y <= floor; ++y) {
-                reinterpret_cast<uint32_t*>(raster_.scanLine(y))[column] = colour;
+                pixels[y * stride + column] = colour;
             }
-            rasterDirty_ |= QRect(column, top, 1, floor - top + 1);
+            highest = std::min(highest, top);
+        }
+        if (highest <= floor) {
+            rasterDirty_ |= QRect(QPoint(clipLeft, highest), QPoint(clipRight, floor));
         }
     }
     rasterUsed_ = rasterUsed_ || aggregated;
+}
+
+void LanePainter::PaintLaneSummary(const LaneScene& scene, int index, int level, const QRect& noteArea,
+                                   const QRect& velocityArea, int32_t firstTick, int32_t lastTick) {
+    const Lane& lane = scene.model->Lanes()[size_t(index)];
+    const LaneGeometry& geometry = *scene.geometry;
+    const LaneBox& box = geometry.Box(index);
+    const std::vector<LaneSummary::Bucket>& buckets = lane.summary.Level(level);
+    const int32_t width = lane.summary.Width(level);
+    const KeyRows rows(geometry, index, lane.lowKey, lane.highKey, scene.scroll.y());
+    const int64_t scale = int64_t(std::llround(geometry.PixelsPerTick() * 4294967296.0));
+    const int64_t origin = int64_t(std::llround((LaneGeometry::kLeftPad - scene.scroll.x()) * 4294967296.0));
+    const auto x = [scale, origin](int64_t tick) { return int((tick * scale + origin) >> 32); };
+    uint32_t layerColours[4];
+    for (int layer = 0; layer < 4; ++layer) {
+        layerColours[layer] = palette::Layer(layer).rgba();
+    }
+    const uint32_t changedColour = palette::kChanged.rgba();
+    const uint32_t velocityColour = palette::kAggregateVelocity.rgba();
+    auto* const pixels = reinterpret_cast<uint32_t*>(raster_.bits());
+    const qsizetype stride = raster_.bytesPerLine() / qsizetype(sizeof(uint32_t));
+    const int velocityTop = box.velocityTop - scene.scroll.y();
+    const int velocityHeight = box.velocityHeight;
+    const int clipLeft = scene.exposed.left();
+    const int clipRight = scene.exposed.right();
+
+    const StemHeights stems(velocityHeight);
+    const size_t first = size_t(std::max<int64_t>(0, (int64_t(firstTick) - lane.reachAfter) / width));
+    const size_t last = std::min(buckets.size(), size_t((int64_t(lastTick) + lane.reachBefore) / width + 1));
+    bool wrote = false;
+    for (size_t b = first; b < last; ++b) {
+        const LaneSummary::Bucket& bucket = buckets[b];
+        if (bucket.velocity == 0) {
+            continue;
+        }
+        const int left = std::max(x(int64_t(b) * width), clipLeft);
+        const int right = std::min(std::max(left, x(int64_t(b + 1) * width) - 1), clipRight);
+        if (left > right) {
+            continue;
+        }
+        wrote = true;
+        for (int pass = 0; pass < 2 && !noteArea.isEmpty(); ++pass) {
+            const uint64_t* mask = pass == 0 ? bucket.keys : bucket.changed;
+            const uint32_t colour = pass == 0 ? layerColours[bucket.layer & 3] : changedColour;
+            for (int word = 0; word < 2; ++word) {
+                for (uint64_t bits = mask[word]; bits != 0; bits &= bits - 1) {
+                    const int key = word * 64 + __builtin_ctzll(bits);
+                    if (key < lane.lowKey || key > lane.highKey) {
+                        continue;
+                    }
+                    const Rows row = rows.Of(key);
+                    const int top = std::max(row.top, noteArea.top());
+                    const int bottom = std::min(row.bottom, noteArea.bottom() + 1);
+                    for (int y = top; y < bottom; ++y) {
+                        FillSpan(pixels + y * stride + left, right - left + 1, colour);
+                    }
+                }
+            }
+        }
+        if (!velocityArea.isEmpty()) {
+            const int top =
+                std::max(velocityTop + velocityHeight - stems[bucket.velocity & 127], velocityArea.top());
+            for (int y = top; y <= velocityArea.bottom(); ++y) {
+                FillSpan(pixels + y * stride + left, right - left + 1, velocityColour);
+            }
+        }
+    }
+    if (wrote) {
+        rasterUsed_ = true;
+        rasterDirty_ |= QRect(QPoint(clipLeft, std::max(noteArea.top(), scene.exposed.top())),
+                              QPoint(clipRight, std::min(std::max(noteArea.bottom(), velocityArea.bottom()),
+                                                         scene.exposed.bottom())));
+    }
 }
 
 void LanePainter::PaintGhosts(QPainter& painter, const LaneScene& scene, int index, int32_t firstTick,

@@ -3,7 +3,8 @@
 // note's start and end), velocity stems, the changed notes with the ghosts of their old values,
 // the hovered note and the playback cursor. Only what meets the exposed area is drawn; a note
 // narrower than a few pixels is drawn in aggregate into a pixel raster with the others of its
-// pixels, and so is its velocity, as the tallest stem of its pixel column.
+// pixels, and so is its velocity, as the tallest stem of its pixel column; when a pixel holds more
+// than a quarter note the lane's summary (lanesummary.h) is drawn instead of its notes.
 //
 // Holds a raster the size of the viewport between paints; not thread-safe. Main thread only.
 #pragma once
@@ -54,6 +55,9 @@ private:
     void PaintGrid(QPainter& painter, const LaneScene& scene, int32_t firstTick, int32_t lastTick);
     void PaintLaneNotes(QPainter& painter, const LaneScene& scene, int lane, int32_t firstTick,
                         int32_t lastTick);
+    /// A lane from its summary's buckets at that level.
+    void PaintLaneSummary(const LaneScene& scene, int lane, int level, const QRect& noteArea,
+                          const QRect& velocityArea, int32_t firstTick, int32_t lastTick);
     void PaintGhosts(QPainter& painter, const LaneScene& scene, int lane, int32_t firstTick,
                      int32_t lastTick);
     void PrepareRaster(const QRect& viewport, const QRect& exposed);

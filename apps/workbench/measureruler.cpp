@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace workbench {
 
@@ -33,6 +34,13 @@ void MeasureRuler::SetCursor(std::optional<int32_t> tick) {
     update();
 }
 
+QFont MeasureRuler::NumberFont() const {
+    QFont number = font();
+    number.setPixelSize(12);
+    number.setBold(true);
+    return number;
+}
+
 int MeasureRuler::NumberStep() const {
     if (model_ == nullptr || geometry_ == nullptr || model_->Timeline().MeasureCount() == 0) {
         return 1;
@@ -40,7 +48,7 @@ int MeasureRuler::NumberStep() const {
     const ScoreTimeline& timeline = model_->Timeline();
     // Room for the longest number the file writes, and some air.
     int widest = 0;
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(NumberFont());
     for (int m = 1; m <= timeline.MeasureCount(); m += std::max(1, timeline.MeasureCount() / 64)) {
         widest =
             std::max(widest, metrics.horizontalAdvance(QString::fromStdString(model_->MeasureNumber(m))));
@@ -64,9 +72,14 @@ QStringList MeasureRuler::ShownNumbers() const {
     const int step = NumberStep();
     const int first = timeline.MeasureAt(geometry_->TickAt(scrollX_));
     const int last = timeline.MeasureAt(geometry_->TickAt(scrollX_ + width()));
+    const QFontMetrics metrics(NumberFont());
+    int free = std::numeric_limits<int>::min();
     for (int m = first; m <= last && m >= 1; ++m) {
-        if ((m - 1) % step == 0) {
-            shown << QString::fromStdString(model_->MeasureNumber(m));
+        const int left = int(std::floor(geometry_->X(timeline.MeasureStart(m)))) - scrollX_;
+        const QString text = QString::fromStdString(model_->MeasureNumber(m));
+        if ((m - 1) % step == 0 && left + 4 >= free && left < width()) {
+            shown << text;
+            free = left + 4 + metrics.horizontalAdvance(text) + 6;
         }
     }
     return shown;
@@ -86,14 +99,14 @@ void MeasureRuler::paintEvent(QPaintEvent*) {
             QRect(QPoint(x(span_->first), height() - 7), QPoint(x(span_->second) - 1, height() - 2)),
             palette::kSelectionEdge);
     }
-    QFont number = font();
-    number.setPixelSize(12);
-    number.setBold(true);
+    const QFont number = NumberFont();
     painter.setFont(number);
     const int step = NumberStep();
     const int first = timeline.MeasureAt(geometry_->TickAt(scrollX_ - 60));
     const int last = timeline.MeasureAt(geometry_->TickAt(scrollX_ + width() + 1));
     const double ppt = geometry_->PixelsPerTick();
+    const QFontMetrics metrics(number);
+    int free = std::numeric_limits<int>::min(); // where the next number may start
     for (int m = first; m <= last && m >= 1; ++m) {
         const int left = x(timeline.MeasureStart(m));
         const bool numbered = (m - 1) % step == 0;
@@ -108,9 +121,13 @@ void MeasureRuler::paintEvent(QPaintEvent*) {
                                  palette::kBarLine);
             }
         }
-        if (numbered) {
+        // Measures narrower than the average would crowd their numbers: one that would touch the
+        // last is left out.
+        const QString text = QString::fromStdString(model_->MeasureNumber(m));
+        if (numbered && left + 4 >= free) {
             painter.setPen(palette::kRulerText);
-            painter.drawText(QPoint(left + 4, 16), QString::fromStdString(model_->MeasureNumber(m)));
+            painter.drawText(QPoint(left + 4, 16), text);
+            free = left + 4 + metrics.horizontalAdvance(text) + 6;
         }
     }
     if (cursor_) {

@@ -43,6 +43,7 @@ protected:
 private:
     /// The numbered measures that fit, with the step between them.
     int NumberStep() const;
+    QFont NumberFont() const;
 
     const ScoreModel* model_ = nullptr;
     const LaneGeometry* geometry_ = nullptr;

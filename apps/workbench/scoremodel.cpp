@@ -162,6 +162,7 @@ ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
         const int shift = low < 0 ? -low : (high > 127 ? 127 - high : 0);
         lane.lowKey = std::max(low + shift, 0);
         lane.highKey = std::min(high + shift, 127);
+        lane.summary.Build(lane, model.timeline_.End());
     }
     return model;
 }
@@ -194,6 +195,9 @@ size_t ScoreModel::MarkChanges(const std::vector<NoteRow>& before) {
     for (Lane& lane : lanes_) {
         std::sort(lane.ghosts.begin(), lane.ghosts.end(),
                   [](const Ghost& a, const Ghost& b) { return a.note < b.note; });
+        if (!lane.ghosts.empty()) {
+            lane.summary.Build(lane, timeline_.End()); // the changed notes stand apart in it
+        }
     }
     return changed_;
 }

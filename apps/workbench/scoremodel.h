@@ -7,6 +7,7 @@
 // notation, so it must not outlive the document) and nothing else of it. Main thread only.
 #pragma once
 
+#include "apps/workbench/lanesummary.h"
 #include "apps/workbench/scoretimeline.h"
 #include "host/document.h"
 #include "host/notation.h"
@@ -64,6 +65,7 @@ struct Lane {
     int highKey = 64;
     int32_t reachBefore = 0; ///< how far any note's drawing reaches before its tick
     int32_t reachAfter = 0;  ///< how far any note's drawing reaches after its tick
+    LaneSummary summary;     ///< the notes summed up for drawing zoomed far out
 };
 
 class ScoreModel {

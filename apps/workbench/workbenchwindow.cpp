@@ -378,6 +378,12 @@ bool WorkbenchWindow::OpenFile(const QString& path, std::string* error) {
     return true;
 }
 
+DocumentTab* WorkbenchWindow::ShowDocument(tvxhost::Document& document, const std::string& path) {
+    auto* tab = new DocumentTab(document, path, tabs_);
+    AddTab(tab);
+    return tab;
+}
+
 void WorkbenchWindow::AddTab(DocumentTab* tab) {
     connect(tab, &DocumentTab::SelectionChanged, this, [this, tab] {
         if (tab == CurrentTab()) {

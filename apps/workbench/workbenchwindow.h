@@ -34,6 +34,10 @@ class QMenu;
 class QStackedWidget;
 class QTabWidget;
 
+namespace tvxhost {
+class Document;
+}
+
 namespace workbench {
 
 class DocumentTab;
@@ -63,6 +67,10 @@ public:
     bool OpenFile(const QString& path);
     /// As OpenFile, the reason put into *error instead of a box.
     bool OpenFile(const QString& path, std::string* error);
+
+    /// Shows a document the host holds already (one a program built) in a new current tab, as if
+    /// read from path; the tab then owns it (closing the tab closes it).
+    DocumentTab* ShowDocument(tvxhost::Document& document, const std::string& path);
 
     int TabCount() const;
     DocumentTab* Tab(int index) const;
