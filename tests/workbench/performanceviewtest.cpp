@@ -9,12 +9,15 @@
 #include "apps/workbench/measureruler.h"
 #include "apps/workbench/noteinspector.h"
 #include "apps/workbench/viewpalette.h"
+#include "tests/support/syntheticscore.h"
 
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -153,6 +156,38 @@ TEST_F(PerformanceViewTest, ZoomAboutThePointerAndFit) {
     EXPECT_LE(View()->Geometry().TotalWidth(), room.width() + 1);
     EXPECT_LE(View()->Geometry().TotalHeight(), room.height());
     EXPECT_GT(View()->Geometry().TotalHeight(), room.height() * 3 / 4);
+}
+
+// Zoomed out to a whole large score, a pixel holds many notes: they are drawn in aggregate, every
+// lane and both layers still to be seen.
+TEST_F(WorkbenchTest, ZoomedOutNotesAreDrawnInAggregate) {
+    tvxtest::SyntheticScore score = tvxtest::MakeSyntheticScore(8, 400);
+    tvxhost::Document& document = host().NewDocument();
+    tvxtest::BuildSyntheticDocument(document, score);
+    workbench::DocumentTab* tab = Window().ShowDocument(document, "synthetic.musicxml");
+    tvxdriver::SettleEvents();
+    tab->View()->FitAll();
+    const workbench::LaneGeometry& geometry = tab->View()->Geometry();
+    ASSERT_GE(tab->Model().Lanes()[0].summary.LevelFor(1.0 / geometry.PixelsPerTick()), 0);
+    const QImage picture = tab->View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int lane = 0; lane < 8; ++lane) {
+        const workbench::LaneBox& box = geometry.Box(lane);
+        std::map<QRgb, int> colours;
+        for (int y = box.top; y < box.top + box.noteHeight; ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                ++colours[picture.pixel(x, y) | 0xFF000000];
+            }
+        }
+        SCOPED_TRACE("lane " + std::to_string(lane));
+        EXPECT_GT(colours[workbench::palette::Layer(0).rgb() | 0xFF000000], 100);
+        // Every fourth staff has its last quarter of each measure in a second layer.
+        const int second = colours[workbench::palette::Layer(1).rgb() | 0xFF000000];
+        if (lane % 4 == 3) {
+            EXPECT_GT(second, 100);
+        } else {
+            EXPECT_EQ(second, 0);
+        }
+    }
 }
 
 TEST_F(PerformanceViewTest, CursorButtonsAndDimmedLanesForPlayback) {

@@ -169,6 +169,45 @@ TEST_F(ModelTest, ChangesBecomeGhosts) {
     EXPECT_EQ(after.GhostOf(0, 0), nullptr);
 }
 
+// Zoomed far out a lane is drawn from buckets: each holds the keys sounding in it (changed ones
+// apart), its main layer and its highest velocity; each level joins pairs of the one below.
+TEST(LaneSummaryTest, BucketsAndLevels) {
+    Lane lane;
+    const auto note = [](int32_t tick, int32_t length, uint8_t key, uint8_t layer, uint8_t velocity,
+                         uint8_t flags = 0) {
+        LaneNote n;
+        n.tick = tick;
+        n.length = length;
+        n.key = key;
+        n.layer = layer;
+        n.velocity = velocity;
+        n.flags = flags;
+        return n;
+    };
+    lane.notes = {note(0, 512, 60, 0, 80), note(512, 512, 64, 1, 90), note(600, 100, 64, 1, 40),
+                  note(1024, 2048, 100, 0, 70, workbench::kNoteChanged), note(5000, 100, 3, 2, 10)};
+    workbench::LaneSummary summary;
+    summary.Build(lane, 6144);
+    ASSERT_EQ(summary.LevelCount(), 4); // 6, 3, 2, 1 buckets
+    const auto& base = summary.Level(0);
+    ASSERT_EQ(base.size(), 6u);
+    EXPECT_EQ(base[0].keys[0], (uint64_t(1) << 60));
+    EXPECT_EQ(base[0].keys[1], uint64_t(1)); // key 64
+    EXPECT_EQ(base[0].layer, 1);             // two notes in layer 1 against one
+    EXPECT_EQ(base[0].velocity, 90);
+    EXPECT_EQ(base[1].changed[1], uint64_t(1) << (100 - 64));
+    EXPECT_EQ(base[2].changed[1], uint64_t(1) << (100 - 64)); // a long note fills every bucket it sounds in
+    EXPECT_EQ(base[3].velocity, 0);
+    EXPECT_EQ(base[4].keys[0], uint64_t(1) << 3);
+    EXPECT_EQ(summary.Level(1)[0].keys[0], uint64_t(1) << 60);
+    EXPECT_EQ(summary.Level(1)[0].changed[1], uint64_t(1) << (100 - 64));
+    EXPECT_EQ(summary.Level(3)[0].velocity, 90);
+    EXPECT_EQ(summary.LevelFor(500), -1);
+    EXPECT_EQ(summary.LevelFor(1024), 0);
+    EXPECT_EQ(summary.LevelFor(3000), 1);
+    EXPECT_EQ(summary.LevelFor(1e9), 3);
+}
+
 TEST(PositionTextTest, BeatsOfTheTimeInForce) {
     struct Row {
         int32_t pos;
