@@ -114,11 +114,22 @@ void PerformanceView::ChooseFirstZoom() {
         return;
     }
     zoomChosen_ = true;
-    // A short score is spread over the width, up to three times the usual zoom.
-    const double fit = (viewport()->width() - 2.0 * LaneGeometry::kLeftPad - 16) /
+    // A short score is spread over the width, up to three times the usual zoom; a few staves get
+    // taller lanes, up to 10 pixels a key.
+    const QSize room = viewport()->size();
+    const double fit = (room.width() - 2.0 * LaneGeometry::kLeftPad - 16) /
                        std::max<double>(model_->Timeline().End(), 1.0) * 1024.0;
-    if (fit > LaneGeometry::kDefaultPixelsPerQuarter) {
-        SetZoom(std::min(fit, LaneGeometry::kDefaultPixelsPerQuarter * 3.0), KeyPixels());
+    const double pixels =
+        std::clamp(fit, LaneGeometry::kDefaultPixelsPerQuarter, LaneGeometry::kDefaultPixelsPerQuarter * 3.0);
+    double low = LaneGeometry::kDefaultKeyPixels, high = 10.0;
+    if (LaneGeometry::HeightAt(*model_, low) < room.height()) {
+        for (int i = 0; i < 30; ++i) {
+            const double middle = (low + high) / 2.0;
+            (LaneGeometry::HeightAt(*model_, middle) <= room.height() ? low : high) = middle;
+        }
+    }
+    if (pixels != PixelsPerQuarter() || low != KeyPixels()) {
+        SetZoom(pixels, low);
     }
 }
 
