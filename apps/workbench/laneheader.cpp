@@ -45,7 +45,11 @@ void LaneHeader::SetDimmed(bool dimmed) {
 }
 
 QSize LaneHeader::sizeHint() const {
-    const int text = fontMetrics().horizontalAdvance(name_) + kTextLeft + kSlotWidth + 8;
+    // The name as a lane of the usual height shows it: bold, 13 pixels.
+    QFont shown = font();
+    shown.setPixelSize(13);
+    shown.setBold(true);
+    const int text = QFontMetrics(shown).horizontalAdvance(name_) + kTextLeft + kSlotWidth + 8;
     int buttons = 0;
     for (const QAbstractButton* button : Buttons()) {
         buttons += button->sizeHint().width() + buttons_->spacing();
