@@ -3,7 +3,6 @@
 // (tests/support/syntheticscore.h) at the default zoom and zoomed out to show all of it. On the
 // offscreen platform, in a window of 1600 x 1000; the repaint draws into an image of the view.
 #include "apps/workbench/documenttab.h"
-#include "apps/workbench/laneheaderpanel.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/workbenchwindow.h"
 #include "host/tolvexhost.h"
@@ -107,13 +106,9 @@ void BM_RepaintVisibleView(benchmark::State& state) {
     view->viewport()->installEventFilter(&counter);
     // What a repaint draws (the lanes, their headers, the ruler), into an image of the view as the
     // backing store holds it; Qt's own repaint() would defer all but the first of a frame.
-    QWidget* part = std::getenv("TVX_PART") == nullptr ? static_cast<QWidget*>(view)
-                    : std::string(std::getenv("TVX_PART")) == "lanes"
-                        ? view->viewport()
-                        : static_cast<QWidget*>(view->Headers());
-    QImage picture(part->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(view->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        part->render(&picture);
+        view->render(&picture);
         benchmark::DoNotOptimize(picture.constBits());
     }
     view->viewport()->removeEventFilter(&counter);
