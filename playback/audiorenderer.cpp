@@ -4,7 +4,7 @@
 #include "playback/synthesizer.h"
 #include "util/atomicfile.h"
 
-#include <fluidsynth.h>
+#include "playback/fluidsynthlibrary.h"
 
 #include <memory>
 
@@ -23,12 +23,14 @@ bool RenderAudio(const Performance& performance, const std::string& path, AudioF
     synthesizer.SetUpTracks(performance.tracks);
     fluid_settings_t* settings = synthesizer.Settings();
     // The temporary file's name says nothing of the format: name it.
-    fluid_settings_setstr(settings, "audio.file.name", file.TempPath().c_str());
-    fluid_settings_setstr(settings, "audio.file.type", format == AudioFormat::kFlac ? "flac" : "wav");
-    fluid_settings_setstr(settings, "audio.file.format", "s16");
-    fluid_settings_setint(settings, "audio.period-size", kRenderBlock);
+    synthesizer.Fluid().fluid_settings_setstr(settings, "audio.file.name", file.TempPath().c_str());
+    synthesizer.Fluid().fluid_settings_setstr(settings, "audio.file.type",
+                                              format == AudioFormat::kFlac ? "flac" : "wav");
+    synthesizer.Fluid().fluid_settings_setstr(settings, "audio.file.format", "s16");
+    synthesizer.Fluid().fluid_settings_setint(settings, "audio.period-size", kRenderBlock);
     std::unique_ptr<fluid_file_renderer_t, void (*)(fluid_file_renderer_t*)> renderer(
-        new_fluid_file_renderer(synthesizer.Synth()), delete_fluid_file_renderer);
+        synthesizer.Fluid().new_fluid_file_renderer(synthesizer.Synth()),
+        synthesizer.Fluid().delete_fluid_file_renderer);
     if (renderer == nullptr) {
         const std::string why = Synthesizer::TakeFluidError();
         *error = path + ": cannot write the sound file" + (why.empty() ? std::string() : ": " + why);
@@ -40,8 +42,9 @@ bool RenderAudio(const Performance& performance, const std::string& path, AudioF
     const int64_t blocks = (total + kRenderBlock - 1) / kRenderBlock;
     const int64_t step = std::max<int64_t>(blocks / 200, 1); // how often progress is told
     for (int64_t block = 0; block < blocks; ++block) {
-        feed.SendUntil(synthesizer.Synth(), (block + 1) * kRenderBlock - kRenderBlock / 2);
-        if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
+        feed.SendUntil(synthesizer.Fluid(), synthesizer.Synth(),
+                       (block + 1) * kRenderBlock - kRenderBlock / 2);
+        if (synthesizer.Fluid().fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
             const std::string why = Synthesizer::TakeFluidError();
             *error = path + ": cannot write the sound file" + (why.empty() ? std::string() : ": " + why);
             return false;

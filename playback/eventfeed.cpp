@@ -3,7 +3,7 @@
 #include "playback/noteevents.h"
 #include "playback/synthesizer.h"
 
-#include <fluidsynth.h>
+#include "playback/fluidsynthlibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +43,15 @@ int64_t EventFeed::NextFrame() const {
     return next_ < events_.size() ? events_[next_].frame : std::numeric_limits<int64_t>::max();
 }
 
-void EventFeed::SendUntil(fluid_synth_t* synth, int64_t frame, const std::atomic<bool>* audible) {
+void EventFeed::SendUntil(const FluidSynthLibrary& fluid, fluid_synth_t* synth, int64_t frame,
+                          const std::atomic<bool>* audible) {
     for (; next_ < events_.size() && events_[next_].frame < frame; ++next_) {
         const TimedEvent& e = events_[next_];
         const int channel = Synthesizer::ChannelOf(e.track);
         if (e.velocity == 0) {
-            fluid_synth_noteoff(synth, channel, e.key);
+            fluid.fluid_synth_noteoff(synth, channel, e.key);
         } else if (audible == nullptr || audible[e.track].load(std::memory_order_relaxed)) {
-            fluid_synth_noteon(synth, channel, e.key, e.velocity);
+            fluid.fluid_synth_noteon(synth, channel, e.key, e.velocity);
         }
     }
 }

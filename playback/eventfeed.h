@@ -15,6 +15,10 @@
 typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace tvxplayback {
+struct FluidSynthLibrary;
+}
+
+namespace tvxplayback {
 
 class EventFeed {
 public:
@@ -35,7 +39,8 @@ public:
     int64_t NextFrame() const;
     /// Sends every event before `frame` to the synthesizer, each track on its own channel.
     /// audible (when not null) says by track whether its note-ons are sent; note-offs always are.
-    void SendUntil(fluid_synth_t* synth, int64_t frame, const std::atomic<bool>* audible = nullptr);
+    void SendUntil(const FluidSynthLibrary& fluid, fluid_synth_t* synth, int64_t frame,
+                   const std::atomic<bool>* audible = nullptr);
 
 private:
     struct TimedEvent {

@@ -1,6 +1,6 @@
 #include "playback/player.h"
 
-#include <fluidsynth.h>
+#include "playback/fluidsynthlibrary.h"
 
 #include <algorithm>
 
@@ -69,9 +69,9 @@ bool Player::Play(int64_t fromTick, std::string* error) {
     Start(fromTick);
     std::string tried;
     for (const std::string& name : options_.drivers) {
-        fluid_settings_setstr(synthesizer_.Settings(), "audio.driver", name.c_str());
+        synthesizer_.Fluid().fluid_settings_setstr(synthesizer_.Settings(), "audio.driver", name.c_str());
         Synthesizer::TakeFluidError();
-        audio_ = new_fluid_audio_driver2(synthesizer_.Settings(), DriverCallback, this);
+        audio_ = synthesizer_.Fluid().new_fluid_audio_driver2(synthesizer_.Settings(), DriverCallback, this);
         if (audio_ != nullptr) {
             driver_ = name;
             return true;
@@ -85,7 +85,7 @@ bool Player::Play(int64_t fromTick, std::string* error) {
 
 void Player::Stop() {
     if (audio_ != nullptr) {
-        delete_fluid_audio_driver(audio_); // waits for the driver's thread
+        synthesizer_.Fluid().delete_fluid_audio_driver(audio_); // waits for the driver's thread
         audio_ = nullptr;
     }
     driver_.clear();
@@ -140,7 +140,7 @@ void Player::Process(int frames, float* left, float* right) {
         for (size_t i = 0; i < heard_.size(); ++i) {
             const bool now = audible_[i].load();
             if (heard_[i] && !now) {
-                fluid_synth_all_sounds_off(synth, Synthesizer::ChannelOf(i));
+                synthesizer_.Fluid().fluid_synth_all_sounds_off(synth, Synthesizer::ChannelOf(i));
             }
             heard_[i] = now;
         }
@@ -149,12 +149,12 @@ void Player::Process(int frames, float* left, float* right) {
     int64_t frame = frame_.load(std::memory_order_relaxed);
     int done = 0;
     while (done < frames) {
-        feed_.SendUntil(synth, frame + 1, audible_.get());
+        feed_.SendUntil(synthesizer_.Fluid(), synth, frame + 1, audible_.get());
         const int64_t next = feed_.NextFrame();
         const int chunk = int(std::clamp<int64_t>(next - frame, 1, frames - done));
         float* dry[2] = {left + done, right + done};
         float* effects[4] = {left + done, right + done, left + done, right + done};
-        fluid_synth_process(synth, chunk, 4, effects, 2, dry);
+        synthesizer_.Fluid().fluid_synth_process(synth, chunk, 4, effects, 2, dry);
         done += chunk;
         frame += chunk;
     }

@@ -1,6 +1,6 @@
 #include "playback/synthesizer.h"
 
-#include <fluidsynth.h>
+#include "playback/fluidsynthlibrary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,14 +23,14 @@ void KeepError(int level, const char* message, void*) {
 }
 
 // FluidSynth prints to the terminal unless told otherwise; its messages become our errors.
-void QuietFluidSynth() {
+void QuietFluidSynth(const FluidSynthLibrary& fluid) {
     static std::once_flag once;
-    std::call_once(once, [] {
-        fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
-        fluid_set_log_function(FLUID_ERR, KeepError, nullptr);
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    std::call_once(once, [&fluid] {
+        fluid.fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
+        fluid.fluid_set_log_function(FLUID_ERR, KeepError, nullptr);
+        fluid.fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid.fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid.fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     });
 }
 
@@ -53,19 +53,23 @@ Synthesizer::~Synthesizer() {
 
 void Synthesizer::Close() {
     if (synth_ != nullptr) {
-        delete_fluid_synth(synth_);
+        fluid_->delete_fluid_synth(synth_);
         synth_ = nullptr;
     }
     if (settings_ != nullptr) {
-        delete_fluid_settings(settings_);
+        fluid_->delete_fluid_settings(settings_);
         settings_ = nullptr;
     }
     soundFontId_ = -1;
 }
 
 bool Synthesizer::Open(const std::string& soundFont, double sampleRate, size_t tracks, std::string* error) {
-    QuietFluidSynth();
     Close();
+    fluid_ = LoadFluidSynth(error);
+    if (fluid_ == nullptr) {
+        return false;
+    }
+    QuietFluidSynth(*fluid_);
     const std::string& path = soundFont.empty() ? DefaultSoundFont() : soundFont;
     // The file's own faults first, in the user's words; FluidSynth's loader only says it failed.
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -87,28 +91,28 @@ bool Synthesizer::Open(const std::string& soundFont, double sampleRate, size_t t
         return false;
     }
 
-    settings_ = new_fluid_settings();
+    settings_ = fluid_->new_fluid_settings();
     if (settings_ == nullptr) {
         *error = "cannot set up the synthesizer";
         return false;
     }
     sampleRate_ = sampleRate;
     const size_t channels = std::clamp<size_t>((tracks + 15) / 16 * 16, 16, kMaxSynthChannels);
-    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
-    fluid_settings_setint(settings_, "synth.midi-channels", int(channels));
-    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    fluid_->fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+    fluid_->fluid_settings_setint(settings_, "synth.midi-channels", int(channels));
+    fluid_->fluid_settings_setint(settings_, "synth.cpu-cores", 1);
     // FluidSynth's 0.2 leaves a General MIDI SoundFont's notes some 40 dB below full scale.
-    fluid_settings_setnum(settings_, "synth.gain", kGain);
+    fluid_->fluid_settings_setnum(settings_, "synth.gain", kGain);
     // One thread at a time uses the synthesizer: its locks would only cost time.
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-    synth_ = new_fluid_synth(settings_);
+    fluid_->fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
+    synth_ = fluid_->new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         *error = "cannot set up the synthesizer: " + TakeFluidError();
         Close();
         return false;
     }
     TakeFluidError();
-    soundFontId_ = fluid_synth_sfload(synth_, path.c_str(), 1);
+    soundFontId_ = fluid_->fluid_synth_sfload(synth_, path.c_str(), 1);
     if (soundFontId_ == FLUID_FAILED) {
         const std::string why = TakeFluidError();
         *error = path + ": the SoundFont cannot be loaded" + (why.empty() ? std::string() : ": " + why);
@@ -127,23 +131,23 @@ void Synthesizer::SetUpTracks(const std::vector<PlaybackTrack>& tracks) {
         const PlaybackTrack& track = tracks[i];
         const int channel = ChannelOf(i);
         const int bank = track.percussion ? 128 : 0;
-        fluid_synth_set_channel_type(synth_, channel,
-                                     track.percussion ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+        fluid_->fluid_synth_set_channel_type(synth_, channel,
+                                             track.percussion ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
         // A program the SoundFont lacks falls back to the first of its bank (the piano, the
         // standard kit).
-        if (fluid_synth_program_select(synth_, channel, soundFontId_, bank, track.instrument.program) !=
-            FLUID_OK) {
-            fluid_synth_program_select(synth_, channel, soundFontId_, bank, 0);
+        if (fluid_->fluid_synth_program_select(synth_, channel, soundFontId_, bank,
+                                               track.instrument.program) != FLUID_OK) {
+            fluid_->fluid_synth_program_select(synth_, channel, soundFontId_, bank, 0);
         }
-        fluid_synth_cc(synth_, channel, 7, track.instrument.volume);
-        fluid_synth_cc(synth_, channel, 10, track.instrument.pan);
+        fluid_->fluid_synth_cc(synth_, channel, 7, track.instrument.volume);
+        fluid_->fluid_synth_cc(synth_, channel, 10, track.instrument.pan);
     }
     TakeFluidError();
 }
 
 void Synthesizer::Silence() {
     if (synth_ != nullptr) {
-        fluid_synth_all_sounds_off(synth_, -1);
+        fluid_->fluid_synth_all_sounds_off(synth_, -1);
     }
 }
 

@@ -18,6 +18,8 @@ typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace tvxplayback {
 
+struct FluidSynthLibrary;
+
 /// The SoundFont used when none is named: Debian's General MIDI SoundFont from timgm6mb-soundfont.
 const std::string& DefaultSoundFont();
 
@@ -33,7 +35,8 @@ public:
 
     /// Makes the synthesizer for `tracks` tracks at the sample rate and loads the SoundFont (the
     /// default when empty). False, with nothing made and *error naming the SoundFont and what is
-    /// wrong (missing, unreadable, not a SoundFont), when it cannot be loaded.
+    /// wrong (missing, unreadable, not a SoundFont), when it cannot be loaded, or naming FluidSynth
+    /// when the library cannot be.
     bool Open(const std::string& soundFont, double sampleRate, size_t tracks, std::string* error);
     bool IsOpen() const { return synth_ != nullptr; }
 
@@ -46,6 +49,8 @@ public:
     /// The synthesizer channel of a track.
     static int ChannelOf(size_t track) { return int(track % kMaxSynthChannels); }
 
+    /// The FluidSynth functions, once Open has loaded them.
+    const FluidSynthLibrary& Fluid() const { return *fluid_; }
     fluid_settings_t* Settings() const { return settings_; }
     fluid_synth_t* Synth() const { return synth_; }
     double SampleRate() const { return sampleRate_; }
@@ -55,6 +60,7 @@ public:
 
 private:
     void Close();
+    const FluidSynthLibrary* fluid_ = nullptr;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     int soundFontId_ = -1;
