@@ -47,16 +47,20 @@ void WorkbenchTest::SetUp() {
     settings_ = std::make_unique<QSettings>(QString::fromStdString(folder_.File("workbench.ini")),
                                             QSettings::IniFormat);
     workbench::WorkbenchSetup setup;
-    setup.pluginFolders = {std::filesystem::path(QXMIRREX_BUNDLE_PATH).parent_path().string()};
     setup.executableFolder = false;
     setup.settings = settings_.get();
     setup.exampleScore = ExamplePath("string-quartet.musicxml");
+    Configure(setup);
     window_ = std::make_unique<workbench::WorkbenchWindow>(setup);
     window_->resize(1280, 800);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     ASSERT_EQ(window_->Plugins().BundleCount(), 1u)
         << "the bundle did not load from " << QXMIRREX_BUNDLE_PATH;
+}
+
+void WorkbenchTest::Configure(workbench::WorkbenchSetup& setup) {
+    setup.pluginFolders = {std::filesystem::path(QXMIRREX_BUNDLE_PATH).parent_path().string()};
 }
 
 void WorkbenchTest::TearDown() {

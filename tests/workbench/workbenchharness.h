@@ -36,6 +36,8 @@ class WorkbenchTest : public tvxtest::HostTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    /// The window's setup before it is made: the bundle's folder given as with --plugin-dir.
+    virtual void Configure(workbench::WorkbenchSetup& setup);
 
     workbench::WorkbenchWindow& Window() { return *window_; }
     tvxtest::TestFolder& Folder() { return folder_; }

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -210,6 +212,61 @@ TEST_F(WorkbenchRoad, ClosingAModifiedTabAsks) {
             ASSERT_TRUE(Window().CloseTab(0));
         }
     }
+}
+
+// Quitting with a modified score asks too; Cancel keeps the window.
+TEST_F(WorkbenchRoad, QuittingWithAModifiedScoreAsks) {
+    Open(CopyData(kRag));
+    Drag(1, MeasureTick(2) + 40, 1, MeasureTick(4) - 40);
+    ASSERT_NE(PickPlugin(0), nullptr);
+    RunTool(0);
+    ASSERT_TRUE(Window().CurrentTab()->Modified());
+    {
+        tvxdriver::AlertAnswerer answerer(tvxdriver::LabelsInTurn({"Cancel"}));
+        EXPECT_FALSE(Window().close());
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].title, "Unsaved Changes");
+    }
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_NE(ToolDialog(), nullptr);
+    tvxdriver::AlertAnswerer answerer(tvxdriver::LabelsInTurn({"Don't Save"}));
+    EXPECT_TRUE(Window().close());
+    EXPECT_FALSE(Window().isVisible());
+    // The tools are done with as the host quits: their windows are closed.
+    EXPECT_EQ(ToolDialog(), nullptr);
+}
+
+// Plug-in folders from the setting are searched too; a file there that is no bundle is listed,
+// disabled, with its reason.
+class PluginFoldersTest : public WorkbenchTest {
+protected:
+    void Configure(workbench::WorkbenchSetup& setup) override {
+        const std::string junk = Folder().File("junk");
+        std::filesystem::create_directories(junk);
+        Folder().Write("junk/broken.so", "not a library");
+        Settings().setValue(
+            "pluginFolders",
+            QStringList{
+                QString::fromStdString(std::filesystem::path(QXMIRREX_BUNDLE_PATH).parent_path().string()),
+                QString::fromStdString(junk)});
+        setup.pluginFolders.clear();
+    }
+};
+
+TEST_F(PluginFoldersTest, FromTheSettingWithRefusalsListed) {
+    ASSERT_EQ(Window().Plugins().Refusals().size(), 1u);
+    EXPECT_NE(Window().Plugins().Refusals()[0].find("broken.so"), std::string::npos);
+    std::vector<std::string> texts;
+    bool refusalDisabled = false;
+    for (QAction* action : Window().PluginsMenu()->actions()) {
+        texts.push_back(action->text().toStdString());
+        if (action->text().startsWith("Not loaded: broken.so")) {
+            refusalDisabled = !action->isEnabled();
+        }
+    }
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], Window().Plugins().Entries()[0].texts.menuText);
+    EXPECT_TRUE(refusalDisabled) << testing::PrintToString(texts);
 }
 
 TEST_F(WorkbenchRoad, AMalformedFileIsRefusedWithItsLine) {
