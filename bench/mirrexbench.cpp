@@ -1,13 +1,12 @@
-// One synchronisation run over a synthetic score built through the host API: S staves by M
-// measures, eight entries per measure and staff (chords of one to three notes, a grace note in
-// some measures, a second layer on every fourth staff), performance data on about half of the
-// source notes; the whole document selected, staff 1 the source. The same pairing and arithmetic
+// One synchronisation run over the synthetic score (tests/support/syntheticscore.h) of S staves by
+// M measures: the whole document selected, staff 1 the source. The same pairing and arithmetic
 // over plain arrays of the same data runs in the same benchmark as the floor the work can cost;
 // the first run's document is checked against it note by note. Memory: the heap growth of the
 // document, and of the document with one run's undo step, and the process's peak resident size
 // (which also holds the plain copies, and the earlier sizes when several run in one process).
 #include "host/tolvexhost.h"
 #include "qxmirrex/fcmirrexblockhandler.h"
+#include "tests/support/syntheticscore.h"
 #include "tolvexframework/core/fcstring.h"
 #include "tolvexframework/music/fcundoblock.h"
 
@@ -25,114 +24,12 @@
 namespace {
 
 using tvxhost::Document;
-using tvxhost::NewEntry;
-using tvxhost::NewNote;
 using tvxhost::PerfValues;
 
-constexpr int kEntriesPerCell = 8;
-
-/// The same content as the host document, as plain arrays: one cell per staff and measure.
-struct PlainNote {
-    int16_t velocity = 0, start = 0, end = 0;
-    bool record = false; ///< the note has a performance record
-};
-struct PlainEntry {
-    int32_t pos = 0;
-    int16_t duration = 0;
-    int32_t actual = 0;
-    int layer = 0;
-    bool grace = false;
-    int graceIndex = -1;
-    bool perf = false;
-    int count = 0;
-    int32_t entnum = 0; ///< the host's number, once the document is built
-    PlainNote notes[FX_MAX_ENTRY_NOTES];
-};
-struct PlainScore {
-    int staves = 0, measures = 0;
-    std::vector<std::vector<PlainEntry>> cells; ///< [(staff - 1) * measures + (measure - 1)]
-    std::vector<PlainEntry>& Cell(int staff, int measure) {
-        return cells[size_t((staff - 1) * measures + measure - 1)];
-    }
-    const std::vector<PlainEntry>& Cell(int staff, int measure) const {
-        return cells[size_t((staff - 1) * measures + measure - 1)];
-    }
-};
-
-uint32_t Next(uint32_t& seed) {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
-
-/// The score's content: eight entries per cell, layer 1 holding the last two on every fourth staff,
-/// a grace note before the fifth entry in every fourth measure.
-PlainScore MakeScore(int staves, int measures) {
-    PlainScore plain;
-    plain.staves = staves;
-    plain.measures = measures;
-    plain.cells.resize(size_t(staves * measures));
-    uint32_t seed = 12345;
-    for (int staff = 1; staff <= staves; ++staff) {
-        const bool twoLayers = staff % 4 == 0;
-        for (int m = 1; m <= measures; ++m) {
-            std::vector<PlainEntry>& cell = plain.Cell(staff, m);
-            for (int i = 0; i < kEntriesPerCell; ++i) {
-                const bool grace = i == 3 && m % 4 == 0;
-                PlainEntry p;
-                p.layer = twoLayers && i >= 6 ? 1 : 0;
-                p.pos = grace ? 4 * 512 : i * 512;
-                p.duration = grace ? 256 : 512;
-                p.actual = grace ? 0 : 512;
-                p.grace = grace;
-                p.graceIndex = grace ? 0 : -1;
-                p.count = 1 + int(Next(seed) % 3);
-                p.perf = staff == 1 ? Next(seed) % 2 == 0 : Next(seed) % 8 == 0;
-                if (p.perf) {
-                    for (int n = 0; n < p.count; ++n) {
-                        p.notes[n].velocity = int16_t(int(Next(seed) % 200) - 100);
-                        p.notes[n].start = int16_t(int(Next(seed) % 400) - 200);
-                        p.notes[n].end = int16_t(int(Next(seed) % 400) - 200);
-                        p.notes[n].record = true;
-                    }
-                }
-                cell.push_back(p);
-            }
-        }
-    }
-    return plain;
-}
-
-/// Builds the score in the host's current document, selects all of it, and records the entry
-/// numbers in the plain copy.
-void BuildDocument(Document& d, PlainScore& plain) {
-    for (int s = 0; s < plain.staves; ++s) {
-        d.AddStaff();
-    }
-    d.SetMeasureCount(plain.measures);
-    for (int staff = 1; staff <= plain.staves; ++staff) {
-        for (int m = 1; m <= plain.measures; ++m) {
-            for (PlainEntry& p : plain.Cell(staff, m)) {
-                NewEntry e;
-                e.pos = p.pos;
-                e.duration = p.duration;
-                e.actual = p.actual;
-                e.grace = p.grace;
-                e.notes.assign(size_t(p.count), NewNote{});
-                p.entnum = d.AddEntry(int16_t(staff), m, p.layer, e);
-                if (p.perf) {
-                    for (int n = 0; n < p.count; ++n) {
-                        PerfValues v;
-                        v.velocity = p.notes[n].velocity;
-                        v.startTime = p.notes[n].start;
-                        v.endTime = p.notes[n].end;
-                        d.SetPerformance(p.entnum, int16_t(n + 1), v);
-                    }
-                }
-            }
-        }
-    }
-    d.SelectAll();
-}
+// The synthetic score's plain arrays, named as the plain run's own.
+using PlainNote = tvxtest::SyntheticNote;
+using PlainEntry = tvxtest::SyntheticEntry;
+using PlainScore = tvxtest::SyntheticScore;
 
 /// Whether the document holds what the plain run computed: the same values on every note and a
 /// record exactly where the plain copy has data.
@@ -244,10 +141,10 @@ void BM_MirrexSync(benchmark::State& state) {
     const int measures = int(state.range(1));
     tvxhost::Host& host = tvxhost::Host::Instance();
     host.Reset();
-    PlainScore original = MakeScore(staves, measures);
+    PlainScore original = tvxtest::MakeSyntheticScore(staves, measures);
     const double heapBefore = HeapInUseMB();
     Document& d = host.NewDocument();
-    BuildDocument(d, original);
+    tvxtest::BuildSyntheticDocument(d, original);
     const double documentMB = HeapInUseMB() - heapBefore;
 
     double withUndoMB = 0;

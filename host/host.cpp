@@ -19,6 +19,7 @@ struct Host::State {
     FrameLeases leases; // outlives Reset: the frames belong to the plug-in
     int redrawCount = 0;
     EREGION lastRedraw{};
+    Host::RedrawListener redrawListener;
     std::vector<uint32_t> menuCommands;
     std::vector<std::pair<int32_t, int16_t>> scrolls;
 };
@@ -41,6 +42,7 @@ void Host::Reset() {
     s.fonts.Reset();
     s.redrawCount = 0;
     s.lastRedraw = EREGION{};
+    s.redrawListener = nullptr;
     s.menuCommands.clear();
     s.scrolls.clear();
 }
@@ -155,9 +157,16 @@ TVXWINDOWINFO Host::WindowInfo() const {
     return TVXWINDOWINFO{0, 0, 0, 0, nullptr};
 }
 
+void Host::SetRedrawListener(RedrawListener listener) {
+    state_->redrawListener = std::move(listener);
+}
+
 void Host::NoteRedraw(const EREGION& region) {
     ++state_->redrawCount;
     state_->lastRedraw = region;
+    if (state_->redrawListener) {
+        state_->redrawListener(region);
+    }
 }
 
 void Host::NoteMenuCommand(uint32_t code) {

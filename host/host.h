@@ -7,6 +7,7 @@
 #include "kit/fxtypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,8 +23,8 @@ class Host {
 public:
     static Host& Instance();
 
-    /// Closes every document; default version, folders, fonts, window records cleared. Frames a
-    /// plug-in still holds stay its own and can still be freed.
+    /// Closes every document; default version, folders, fonts, window records and the redraw
+    /// listener cleared. Frames a plug-in still holds stay its own and can still be freed.
     void Reset();
 
     uint32_t Version() const;
@@ -51,6 +52,11 @@ public:
     EREGION LastRedrawRegion() const;
     std::vector<uint32_t> MenuCommands() const;                      ///< codes passed to FX_ExecuteMenuItem
     std::vector<std::pair<int32_t, int16_t>> ScrollRequests() const; ///< (measure, staff) of FX_ScrollTo
+    /// Hears of each redraw a plug-in asks for (FX_RedrawMusic), with its region, once it is
+    /// recorded: a host program with a window repaints it there. An empty function hears none. It
+    /// runs inside the plug-in's call, so it must not call into the plug-in.
+    using RedrawListener = std::function<void(const EREGION& region)>;
+    void SetRedrawListener(RedrawListener listener);
     /// The current-window record FX_GetCurrentWindowInfo answers (while a document is open).
     /// Default: scroll view, page 1, measure 1, zoom 100, window value null. FX_ScrollTo updates
     /// its measure.

@@ -2,8 +2,11 @@
 
 #include "host/displayname.h"
 #include "host/documentstate.h"
+#include "host/textcodec.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace tvxhost {
@@ -16,6 +19,143 @@ std::vector<StaffRow> StaffRows(const Document& document) {
         rows.push_back(StaffRow{int16_t(slot + 1), order[slot], StaffFullName(document, order[slot])});
     }
     return rows;
+}
+
+namespace {
+
+/// A group record with its number, as stored (newest layout).
+struct StoredGroup {
+    int16_t number = 0;
+    FXGroupRecord record{};
+};
+
+std::vector<StoredGroup> StoredGroups(const Document& document) {
+    std::vector<StoredGroup> groups;
+    document.State().Records().ForEachIn(FX_TAG_GROUP, 0, std::numeric_limits<uint64_t>::max(),
+                                         [&groups](uint64_t key, const RecordBlock& block) {
+                                             StoredGroup group;
+                                             group.number = int16_t(uint16_t(key >> 32));
+                                             std::memcpy(&group.record, block.Data(),
+                                                         std::min<size_t>(block.Size(), sizeof group.record));
+                                             groups.push_back(group);
+                                             return true;
+                                         });
+    return groups;
+}
+
+std::string GroupName(const Document& document, const FXGroupRecord& group) {
+    const std::optional<std::string> raw =
+        group.fullNameID > 0 ? document.TextBlockText(group.fullNameID) : std::nullopt;
+    return raw ? Utf16ToUtf8(RenderDisplayName(Utf8ToUtf16(*raw))) : std::string();
+}
+
+// The staff's place in a group as the tool's list counts it, walking the score order from the
+// group's first staff to its last: whether it holds the staff, the staves it spans (0 when its last
+// staff does not follow its first) and the staff's index in it (-1 when outside).
+bool GroupHolds(const std::vector<int16_t>& order, const FXGroupRecord& group, int16_t staff) {
+    if (staff == group.startStaff || staff == group.endStaff) {
+        return true;
+    }
+    bool inside = false;
+    for (const int16_t current : order) {
+        inside = inside || current == group.startStaff;
+        if (inside && current == staff) {
+            return true;
+        }
+        if (current == group.endStaff) {
+            break;
+        }
+    }
+    return false;
+}
+
+int GroupSpan(const std::vector<int16_t>& order, const FXGroupRecord& group) {
+    bool inside = false;
+    int count = 0;
+    for (const int16_t current : order) {
+        inside = inside || current == group.startStaff;
+        count += inside ? 1 : 0;
+        if (current == group.endStaff) {
+            return count;
+        }
+    }
+    return 0;
+}
+
+int GroupIndex(const std::vector<int16_t>& order, const FXGroupRecord& group, int16_t staff) {
+    bool inside = false;
+    int index = 0;
+    for (const int16_t current : order) {
+        inside = inside || current == group.startStaff;
+        if (inside) {
+            if (current == staff) {
+                return index;
+            }
+            ++index;
+        }
+        if (current == group.endStaff) {
+            inside = false;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+std::vector<GroupRow> GroupRows(const Document& document) {
+    std::vector<GroupRow> rows;
+    const DocumentState& state = document.State();
+    for (const StoredGroup& stored : StoredGroups(document)) {
+        GroupRow row;
+        row.group = stored.number;
+        row.firstStaff = stored.record.startStaff;
+        row.lastStaff = stored.record.endStaff;
+        row.firstSlot = state.SlotOfStaff(row.firstStaff);
+        row.lastSlot = state.SlotOfStaff(row.lastStaff);
+        row.name = GroupName(document, stored.record);
+        row.instrument = stored.record.instrumentGroup == 1;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> StaffListLines(const Document& document) {
+    const std::vector<int16_t>& order = document.State().StaffOrder();
+    const std::vector<StoredGroup> groups = StoredGroups(document);
+    std::vector<std::string> lines;
+    lines.reserve(order.size());
+    for (const int16_t staff : order) {
+        std::string line = StaffFullName(document, staff);
+        if (!line.empty()) {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        line = "Staff #" + std::to_string(staff);
+        const FXGroupRecord* naming = nullptr;
+        int namingSpan = 0;
+        for (const StoredGroup& stored : groups) {
+            const FXGroupRecord& group = stored.record;
+            if (group.instrumentGroup != 1 || group.fullNameID == 0 || !GroupHolds(order, group, staff)) {
+                continue;
+            }
+            const int span = GroupSpan(order, group);
+            if (naming == nullptr || span < namingSpan) {
+                naming = &group;
+                namingSpan = span;
+            }
+        }
+        const std::string name = naming != nullptr ? GroupName(document, *naming) : std::string();
+        if (!name.empty()) {
+            const int index = GroupIndex(order, *naming, staff);
+            if (namingSpan == 2) {
+                line = name + (index == 0 ? " (top staff)" : " (bottom staff)");
+            } else {
+                line = name + " (" + std::to_string(index + 1) + "/" + std::to_string(namingSpan) + ")";
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 std::vector<NoteRow> NoteRows(const Document& document) {

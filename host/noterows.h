@@ -1,7 +1,7 @@
 // A document's staves and notes as typed rows, the one road by which host programs read them:
-// the staves in score order with the names the host displays, and every note with where it stands,
-// its pitch and its performance data. Programs print and compare these; the formats (text, JSON)
-// belong to them.
+// the staves in score order with the names the host displays, the groups that bracket them, and
+// every note with where it stands, its pitch and its performance data. Programs print and compare
+// these; the formats (text, JSON) belong to them.
 //
 // Rows are copies, except NoteRow::number, which views the document's measure numbers and stays
 // valid until the document is closed. Main thread only.
@@ -52,6 +52,28 @@ struct NoteRow {
 
 /// Every staff of the score's order.
 std::vector<StaffRow> StaffRows(const Document& document);
+
+/// A staff group: the bracket the score draws over a run of staves, with its name.
+struct GroupRow {
+    int16_t group = 0;      ///< the group number
+    int16_t firstStaff = 0; ///< the staff numbers the group names as its first and last
+    int16_t lastStaff = 0;
+    int16_t firstSlot = 0; ///< their slots in score order; 0 for a staff that has none
+    int16_t lastSlot = 0;
+    std::string name;        ///< the full name as the host displays it (UTF-8); "" without one
+    bool instrument = false; ///< the group stands for one instrument (its value at offset 32 is 1)
+    bool operator==(const GroupRow&) const = default;
+};
+
+/// Every group, by group number.
+std::vector<GroupRow> GroupRows(const Document& document);
+
+/// Each slot's line in the tool's staff list as a host of version 0x11000000 or later shows it,
+/// slot 1 first: the staff's own name; for a staff without one, the name of the smallest named
+/// one-instrument group that holds it (the earlier of two the same size) with " (top staff)",
+/// " (bottom staff)" or " (i/n)", else "Staff #N" (N the staff number). Group names show their
+/// accidentals as signs, as staff names do.
+std::vector<std::string> StaffListLines(const Document& document);
 
 /// Every note (rests have none), ordered by slot, measure, layer, entry and note.
 std::vector<NoteRow> NoteRows(const Document& document);

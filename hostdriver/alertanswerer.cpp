@@ -45,6 +45,7 @@ void AlertAnswerer::Poll() {
     SeenAlert alert;
     alert.title = box->windowTitle().toStdString();
     alert.text = box->text().toStdString();
+    alert.detail = box->informativeText().toStdString();
     QList<QAbstractButton*> buttons = box->buttons();
     std::stable_sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
         return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();

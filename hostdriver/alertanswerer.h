@@ -21,6 +21,7 @@ namespace tvxdriver {
 struct SeenAlert {
     std::string title;
     std::string text;
+    std::string detail;               ///< the informative text under it; "" without one
     std::vector<std::string> buttons; ///< labels left to right, mnemonic marks removed ("&Yes" is "Yes")
     std::string answer;               ///< the label pressed; empty when the box was closed unanswered
 };

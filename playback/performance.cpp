@@ -28,11 +28,6 @@ struct Candidate {
     bool grace = false;
 };
 
-uint8_t KeyVelocity(double dynamics, int16_t velocity) {
-    const double value = std::round(dynamics * 0.9 + double(velocity)); // std::round: half away from 0
-    return uint8_t(std::clamp(value, 1.0, 127.0));
-}
-
 // The sounding key of a note, -1 when it has none.
 int KeyOf(const NoteRow& row, const StaffSound& sound) {
     if (row.pitch.step == 0) {
@@ -128,6 +123,11 @@ bool Selected(const PlaybackRange& range, int lastMeasure, const NoteRow& row) {
 }
 
 } // namespace
+
+uint8_t KeyVelocity(double dynamics, int16_t velocity) {
+    const double value = std::round(dynamics * 0.9 + double(velocity)); // std::round: half away from 0
+    return uint8_t(std::clamp(value, 1.0, 127.0));
+}
 
 PlaybackRange PlaybackRange::OfRegion(const EREGION& region) {
     PlaybackRange range;

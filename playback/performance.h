@@ -111,6 +111,10 @@ public:
     int64_t rangeStart = 0;
 };
 
+/// The key velocity of a note at dynamics `dynamics` (percent) with recorded velocity `velocity`,
+/// by the rule above.
+uint8_t KeyVelocity(double dynamics, int16_t velocity);
+
 /// The sounding notes of a document's range, by the rules above. Staves of the range are played
 /// in slot order, each on its own track; a range outside the document gives no notes.
 Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRange& range = {});

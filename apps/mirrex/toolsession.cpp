@@ -2,27 +2,13 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "host/host.h"
-
-#include <QDir>
-#include <QStandardPaths>
+#include "hostdriver/hostfolders.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 namespace mirrex {
-
-namespace {
-
-// The two host folders (kinds 8 and 16) of a user who did not name one.
-std::string DefaultFolder(int kind) {
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString folder = root + QStringLiteral("/tolvexhost/folder-%1").arg(kind);
-    QDir().mkpath(folder);
-    return folder.toStdString();
-}
-
-} // namespace
 
 std::optional<uint32_t> ParseHostVersion(const std::string& text) {
     std::string digits = text;
@@ -54,8 +40,8 @@ int ToolSession::OpenScore(const HostSetup& setup, const std::string& score, std
         host.SetFolder(8, folder);
         host.SetFolder(16, folder);
     } else {
-        host.SetFolder(8, DefaultFolder(8));
-        host.SetFolder(16, DefaultFolder(16));
+        host.SetFolder(8, tvxdriver::DefaultHostFolder(8));
+        host.SetFolder(16, tvxdriver::DefaultHostFolder(16));
     }
 
     return LoadScoreFile(score, &score_, error);

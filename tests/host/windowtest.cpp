@@ -98,9 +98,16 @@ TEST_F(HostTest, WindowRequestsAreRecorded) {
     Document& document = NewDocument();
     tvxtest::BuildFourStaffScore(document, 8);
     const EREGION whole = document.WholeDocumentRegion();
+    std::vector<EREGION> heard;
+    host().SetRedrawListener([&heard](const EREGION& region) { heard.push_back(region); });
     ASSERT_NE(FX_RedrawMusic(&whole, FX_VERSION_12), 0);
     EXPECT_EQ(host().RedrawCount(), 1);
     EXPECT_TRUE(Same(host().LastRedrawRegion(), whole));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(Same(heard[0], whole));
+    host().SetRedrawListener(nullptr);
+    ASSERT_NE(FX_RedrawMusic(nullptr, FX_VERSION_12), 0);
+    EXPECT_EQ(heard.size(), 1u);
 
     TVXWINDOWINFO info{};
     ASSERT_NE(FX_GetCurrentWindowInfo(&info, FX_VERSION_12), 0);

@@ -24,6 +24,7 @@ struct Box {
     std::string title;
     std::string text;
     std::vector<std::string> labels; ///< as added, left to right
+    std::string detail = {};         ///< informative text
 };
 
 /// What one box showed and what came of it.
@@ -51,7 +52,7 @@ const RuleRow kRuleRows[] = {
     {"NoToAQuestion", tvxdriver::NoToQuestions, {kQuestion}, {{{"Yes", "No"}, "No", "No"}}},
     {"OkToAnyOtherBox",
      tvxdriver::NoToQuestions,
-     {{"Stop", "Nothing to do.", {"Cancel", "OK"}}},
+     {{"Stop", "Nothing to do.", {"Cancel", "OK"}, "score.musicxml:3: an unclosed element"}},
      {{{"Cancel", "OK"}, "OK", "OK"}}},
     {"TheOnlyButtonOfABoxWithoutOk",
      tvxdriver::YesToQuestions,
@@ -106,6 +107,7 @@ TEST_P(AnswerRules, RecordEachBoxAndPressThePickedButton) {
         QMessageBox box;
         box.setWindowTitle(QString::fromStdString(wanted.title));
         box.setText(QString::fromStdString(wanted.text));
+        box.setInformativeText(QString::fromStdString(wanted.detail));
         for (const std::string& label : wanted.labels) {
             box.addButton(QString::fromStdString(label), QMessageBox::ActionRole);
         }
@@ -119,6 +121,7 @@ TEST_P(AnswerRules, RecordEachBoxAndPressThePickedButton) {
         SCOPED_TRACE("box " + std::to_string(i));
         EXPECT_EQ(seen[i].title, row.boxes[i].title);
         EXPECT_EQ(seen[i].text, row.boxes[i].text);
+        EXPECT_EQ(seen[i].detail, row.boxes[i].detail);
         EXPECT_EQ(seen[i].buttons, row.outcomes[i].buttons);
         EXPECT_EQ(seen[i].answer, row.outcomes[i].answer);
         EXPECT_EQ(pressed[i], row.outcomes[i].pressed);

@@ -13,32 +13,6 @@ using tvxplugin::PluginTest;
 using tvxtest::TaggedName;
 using Lines = std::vector<std::string>;
 
-/// Named staves, a two-staff group, a four-staff group, nested groups and staves no group names,
-/// with the named staves moved to the end of the score order.
-void BuildGroupedScore(tvxhost::Document& document) {
-    const int16_t flute = document.AddStaff(TaggedName("Flute"));
-    std::vector<int16_t> nameless;
-    for (int i = 0; i < 11; ++i) {
-        nameless.push_back(document.AddStaff());
-    }
-    const int16_t clarinet = document.AddStaff(TaggedName("Clarinet in B^flat()"));
-    const int16_t recorder = document.AddStaff(TaggedName("Blockfl\u00f6te"));
-    std::vector<int16_t> order(nameless);
-    order.insert(order.end(), {flute, clarinet, recorder});
-    document.SetStaffOrder(order);
-    // Two staves, two groups of that size: the earlier names them.
-    document.AddGroup(nameless[0], nameless[1], TaggedName("Piano"), 1);
-    document.AddGroup(nameless[0], nameless[1], TaggedName("Keys"), 1);
-    // Four staves.
-    document.AddGroup(nameless[2], nameless[5], TaggedName("Choir"), 1);
-    // Nested: the smaller group names its staves, the larger the rest.
-    document.AddGroup(nameless[6], nameless[9], TaggedName("Strings"), 1);
-    document.AddGroup(nameless[6], nameless[7], TaggedName("Violins"), 1);
-    // Neither a group that is not one instrument's, nor one without a name, names a staff.
-    document.AddGroup(nameless[10], nameless[10], TaggedName("Brass section"), 0);
-    document.AddGroup(nameless[10], nameless[10], "", 1);
-}
-
 struct VersionRow {
     const char* name;
     uint32_t version;
@@ -52,10 +26,16 @@ class StaffListByVersion : public PluginTest, public ::testing::WithParamInterfa
 
 TEST_P(StaffListByVersion, NamesGroupSuffixesAndFallbacks) {
     StartAtVersion(GetParam().version);
-    BuildGroupedScore(NewDocument());
+    tvxhost::Document& document = NewDocument();
+    tvxtest::BuildGroupedScore(document);
     Invoke();
     EXPECT_EQ(ListLines(), GetParam().lines);
     EXPECT_EQ(SelectedLine(), -1);
+    // The host's own account of the list, which programs show beside the dialog, is that of a
+    // Unicode host.
+    if (GetParam().version >= 0x11000000) {
+        EXPECT_EQ(tvxhost::StaffListLines(document), GetParam().lines);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

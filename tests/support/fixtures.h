@@ -77,6 +77,12 @@ struct PianoGroup {
 };
 PianoGroup AddPianoGroup(tvxhost::Document& document);
 
+/// Fourteen staves in an order that is not their numbers': eleven nameless staves (numbers 2 to 12)
+/// under a two-staff group named twice ("Piano", then "Keys"), a four-staff "Choir", a four-staff
+/// "Strings" holding a two-staff "Violins", a one-staff group that stands for no instrument and
+/// a nameless one; then "Flute" (staff 1), "Clarinet in B^flat()" and "Blockfl\u00f6te".
+void BuildGroupedScore(tvxhost::Document& document);
+
 /// The font-tag prefix of names read from a file: "^fontTxt(Times New Roman,4096)^size(12)^nfx(0)".
 std::string TaggedName(const std::string& name);
 

@@ -1,0 +1,81 @@
+// One open score in the workbench: the host document it shows, the file it came from, its
+// performance view, and what the view last saw of the document, so that an edit made elsewhere
+// (a run of a tool) is noticed when the event loop next waits and drawn at once, its changed notes
+// marked with ghosts of their old values until the next edit. Undo and redo go through here too.
+//
+// The document is modified when its undo journal stands elsewhere than when it was read or last
+// saved; a saved state that a new edit took off the redo stack cannot come back.
+//
+// Ownership: the host owns the document; the tab holds its ID and looks it up, so a document the
+// host closed leaves the tab answering null. Main thread only.
+#pragma once
+
+#include "apps/workbench/performanceview.h"
+#include "apps/workbench/scoremodel.h"
+#include "host/document.h"
+#include "kit/fxtypes.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace workbench {
+
+class DocumentTab : public QWidget {
+    Q_OBJECT
+public:
+    DocumentTab(tvxhost::Document& document, std::string path, QWidget* parent = nullptr);
+
+    uint16_t DocumentId() const { return documentId_; }
+    /// The host's document; null once the host closed it.
+    tvxhost::Document* Document() const;
+    const std::string& Path() const { return path_; }
+    /// The file name the tab and title show.
+    QString DisplayName() const;
+    PerformanceView* View() const { return view_; }
+    const ScoreModel& Model() const { return *model_; }
+    std::shared_ptr<const ScoreModel> SharedModel() const { return model_; }
+
+    bool Modified() const;
+    /// The document now stands as saved at `path` (which becomes the tab's).
+    void MarkSaved(const std::string& path);
+
+    /// Brings the view up to date when the document changed since it last looked: a new undo step
+    /// is drawn with its changes as ghosts. Returns whether anything changed.
+    bool Sync();
+    bool Undo();
+    bool Redo();
+    void SelectAll();
+    void ClearSelection();
+
+signals:
+    void SelectionChanged();
+    void ModifiedChanged(bool modified);
+    /// The document changed: a run (changed notes counted), an undo or a redo, named.
+    void Edited(const QString& what, size_t changedNotes);
+
+private:
+    struct Seen {
+        size_t undoDepth = 0;
+        size_t redoDepth = 0;
+        int redraws = 0;
+    };
+    Seen Look() const;
+    /// Rebuilds the model; with ghosts of what changed since the last one when asked.
+    void Rebuild(bool ghosts);
+    void AfterChange(bool modifiedBefore);
+    void ShowHostSelection(const tvxhost::Document& document);
+
+    uint16_t documentId_;
+    std::string path_;
+    PerformanceView* view_;
+    std::shared_ptr<ScoreModel> model_;
+    Seen seen_;
+    EREGION shownRegion_{}; ///< the host's selection as last shown or set
+    size_t savedDepth_ = 0;
+    bool savedReachable_ = true;
+};
+
+} // namespace workbench

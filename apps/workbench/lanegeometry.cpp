@@ -1,0 +1,97 @@
+#include "apps/workbench/lanegeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace workbench {
+
+namespace {
+
+// Every part of a lane grows with the key height, within bounds that keep a lane readable when
+// zoomed in and small when zoomed out to the whole score.
+int NoteHeight(const Lane& lane, double keyPixels) {
+    return std::max(4, int(std::lround((lane.highKey - lane.lowKey + 1) * keyPixels)));
+}
+int VelocityHeight(double keyPixels) {
+    return std::clamp(int(std::lround(keyPixels * 5.0)), 2, 30);
+}
+int Gap(double keyPixels) {
+    return std::clamp(int(std::lround(keyPixels * 1.4)), 1, 8);
+}
+
+} // namespace
+
+void LaneGeometry::Layout(const ScoreModel& model, double pixelsPerTick, double keyPixels) {
+    pixelsPerTick_ = pixelsPerTick;
+    keyPixels_ = std::clamp(keyPixels, kMinKeyPixels, kMaxKeyPixels);
+    boxes_.clear();
+    keys_.clear();
+    int y = 0;
+    for (const Lane& lane : model.Lanes()) {
+        LaneBox box;
+        box.top = y;
+        box.noteHeight = NoteHeight(lane, keyPixels_);
+        box.velocityTop = box.top + box.noteHeight + 1;
+        box.velocityHeight = VelocityHeight(keyPixels_);
+        box.bottom = box.velocityTop + box.velocityHeight;
+        y = box.bottom + Gap(keyPixels_);
+        boxes_.push_back(box);
+        keys_.push_back(Keys{lane.lowKey, lane.highKey});
+    }
+    totalHeight_ = y;
+    end_ = model.Timeline().End();
+    totalWidth_ = int(std::ceil(X(end_))) + kLeftPad;
+}
+
+int LaneGeometry::HeightAt(const ScoreModel& model, double keyPixels) {
+    int y = 0;
+    for (const Lane& lane : model.Lanes()) {
+        y += NoteHeight(lane, keyPixels) + 1 + VelocityHeight(keyPixels) + Gap(keyPixels);
+    }
+    return y;
+}
+
+int32_t LaneGeometry::TickAt(double x) const {
+    const double tick = (x - kLeftPad) / pixelsPerTick_;
+    return int32_t(std::clamp(std::lround(tick), 0L, long(end_)));
+}
+
+double LaneGeometry::KeyTop(int lane, int key) const {
+    const LaneBox& box = boxes_[size_t(lane)];
+    const Keys& keys = keys_[size_t(lane)];
+    const double row = double(box.noteHeight) / double(keys.high - keys.low + 1);
+    return box.top + (keys.high - key) * row;
+}
+
+int LaneGeometry::KeyAt(int lane, double y) const {
+    const LaneBox& box = boxes_[size_t(lane)];
+    const Keys& keys = keys_[size_t(lane)];
+    const double row = double(box.noteHeight) / double(keys.high - keys.low + 1);
+    const int key = keys.high - int(std::floor((y - box.top) / row));
+    return std::clamp(key, keys.low, keys.high);
+}
+
+int LaneGeometry::LaneAt(double y) const {
+    if (boxes_.empty()) {
+        return -1;
+    }
+    // The first lane whose next lane starts below y.
+    const auto after = std::upper_bound(boxes_.begin(), boxes_.end(), y,
+                                        [](double value, const LaneBox& box) { return value < box.top; });
+    return std::max(0, int(after - boxes_.begin()) - 1);
+}
+
+void LaneGeometry::LanesIn(int top, int bottom, int* first, int* last) const {
+    *first = 0;
+    *last = -1;
+    if (boxes_.empty() || bottom <= top) {
+        return;
+    }
+    *first = LaneAt(top);
+    *last = LaneAt(bottom - 1);
+    if (bottom <= boxes_.front().top || top >= totalHeight_) {
+        *last = *first - 1;
+    }
+}
+
+} // namespace workbench

@@ -1,0 +1,663 @@
+#include "apps/workbench/performanceview.h"
+
+#include "apps/workbench/laneheader.h"
+#include "apps/workbench/laneheaderpanel.h"
+#include "apps/workbench/measureruler.h"
+#include "apps/workbench/viewpalette.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace workbench {
+
+namespace {
+
+constexpr double kMaxPixelsPerQuarter = 600.0;
+constexpr double kStep = 1.25;    // one zoom step
+constexpr int kDragThreshold = 4; // pixels before a press becomes a drag
+constexpr int kHitTolerance = 3;  // pixels around a note that still point at it
+
+int32_t NearestIn(const std::vector<int32_t>& sorted, int32_t tick, int32_t best) {
+    const auto after = std::lower_bound(sorted.begin(), sorted.end(), tick);
+    const auto closer = [&](int32_t candidate) {
+        if (std::abs(int64_t(candidate) - tick) < std::abs(int64_t(best) - tick)) {
+            best = candidate;
+        }
+    };
+    if (after != sorted.end()) {
+        closer(*after);
+    }
+    if (after != sorted.begin()) {
+        closer(*(after - 1));
+    }
+    return best;
+}
+
+} // namespace
+
+PerformanceView::PerformanceView(QWidget* parent)
+    : QAbstractScrollArea(parent), headers_(new LaneHeaderPanel(this)), ruler_(new MeasureRuler(this)),
+      corner_(new QLabel(this)) {
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    corner_->setAutoFillBackground(true);
+    QPalette cornerPalette = corner_->palette();
+    cornerPalette.setColor(QPalette::Window, palette::kRuler);
+    cornerPalette.setColor(QPalette::WindowText, palette::kHeaderDim);
+    corner_->setPalette(cornerPalette);
+    corner_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    corner_->setIndent(8);
+
+    connect(headers_, &LaneHeaderPanel::LaneClicked, this, [this](int lane, Qt::KeyboardModifiers modifiers) {
+        if ((modifiers & Qt::ShiftModifier) != 0 && hasSelection_) {
+            anchorLane_ = std::abs(lane - selectionFirstLane_) >= std::abs(lane - selectionLastLane_)
+                              ? selectionFirstLane_
+                              : selectionLastLane_;
+        } else {
+            anchorLane_ = lane;
+        }
+        DragLanesTo(lane);
+    });
+    connect(ruler_, &MeasureRuler::Pressed, this, [this](int32_t tick, bool extend) {
+        drag_ = Drag::Measures;
+        if (extend && hasSelection_) {
+            anchorTick_ = tick >= (selectionStart_ + selectionEnd_) / 2 ? selectionStart_ : selectionEnd_ - 1;
+        } else {
+            anchorTick_ = tick;
+        }
+        DragMeasuresTo(tick);
+    });
+    connect(ruler_, &MeasureRuler::Dragged, this, [this](int32_t tick) {
+        if (drag_ == Drag::Measures) {
+            DragMeasuresTo(tick);
+        }
+    });
+    connect(ruler_, &MeasureRuler::Released, this, [this](int32_t tick) {
+        if (drag_ == Drag::Measures) {
+            DragMeasuresTo(tick);
+        }
+        drag_ = Drag::None;
+    });
+    Relayout();
+}
+
+PerformanceView::~PerformanceView() = default;
+
+void PerformanceView::SetModel(std::shared_ptr<const ScoreModel> model) {
+    model_ = std::move(model);
+    hover_.reset();
+    headers_->SetModel(model_.get());
+    if (model_ == nullptr || dimmed_.size() != model_->Lanes().size()) {
+        dimmed_.assign(model_ != nullptr ? model_->Lanes().size() : 0, false);
+    }
+    corner_->setText(
+        model_ != nullptr
+            ? (model_->Lanes().size() == 1 ? tr("1 staff") : tr("%1 staves").arg(model_->Lanes().size()))
+            : QString());
+    Relayout();
+    ChooseFirstZoom();
+}
+
+void PerformanceView::ChooseFirstZoom() {
+    if (zoomChosen_ || model_ == nullptr || !isVisible() || viewport()->width() < 200) {
+        return;
+    }
+    zoomChosen_ = true;
+    // A short score is spread over the width, up to three times the usual zoom; a few staves get
+    // taller lanes, up to 10 pixels a key.
+    const QSize room = viewport()->size();
+    const double fit = (room.width() - 2.0 * LaneGeometry::kLeftPad - 16) /
+                       std::max<double>(model_->Timeline().End(), 1.0) * 1024.0;
+    const double pixels =
+        std::clamp(fit, LaneGeometry::kDefaultPixelsPerQuarter, LaneGeometry::kDefaultPixelsPerQuarter * 3.0);
+    double low = LaneGeometry::kDefaultKeyPixels, high = 10.0;
+    if (LaneGeometry::HeightAt(*model_, low) < room.height()) {
+        for (int i = 0; i < 30; ++i) {
+            const double middle = (low + high) / 2.0;
+            (LaneGeometry::HeightAt(*model_, middle) <= room.height() ? low : high) = middle;
+        }
+    }
+    if (pixels != PixelsPerQuarter() || low != KeyPixels()) {
+        SetZoom(pixels, low);
+    }
+}
+
+// --- Layout ---------------------------------------------------------------------------------------
+
+void PerformanceView::Relayout() {
+    if (model_ != nullptr) {
+        geometry_.Layout(*model_, geometry_.PixelsPerTick(), geometry_.KeyPixels());
+    } else {
+        geometry_.Layout(ScoreModel(), geometry_.PixelsPerTick(), geometry_.KeyPixels());
+    }
+    setViewportMargins(headers_->PreferredWidth(), MeasureRuler::kHeight, 0, 0);
+    UpdateScrollBars();
+    PlaceChildren();
+    viewport()->update();
+}
+
+void PerformanceView::UpdateScrollBars() {
+    const QSize size = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, geometry_.TotalWidth() - size.width()));
+    horizontalScrollBar()->setPageStep(size.width());
+    horizontalScrollBar()->setSingleStep(std::max(8, size.width() / 20));
+    verticalScrollBar()->setRange(0, std::max(0, geometry_.TotalHeight() - size.height()));
+    verticalScrollBar()->setPageStep(size.height());
+    verticalScrollBar()->setSingleStep(std::max(8, size.height() / 20));
+}
+
+void PerformanceView::PlaceChildren() {
+    const QRect lanes = viewport()->geometry();
+    headers_->setGeometry(0, lanes.top(), lanes.left(), lanes.height());
+    ruler_->setGeometry(lanes.left(), 0, lanes.width(), MeasureRuler::kHeight);
+    corner_->setGeometry(0, 0, lanes.left(), MeasureRuler::kHeight);
+    headers_->Relayout(geometry_, verticalScrollBar()->value());
+    ruler_->SetScene(model_.get(), &geometry_, horizontalScrollBar()->value());
+    UpdateSelectionViews();
+}
+
+void PerformanceView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (!zoomChosen_) {
+        UpdateScrollBars();
+        PlaceChildren();
+        ChooseFirstZoom();
+        return;
+    }
+    if (fitted_) {
+        FitAll();
+        return;
+    }
+    UpdateScrollBars();
+    PlaceChildren();
+}
+
+void PerformanceView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    // Once the layouts around the view have given it its size.
+    QTimer::singleShot(0, this, &PerformanceView::ChooseFirstZoom);
+}
+
+void PerformanceView::scrollContentsBy(int, int) {
+    headers_->Relayout(geometry_, verticalScrollBar()->value());
+    ruler_->SetScene(model_.get(), &geometry_, horizontalScrollBar()->value());
+    viewport()->update();
+}
+
+QPoint PerformanceView::ScrollOffset() const {
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+// --- Zoom -----------------------------------------------------------------------------------------
+
+void PerformanceView::SetZoom(double pixelsPerQuarter, double keyPixels) {
+    const int32_t end = model_ != nullptr ? std::max<int32_t>(model_->Timeline().End(), 1) : 1024;
+    // No further out than a quarter of the viewport for the whole score.
+    const double least = std::max(1.0, viewport()->width() / 4.0) / end * 1024.0;
+    const double pixels =
+        std::clamp(pixelsPerQuarter, std::min(least, kMaxPixelsPerQuarter), kMaxPixelsPerQuarter);
+    fitted_ = false;
+    zoomChosen_ = true;
+    geometry_.Layout(model_ != nullptr ? *model_ : ScoreModel(), pixels / 1024.0, keyPixels);
+    UpdateScrollBars();
+    PlaceChildren();
+    viewport()->update();
+    emit ZoomChanged();
+}
+
+void PerformanceView::ZoomTime(double factor, std::optional<int> anchorX) {
+    const int anchor = anchorX.value_or(viewport()->width() / 2);
+    const double tick =
+        (anchor + horizontalScrollBar()->value() - LaneGeometry::kLeftPad) / geometry_.PixelsPerTick();
+    SetZoom(PixelsPerQuarter() * factor, KeyPixels());
+    horizontalScrollBar()->setValue(int(std::lround(geometry_.X(int32_t(tick)) - anchor)));
+}
+
+void PerformanceView::ZoomKeys(double factor) {
+    const double middle =
+        (verticalScrollBar()->value() + viewport()->height() / 2.0) / std::max(1, geometry_.TotalHeight());
+    SetZoom(PixelsPerQuarter(), KeyPixels() * factor);
+    verticalScrollBar()->setValue(
+        int(std::lround(middle * geometry_.TotalHeight() - viewport()->height() / 2.0)));
+}
+
+void PerformanceView::FitAll() {
+    if (model_ == nullptr) {
+        return;
+    }
+    const QSize size = viewport()->size();
+    const double pixels = (size.width() - 2.0 * LaneGeometry::kLeftPad) /
+                          std::max<double>(model_->Timeline().End(), 1.0) * 1024.0;
+    double low = LaneGeometry::kMinKeyPixels, high = LaneGeometry::kMaxKeyPixels;
+    for (int i = 0; i < 40; ++i) {
+        const double middle = (low + high) / 2.0;
+        (LaneGeometry::HeightAt(*model_, middle) <= size.height() ? low : high) = middle;
+    }
+    SetZoom(pixels, low);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    fitted_ = true;
+}
+
+void PerformanceView::ResetZoom() {
+    SetZoom(LaneGeometry::kDefaultPixelsPerQuarter, LaneGeometry::kDefaultKeyPixels);
+}
+
+// --- Playback -------------------------------------------------------------------------------------
+
+void PerformanceView::SetCursor(std::optional<ScorePosition> position) {
+    std::optional<int32_t> tick;
+    if (position && model_ != nullptr && position->measure >= 1 &&
+        position->measure <= model_->Timeline().MeasureCount()) {
+        tick = model_->Timeline().TickOf(*position);
+    }
+    if (tick == cursor_) {
+        return;
+    }
+    const auto strip = [this](int32_t at) {
+        const int x = int(std::floor(geometry_.X(at))) - horizontalScrollBar()->value();
+        return QRect(x - 3, 0, 6, viewport()->height());
+    };
+    if (cursor_) {
+        viewport()->update(strip(*cursor_));
+    }
+    cursor_ = tick;
+    if (cursor_) {
+        viewport()->update(strip(*cursor_));
+    }
+    ruler_->SetCursor(cursor_);
+}
+
+std::optional<ScorePosition> PerformanceView::Cursor() const {
+    if (!cursor_ || model_ == nullptr) {
+        return std::nullopt;
+    }
+    return model_->Timeline().PositionAt(*cursor_);
+}
+
+void PerformanceView::EnsureVisible(const ScorePosition& position) {
+    if (model_ == nullptr) {
+        return;
+    }
+    const int x = int(geometry_.X(model_->Timeline().TickOf(position)));
+    const int margin = viewport()->width() / 8;
+    const int left = horizontalScrollBar()->value();
+    if (x < left + margin || x > left + viewport()->width() - margin) {
+        horizontalScrollBar()->setValue(x - margin);
+    }
+}
+
+// --- Lanes ----------------------------------------------------------------------------------------
+
+LaneHeader* PerformanceView::Header(int lane) const {
+    return headers_->Header(lane);
+}
+
+void PerformanceView::SetLaneDimmed(int lane, bool dimmed) {
+    if (lane < 0 || lane >= int(dimmed_.size())) {
+        return;
+    }
+    dimmed_[size_t(lane)] = dimmed;
+    if (LaneHeader* header = Header(lane)) {
+        header->SetDimmed(dimmed);
+    }
+    viewport()->update();
+}
+
+// --- Where things are -----------------------------------------------------------------------------
+
+QPoint PerformanceView::PointAt(int lane, int32_t tick, std::optional<int> key) const {
+    if (lane < 0 || lane >= geometry_.LaneCount()) {
+        return QPoint();
+    }
+    const LaneBox& box = geometry_.Box(lane);
+    double y = box.top + box.noteHeight / 2.0;
+    if (key) {
+        y = (geometry_.KeyTop(lane, *key) + geometry_.KeyTop(lane, *key - 1)) / 2.0;
+    }
+    return QPoint(int(std::floor(geometry_.X(tick))) - horizontalScrollBar()->value(),
+                  int(std::floor(y)) - verticalScrollBar()->value());
+}
+
+QRect PerformanceView::NoteRect(const NoteRef& ref) const {
+    if (model_ == nullptr || ref.lane < 0 || ref.lane >= int(model_->Lanes().size()) ||
+        ref.note >= model_->Lanes()[size_t(ref.lane)].notes.size()) {
+        return QRect();
+    }
+    const LaneNote& note = model_->Lanes()[size_t(ref.lane)].notes[ref.note];
+    const int left = int(std::floor(geometry_.X(note.SoundingStart()))) - horizontalScrollBar()->value();
+    const int right = int(std::floor(geometry_.X(note.SoundingEnd()))) - horizontalScrollBar()->value();
+    const int top = int(std::floor(geometry_.KeyTop(ref.lane, note.key))) - verticalScrollBar()->value();
+    const int bottom =
+        int(std::floor(geometry_.KeyTop(ref.lane, note.key - 1))) - verticalScrollBar()->value();
+    return QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
+}
+
+std::optional<NoteRef> PerformanceView::NoteAt(const QPoint& point) const {
+    if (model_ == nullptr || geometry_.LaneCount() == 0) {
+        return std::nullopt;
+    }
+    const double x = point.x() + horizontalScrollBar()->value();
+    const double y = point.y() + verticalScrollBar()->value();
+    const int laneIndex = geometry_.LaneAt(y);
+    const LaneBox& box = geometry_.Box(laneIndex);
+    const Lane& lane = model_->Lanes()[size_t(laneIndex)];
+    const bool inNotes = y >= box.top && y < box.top + box.noteHeight;
+    const bool inVelocity = y >= box.velocityTop && y < box.bottom;
+    if (!inNotes && !inVelocity) {
+        return std::nullopt;
+    }
+    const double slack = kHitTolerance / geometry_.PixelsPerTick();
+    const int32_t tick = geometry_.TickAt(x);
+    const int key = inNotes ? geometry_.KeyAt(laneIndex, y) : 0;
+    const double rowPixels = double(box.noteHeight) / double(lane.highKey - lane.lowKey + 1);
+    const int keySlack = rowPixels >= kHitTolerance ? 0 : int(std::ceil(kHitTolerance / rowPixels));
+    const auto begin = std::lower_bound(lane.notes.begin(), lane.notes.end(),
+                                        int64_t(tick) - lane.reachAfter - int64_t(slack),
+                                        [](const LaneNote& n, int64_t t) { return n.tick < t; });
+    std::optional<NoteRef> best;
+    double bestScore = 0;
+    for (auto it = begin; it != lane.notes.end() && it->tick <= int64_t(tick) + lane.reachBefore + slack;
+         ++it) {
+        double score = 0;
+        if (inNotes) {
+            const int keyDistance = std::abs(int(it->key) - key);
+            const double left = std::min(it->tick, it->SoundingStart()) - slack;
+            const double right = std::max(it->tick + it->length, it->SoundingEnd()) + slack;
+            if (keyDistance > keySlack || tick < left || tick > right) {
+                continue;
+            }
+            score = keyDistance * 1e9 + std::abs(double(tick) - (it->tick + it->length / 2.0));
+        } else {
+            const double distance = std::abs(double(tick) - it->SoundingStart());
+            if (distance > slack) {
+                continue;
+            }
+            score = distance;
+        }
+        if (!best || score < bestScore) {
+            best = NoteRef{laneIndex, uint32_t(it - lane.notes.begin())};
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// --- Painting -------------------------------------------------------------------------------------
+
+void PerformanceView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    if (model_ == nullptr) {
+        painter.fillRect(event->rect(), palette::kGap);
+        return;
+    }
+    LaneScene scene;
+    scene.model = model_.get();
+    scene.geometry = &geometry_;
+    scene.scroll = ScrollOffset();
+    scene.exposed = event->rect() & viewport()->rect();
+    scene.hasSelection = hasSelection_;
+    scene.selectionFirstLane = selectionFirstLane_;
+    scene.selectionLastLane = selectionLastLane_;
+    scene.selectionStart = selectionStart_;
+    scene.selectionEnd = selectionEnd_;
+    scene.hover = hover_;
+    scene.cursor = cursor_;
+    scene.dimmed = &dimmed_;
+    painter_.Paint(painter, scene);
+}
+
+// --- Selection ------------------------------------------------------------------------------------
+
+void PerformanceView::ShowSelection(const EREGION& region) {
+    int32_t start = 0, end = 0;
+    const int lanes = model_ != nullptr ? int(model_->Lanes().size()) : 0;
+    if (model_ == nullptr || region.startSlot < 1 || region.endSlot > lanes ||
+        region.endSlot < region.startSlot || !model_->Timeline().RegionSpan(region, &start, &end)) {
+        hasSelection_ = false;
+    } else {
+        hasSelection_ = true;
+        selectionFirstLane_ = region.startSlot - 1;
+        selectionLastLane_ = region.endSlot - 1;
+        selectionStart_ = start;
+        selectionEnd_ = end;
+    }
+    UpdateSelectionViews();
+    viewport()->update();
+}
+
+EREGION PerformanceView::Selection() const {
+    if (!hasSelection_ || model_ == nullptr) {
+        return EREGION{};
+    }
+    return model_->Timeline().SpanRegion(int16_t(selectionFirstLane_ + 1), int16_t(selectionLastLane_ + 1),
+                                         selectionStart_, selectionEnd_);
+}
+
+void PerformanceView::UpdateSelectionViews() {
+    if (hasSelection_) {
+        headers_->SetSelectedLanes(selectionFirstLane_, selectionLastLane_);
+        ruler_->SetSelectionSpan(std::make_pair(selectionStart_, selectionEnd_));
+    } else {
+        headers_->SetSelectedLanes(0, -1);
+        ruler_->SetSelectionSpan(std::nullopt);
+    }
+}
+
+void PerformanceView::Select(int firstLane, int lastLane, int32_t start, int32_t end) {
+    hasSelection_ = true;
+    selectionFirstLane_ = firstLane;
+    selectionLastLane_ = lastLane;
+    selectionStart_ = start;
+    selectionEnd_ = end;
+    UpdateSelectionViews();
+    viewport()->update();
+    emit SelectionEdited(Selection());
+}
+
+void PerformanceView::ClearSelection() {
+    const bool had = hasSelection_;
+    hasSelection_ = false;
+    UpdateSelectionViews();
+    viewport()->update();
+    if (had) {
+        emit SelectionEdited(EREGION{});
+    }
+}
+
+int32_t PerformanceView::Snap(int firstLane, int lastLane, int32_t tick) const {
+    const ScoreTimeline& timeline = model_->Timeline();
+    const int measure = timeline.MeasureAt(tick);
+    int32_t best = timeline.MeasureStart(measure);
+    best = NearestIn({timeline.MeasureStart(measure + 1)}, tick, best);
+    for (int lane = firstLane; lane <= lastLane; ++lane) {
+        best = NearestIn(model_->Lanes()[size_t(lane)].bounds, tick, best);
+    }
+    return std::clamp(best, 0, timeline.End());
+}
+
+int32_t PerformanceView::NextBound(int firstLane, int lastLane, int32_t tick) const {
+    const ScoreTimeline& timeline = model_->Timeline();
+    int32_t next = timeline.MeasureStart(timeline.MeasureAt(tick) + 1);
+    if (next <= tick) {
+        next = timeline.End();
+    }
+    for (int lane = firstLane; lane <= lastLane; ++lane) {
+        const std::vector<int32_t>& bounds = model_->Lanes()[size_t(lane)].bounds;
+        const auto after = std::upper_bound(bounds.begin(), bounds.end(), tick);
+        if (after != bounds.end()) {
+            next = std::min(next, *after);
+        }
+    }
+    return std::max(next, tick + 1);
+}
+
+void PerformanceView::DragNotesTo(int lane, int32_t tick) {
+    const int first = std::min(anchorLane_, lane);
+    const int last = std::max(anchorLane_, lane);
+    int32_t start = Snap(first, last, std::min(anchorTick_, tick));
+    int32_t end = Snap(first, last, std::max(anchorTick_, tick));
+    if (start >= model_->Timeline().End()) {
+        start = model_->Timeline().MeasureStart(model_->Timeline().MeasureCount());
+    }
+    if (end <= start) {
+        end = NextBound(first, last, start);
+    }
+    Select(first, last, start, end);
+}
+
+void PerformanceView::DragMeasuresTo(int32_t tick) {
+    if (model_ == nullptr || model_->Lanes().empty()) {
+        return;
+    }
+    const ScoreTimeline& timeline = model_->Timeline();
+    const int from = timeline.MeasureAt(std::min(anchorTick_, tick));
+    const int to = timeline.MeasureAt(std::max(anchorTick_, tick));
+    Select(0, int(model_->Lanes().size()) - 1, timeline.MeasureStart(from), timeline.MeasureStart(to + 1));
+}
+
+void PerformanceView::DragLanesTo(int lane) {
+    if (model_ == nullptr) {
+        return;
+    }
+    Select(std::min(anchorLane_, lane), std::max(anchorLane_, lane), 0, model_->Timeline().End());
+}
+
+void PerformanceView::StartExtending(int lane, int32_t tick) {
+    // The anchor is the selection's corner farthest from the press.
+    anchorLane_ = std::abs(lane - selectionFirstLane_) >= std::abs(lane - selectionLastLane_)
+                      ? selectionFirstLane_
+                      : selectionLastLane_;
+    anchorTick_ = std::abs(int64_t(tick) - selectionStart_) >= std::abs(int64_t(tick) - selectionEnd_)
+                      ? selectionStart_
+                      : selectionEnd_;
+    drag_ = Drag::Notes;
+    DragNotesTo(lane, tick);
+}
+
+// --- Input ----------------------------------------------------------------------------------------
+
+bool PerformanceView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) {
+        SetHover(std::nullopt);
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PerformanceView::SetHover(std::optional<NoteRef> hover) {
+    if (hover == hover_) {
+        return;
+    }
+    if (hover_) {
+        viewport()->update(NoteRect(*hover_).adjusted(-4, -4, 4, 4));
+    }
+    hover_ = hover;
+    if (hover_) {
+        viewport()->update(NoteRect(*hover_).adjusted(-4, -4, 4, 4));
+    }
+    emit NoteHovered(hover_ ? hover_->lane : -1, hover_ ? int(hover_->note) : -1);
+}
+
+void PerformanceView::mousePressEvent(QMouseEvent* event) {
+    if (model_ == nullptr || event->button() != Qt::LeftButton || model_->Lanes().empty()) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    pressPoint_ = event->position().toPoint();
+    const int lane = geometry_.LaneAt(pressPoint_.y() + verticalScrollBar()->value());
+    const int32_t tick = geometry_.TickAt(pressPoint_.x() + horizontalScrollBar()->value());
+    if ((event->modifiers() & Qt::ShiftModifier) != 0 && hasSelection_) {
+        StartExtending(lane, tick);
+        return;
+    }
+    anchorLane_ = lane;
+    anchorTick_ = tick;
+    drag_ = Drag::Pending;
+}
+
+void PerformanceView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (model_ == nullptr) {
+        return;
+    }
+    if (drag_ == Drag::None) {
+        SetHover(NoteAt(at));
+        return;
+    }
+    if (drag_ == Drag::Pending && (at - pressPoint_).manhattanLength() >= kDragThreshold) {
+        drag_ = Drag::Notes;
+    }
+    if (drag_ == Drag::Notes) {
+        DragNotesTo(geometry_.LaneAt(at.y() + verticalScrollBar()->value()),
+                    geometry_.TickAt(at.x() + horizontalScrollBar()->value()));
+    }
+}
+
+void PerformanceView::mouseReleaseEvent(QMouseEvent* event) {
+    if (model_ == nullptr || event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    if (drag_ == Drag::Pending) {
+        // A click: a note's entry is selected, anywhere else nothing.
+        const std::optional<NoteRef> note = NoteAt(at);
+        if (note) {
+            const NoteRef ref = *note;
+            const LaneNote& drawn = model_->Lanes()[size_t(ref.lane)].notes[ref.note];
+            const tvxhost::NoteRow& row = model_->Rows()[drawn.row];
+            const int32_t start = model_->Timeline().MeasureStart(row.measure) + row.pos;
+            Select(ref.lane, ref.lane, start, NextBound(ref.lane, ref.lane, start));
+            emit NoteClicked(ref.lane, int(ref.note));
+        } else {
+            ClearSelection();
+        }
+    } else if (drag_ == Drag::Notes) {
+        DragNotesTo(geometry_.LaneAt(at.y() + verticalScrollBar()->value()),
+                    geometry_.TickAt(at.x() + horizontalScrollBar()->value()));
+    }
+    drag_ = Drag::None;
+}
+
+void PerformanceView::wheelEvent(QWheelEvent* event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if ((event->modifiers() & Qt::ControlModifier) != 0) {
+        if ((event->modifiers() & Qt::ShiftModifier) != 0) {
+            ZoomKeys(std::pow(kStep, steps));
+        } else {
+            ZoomTime(std::pow(kStep, steps), int(event->position().x()));
+        }
+        event->accept();
+        return;
+    }
+    if ((event->modifiers() & Qt::ShiftModifier) != 0) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() -
+                                        int(steps * horizontalScrollBar()->singleStep() * 3));
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void PerformanceView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        drag_ = Drag::None;
+        ClearSelection();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+} // namespace workbench

@@ -1,0 +1,79 @@
+#include "apps/workbench/workbenchoptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <regex>
+
+namespace workbench {
+
+int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* options, bool* exitNow,
+                          std::string* error) {
+    *exitNow = false;
+    CLI::App app{
+        "mirrex-workbench: MusicXML scores in a window, their recorded performance in a piano roll, and "
+        "the Mirrex tool from the Plug-ins menu."};
+    app.add_option("FILE", options->files, "Scores to open (.musicxml, .xml or .mxl)");
+    app.add_option(
+           "--plugin-dir", options->pluginDirs,
+           "A further folder of plug-in bundles (besides the program's own; may be given more than once)")
+        ->option_text("DIR");
+    app.add_option("--prefs-dir", options->prefsDir,
+                   "Folder for both host folders (default: under the user's configuration folder)")
+        ->option_text("DIR");
+    app.add_option("--screenshot", options->screenshot,
+                   "Save a PNG of the window, with the windows above it, after the steps below, and quit")
+        ->option_text("PNG");
+    std::string size;
+    app.add_option("--size", size, "The window's size (default 1400x860)")->option_text("WxH");
+    app.add_option("--staves", options->staves, "Select these slots (default: every staff)")
+        ->option_text("A[-B]");
+    app.add_option("--measures", options->measures, "Select these measures, by the file's numbers")
+        ->option_text("A[-B]");
+    app.add_option("--tool", options->tool, "Pick this entry of the Plug-ins menu (from 1)")
+        ->option_text("N")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--source", options->source, "Pick this line of the tool's staff list: slot or text")
+        ->option_text("STAFF");
+    app.add_flag("--run", options->run, "Press the tool's action button");
+    app.add_flag("--close-tool", options->closeTool, "Press the tool's close button");
+    app.add_option("--inspect", options->inspect, "Show the first note at that place in the note inspector")
+        ->option_text("SLOT:MEASURE[:BEAT]");
+    app.add_flag("--fit", options->fit, "Fit the whole score into the view");
+    app.footer(
+        "Exit status: 0 done, 2 a step could not be taken, 3 usage error, 4 a file could not be read or "
+        "written.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e);
+        *exitNow = true;
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        *error = std::string(e.what()) + "\nRun 'mirrex-workbench --help' for the options.";
+        return kExitUsage;
+    }
+    if (!size.empty()) {
+        std::smatch match;
+        if (!std::regex_match(size, match, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
+            *error = "--size " + size + ": expected WxH, such as 1400x860";
+            return kExitUsage;
+        }
+        options->width = std::stoi(match[1]);
+        options->height = std::stoi(match[2]);
+    }
+    const bool dialogSteps = !options->source.empty() || options->run || options->closeTool;
+    if (dialogSteps && options->tool == 0) {
+        *error = "--source, --run and --close-tool work in a plug-in's dialog: pick one with --tool";
+        return kExitUsage;
+    }
+    const bool steps = dialogSteps || options->tool != 0 || !options->staves.empty() ||
+                       !options->measures.empty() || !options->inspect.empty();
+    if (steps && options->files.empty()) {
+        *error = "the steps work on a score: name one";
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+} // namespace workbench

@@ -1,0 +1,42 @@
+// The workbench's command line: the scores to open, the plug-in and host folders, and for
+// pictures and demonstrations a few steps taken as a user would after the scores are open
+// (select a region, open a plug-in, pick the tool's source staff, run it, close it, inspect a
+// note), then --screenshot to save the window and quit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace workbench {
+
+/// Exit statuses of mirrex-workbench.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitStepFailed = 2; ///< a scripted step could not be taken, or a box came up
+inline constexpr int kExitUsage = 3;
+inline constexpr int kExitFile = 4; ///< a score or folder could not be read, a picture not written
+
+struct WorkbenchOptions {
+    std::vector<std::string> files;
+    std::vector<std::string> pluginDirs;
+    std::string prefsDir; ///< both host folders; empty: the user's
+    std::string screenshot;
+    int width = 1400, height = 860; ///< the window's size for --screenshot
+    // Steps, in this order:
+    std::string staves;     ///< slots "A" or "A-B" to select (default: every staff)
+    std::string measures;   ///< the file's measure numbers "A" or "A-B" (default: every measure)
+    int tool = 0;           ///< the Plug-ins menu entry to pick, from 1; 0: none
+    std::string source;     ///< the dialog's source line: a slot number or the line's text
+    bool run = false;       ///< press the dialog's action button
+    bool closeTool = false; ///< press the dialog's close button
+    std::string inspect;    ///< "SLOT:MEASURE[:BEAT]": show the first note there in the inspector
+    bool fit = false;       ///< fit the whole score into the view
+};
+
+/// Parses the command line (argv[0] is the program). Returns kExitOk with *options filled, or an
+/// exit status: kExitOk with *exitNow set after --help (printed), kExitUsage with *error for
+/// anything else wrong.
+int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* options, bool* exitNow,
+                          std::string* error);
+
+} // namespace workbench

@@ -1,0 +1,190 @@
+#include "apps/workbench/workbenchsteps.h"
+
+#include "apps/workbench/documenttab.h"
+#include "host/notation.h"
+#include "hostdriver/alertanswerer.h"
+#include "hostdriver/toolwindow.h"
+#include "qxmirrex/mirrexcontrolids.h"
+
+#include <QAction>
+#include <QDockWidget>
+
+#include <cstdlib>
+#include <optional>
+
+namespace workbench {
+
+namespace {
+
+struct Run {
+    std::string first, last;
+};
+
+Run SplitRun(const std::string& text) {
+    const size_t dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        return Run{text, text};
+    }
+    return Run{text.substr(0, dash), text.substr(dash + 1)};
+}
+
+std::optional<int> PositiveNumber(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6) {
+        return std::nullopt;
+    }
+    const int value = std::atoi(text.c_str());
+    return value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+bool SelectRegion(DocumentTab& tab, const WorkbenchOptions& options, std::string* error) {
+    tvxhost::Document* document = tab.Document();
+    EREGION region = document->WholeDocumentRegion();
+    if (region.startMeas == 0) {
+        *error = "--staves/--measures: the score has no staves or measures";
+        return false;
+    }
+    if (!options.staves.empty()) {
+        const Run run = SplitRun(options.staves);
+        const std::optional<int> first = PositiveNumber(run.first), last = PositiveNumber(run.last);
+        if (!first || !last || *first > *last || *last > region.endSlot) {
+            *error = "--staves " + options.staves + ": expected slots A or A-B within 1-" +
+                     std::to_string(region.endSlot);
+            return false;
+        }
+        region.startSlot = int16_t(*first);
+        region.endSlot = int16_t(*last);
+    }
+    if (!options.measures.empty()) {
+        const Run run = SplitRun(options.measures);
+        const tvxhost::Notation& notation = document->GetNotation();
+        const int first = notation.FindMeasure(run.first), last = notation.FindMeasure(run.last);
+        if (first == 0 || last == 0 || first > last) {
+            *error = "--measures " + options.measures + ": the score numbers no such measures";
+            return false;
+        }
+        region.startMeas = int16_t(first);
+        region.endMeas = int16_t(last);
+    }
+    document->SetSelection(region);
+    tab.Sync();
+    return true;
+}
+
+bool Inspect(WorkbenchWindow& window, DocumentTab& tab, const std::string& place, std::string* error) {
+    const size_t colon = place.find(':');
+    const size_t second = colon == std::string::npos ? std::string::npos : place.find(':', colon + 1);
+    const std::optional<int> slot = PositiveNumber(place.substr(0, colon));
+    const std::string number =
+        colon == std::string::npos ? std::string() : place.substr(colon + 1, second - colon - 1);
+    const std::string beatText = second == std::string::npos ? "1" : place.substr(second + 1);
+    const ScoreModel& model = tab.Model();
+    const int measure = tab.Document()->GetNotation().FindMeasure(number);
+    char* end = nullptr;
+    const double beat = std::strtod(beatText.c_str(), &end);
+    if (!slot || *slot > int(model.Lanes().size()) || measure == 0 || end == beatText.c_str() || *end != 0 ||
+        beat < 1) {
+        *error = "--inspect " + place + ": expected SLOT:MEASURE[:BEAT] of the score";
+        return false;
+    }
+    const int32_t tick =
+        model.Timeline().MeasureStart(measure) + int32_t((beat - 1) * model.Time(measure).BeatUnits() + 0.5);
+    const Lane& lane = model.Lanes()[size_t(*slot - 1)];
+    for (uint32_t i = 0; i < lane.notes.size(); ++i) {
+        if (lane.notes[i].tick >= tick && (lane.notes[i].flags & kNoteGrace) == 0) {
+            window.PinNote(*slot - 1, int(i));
+            return true;
+        }
+    }
+    *error = "--inspect " + place + ": no note there or after it in that staff";
+    return false;
+}
+
+// Off the music: the lanes' top right, clear of the inspector.
+void PlaceTool(WorkbenchWindow& window, QWidget* tool) {
+    const QWidget* dock = window.findChild<QDockWidget*>();
+    const int right = window.mapToGlobal(QPoint(window.width(), 0)).x() -
+                      (dock != nullptr && dock->isVisible() ? dock->width() : 0);
+    tool->move(right - tool->frameGeometry().width() - 24, window.mapToGlobal(QPoint(0, 0)).y() + 130);
+    tvxdriver::SettleEvents();
+}
+
+} // namespace
+
+int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, std::string* error) {
+    DocumentTab* tab = window.CurrentTab();
+    if (tab == nullptr) {
+        *error = "no score is open";
+        return kExitStepFailed;
+    }
+    if ((!options.staves.empty() || !options.measures.empty()) && !SelectRegion(*tab, options, error)) {
+        return kExitStepFailed;
+    }
+    if (options.fit) {
+        tab->View()->FitAll();
+    }
+    tvxdriver::SettleEvents();
+    if (options.tool > 0) {
+        QAction* action = window.PluginAction(size_t(options.tool - 1));
+        if (action == nullptr || !window.Plugins().Available(size_t(options.tool - 1))) {
+            *error =
+                "--tool " + std::to_string(options.tool) + ": the Plug-ins menu has no such entry to pick";
+            return kExitStepFailed;
+        }
+        action->trigger();
+        tvxdriver::ToolWindow dialog;
+        if (!dialog.Attach({mirrexcontrols::kStaffList, mirrexcontrols::kAction})) {
+            *error = "--tool " + std::to_string(options.tool) + ": no dialog with a staff list came up";
+            return kExitStepFailed;
+        }
+        PlaceTool(window, dialog.Window());
+
+        if (!options.source.empty()) {
+            const std::vector<std::string> lines = dialog.ListLines(mirrexcontrols::kStaffList);
+            int line = -1;
+            if (const std::optional<int> slot = PositiveNumber(options.source);
+                slot && *slot <= int(lines.size())) {
+                line = *slot - 1;
+            }
+            for (size_t i = 0; line < 0 && i < lines.size(); ++i) {
+                line = lines[i] == options.source ? int(i) : -1;
+            }
+            if (line < 0 || !dialog.ClickListLine(mirrexcontrols::kStaffList, line, error)) {
+                *error = "--source " + options.source + ": " +
+                         (line < 0 ? "no such line in the staff list" : *error);
+                return kExitStepFailed;
+            }
+        }
+        if (options.run) {
+            tvxdriver::AlertAnswerer nobody([](const tvxdriver::SeenAlert&) { return std::nullopt; });
+            if (!dialog.PressButton(mirrexcontrols::kAction, error)) {
+                *error = "--run: " + *error;
+                return kExitStepFailed;
+            }
+            tvxdriver::SettleEvents();
+            window.SyncWithHost();
+            if (!nobody.Seen().empty()) {
+                *error = "--run: the tool asked what only its user can answer:";
+                for (const tvxdriver::SeenAlert& alert : nobody.Seen()) {
+                    *error += "\nalert: " + alert.title + ": " + alert.text;
+                }
+                return kExitStepFailed;
+            }
+        }
+        if (options.closeTool && !dialog.PressButton(mirrexcontrols::kClose, error)) {
+            *error = "--close-tool: " + *error;
+            return kExitStepFailed;
+        }
+        tvxdriver::SettleEvents();
+    }
+    if (!options.inspect.empty() && !Inspect(window, *tab, options.inspect, error)) {
+        return kExitStepFailed;
+    }
+    tvxdriver::SettleEvents();
+    if (QWidget* tool =
+            tvxdriver::ToolWindow::FindOpen({mirrexcontrols::kStaffList, mirrexcontrols::kAction})) {
+        PlaceTool(window, tool); // the inspector may have grown meanwhile
+    }
+    return kExitOk;
+}
+
+} // namespace workbench

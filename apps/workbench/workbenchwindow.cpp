@@ -1,0 +1,693 @@
+#include "apps/workbench/workbenchwindow.h"
+
+#include "apps/workbench/documenttab.h"
+#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/pluginfoldersdialog.h"
+#include "apps/workbench/positiontext.h"
+#include "apps/workbench/startpage.h"
+#include "host/host.h"
+#include "host/musicxml/musicxmlfile.h"
+#include "hostdriver/pluginbundle.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <filesystem>
+
+namespace workbench {
+
+namespace {
+
+/// "1 note", "3 notes".
+QString Count(size_t count, const char* one, const char* many) {
+    return count == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
+                      : QStringLiteral("%1 %2").arg(count).arg(QLatin1String(many));
+}
+
+const QString kScoreFilter = QStringLiteral("MusicXML scores (*.musicxml *.xml *.mxl);;All files (*)");
+constexpr int kMessageMilliseconds = 10000;
+
+bool IsScoreFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("musicxml") || suffix == QLatin1String("xml") ||
+           suffix == QLatin1String("mxl");
+}
+
+void SetActionText(QAction* action, const QString& text) {
+    if (action->text() != text) {
+        action->setText(text);
+    }
+}
+
+} // namespace
+
+WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
+    : QMainWindow(parent),
+      ownSettings_(setup.settings == nullptr ? std::make_unique<QSettings>(QStringLiteral("Mirrex"),
+                                                                           QStringLiteral("mirrex-workbench"))
+                                             : nullptr),
+      settings_(setup.settings != nullptr ? setup.settings : ownSettings_.get()), setup_(std::move(setup)),
+      recent_(settings_), stack_(new QStackedWidget(this)),
+      start_(new StartPage(QString::fromStdString(setup_.exampleScore), this)), tabs_(new QTabWidget(this)),
+      inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)), messageLabel_(new QLabel(this)),
+      zoomLabel_(new QLabel(this)) {
+    setWindowTitle(tr("Mirrex Workbench"));
+    setAcceptDrops(true);
+    tabs_->setDocumentMode(true);
+    tabs_->setTabsClosable(true);
+    tabs_->setMovable(true);
+    stack_->addWidget(start_);
+    stack_->addWidget(tabs_);
+    setCentralWidget(stack_);
+
+    auto* dock = new QDockWidget(tr("Note"), this);
+    dock->setObjectName(QStringLiteral("noteInspector"));
+    dock->setWidget(inspector_);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
+    inspector_->setMinimumWidth(290);
+    inspector_->setMaximumWidth(420);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+
+    selectionLabel_->setObjectName(QStringLiteral("selectionStatus"));
+    statusBar()->addWidget(selectionLabel_, 1);
+    statusBar()->addPermanentWidget(messageLabel_);
+    statusBar()->addPermanentWidget(zoomLabel_);
+    messageTimer_.setSingleShot(true);
+    connect(&messageTimer_, &QTimer::timeout, messageLabel_, &QLabel::clear);
+
+    for (const std::string& folder : setup_.pluginFolders) {
+        plugins_.LoadFolder(folder);
+    }
+    if (setup_.executableFolder) {
+        plugins_.LoadFolder(
+            std::filesystem::path(tvxdriver::PluginBundle::BesideExecutable("x")).parent_path().string());
+    }
+    for (const QString& folder : settings_->value(PluginFoldersDialog::kSettingsKey).toStringList()) {
+        plugins_.LoadFolder(folder.toStdString());
+    }
+
+    BuildMenus();
+    start_->SetRecentFiles(recent_.Files());
+    connect(start_, &StartPage::OpenRequested, this, &WorkbenchWindow::OpenWithDialog);
+    connect(start_, &StartPage::FileChosen, this, [this](const QString& path) { OpenFile(path); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { ShowCurrentTab(); });
+    connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseTab(index); });
+    // A tool that committed a run asks the host to redraw: the view is brought up to date as soon
+    // as the tool's call has returned. Whatever else changed a document is seen when the event
+    // loop next goes idle.
+    tvxhost::Host::Instance().SetRedrawListener([this](const EREGION&) {
+        QMetaObject::invokeMethod(this, &WorkbenchWindow::SyncWithHost, Qt::QueuedConnection);
+    });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &WorkbenchWindow::SyncWithHost);
+    ShowCurrentTab();
+    if (!plugins_.Refusals().empty()) {
+        ShowMessage(tr("%1 in the plug-in folders did not load as plug-ins")
+                        .arg(Count(plugins_.Refusals().size(), "file", "files")));
+    }
+    resize(1280, 800);
+}
+
+WorkbenchWindow::~WorkbenchWindow() {
+    tvxhost::Host::Instance().SetRedrawListener(nullptr);
+    // The tools go first: their windows read the documents while they close.
+    plugins_.UnloadAll();
+    while (tabs_->count() > 0) {
+        DocumentTab* tab = Tab(0);
+        const uint16_t id = tab->DocumentId();
+        tabs_->removeTab(0);
+        delete tab;
+        tvxhost::Host::Instance().CloseDocument(id);
+    }
+}
+
+// --- Menus ----------------------------------------------------------------------------------------
+
+void WorkbenchWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&Open\u2026"), QKeySequence::Open, this, &WorkbenchWindow::OpenWithDialog);
+    recentMenu_ = file->addMenu(tr("Open &Recent"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &WorkbenchWindow::RebuildRecentMenu);
+    QAction* example = file->addAction(tr("Open &Example"), this,
+                                       [this] { OpenFile(QString::fromStdString(setup_.exampleScore)); });
+    example->setEnabled(!setup_.exampleScore.empty());
+    file->addSeparator();
+    save_ = file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(CurrentTab()); });
+    saveAs_ =
+        file->addAction(tr("Save &As\u2026"), QKeySequence::SaveAs, this, [this] { SaveAs(CurrentTab()); });
+    close_ =
+        file->addAction(tr("&Close"), QKeySequence::Close, this, [this] { CloseTab(tabs_->currentIndex()); });
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    undo_ = edit->addAction(tr("&Undo"), this, [this] {
+        if (DocumentTab* tab = CurrentTab()) {
+            tab->Undo();
+        }
+    });
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = edit->addAction(tr("&Redo"), this, [this] {
+        if (DocumentTab* tab = CurrentTab()) {
+            tab->Redo();
+        }
+    });
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addSeparator();
+    selectAll_ = edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this, [this] {
+        if (DocumentTab* tab = CurrentTab()) {
+            tab->SelectAll();
+        }
+    });
+    selectNone_ =
+        edit->addAction(tr("Select &None"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), this, [this] {
+            if (DocumentTab* tab = CurrentTab()) {
+                tab->ClearSelection();
+            }
+        });
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    const auto onView = [this](auto call) {
+        return [this, call] {
+            if (DocumentTab* tab = CurrentTab()) {
+                call(tab->View());
+            }
+        };
+    };
+    QAction* zoomIn =
+        view->addAction(tr("Zoom &In"), this, onView([](PerformanceView* v) { v->ZoomTime(1.25); }));
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut =
+        view->addAction(tr("Zoom &Out"), this, onView([](PerformanceView* v) { v->ZoomTime(0.8); }));
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* taller =
+        view->addAction(tr("&Taller Lanes"), this, onView([](PerformanceView* v) { v->ZoomKeys(1.25); }));
+    taller->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
+    QAction* shorter =
+        view->addAction(tr("&Shorter Lanes"), this, onView([](PerformanceView* v) { v->ZoomKeys(0.8); }));
+    shorter->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Underscore)});
+    view->addSeparator();
+    QAction* fit =
+        view->addAction(tr("&Fit Whole Score"), this, onView([](PerformanceView* v) { v->FitAll(); }));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    QAction* reset =
+        view->addAction(tr("&Default Zoom"), this, onView([](PerformanceView* v) { v->ResetZoom(); }));
+    reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    viewActions_ = {zoomIn, zoomOut, taller, shorter, fit, reset};
+    view->addSeparator();
+    QDockWidget* dock = findChild<QDockWidget*>(QStringLiteral("noteInspector"));
+    QAction* toggle = dock->toggleViewAction();
+    toggle->setText(tr("&Note Inspector"));
+    view->addAction(toggle);
+
+    pluginsMenu_ = menuBar()->addMenu(tr("&Plug-ins"));
+    connect(pluginsMenu_, &QMenu::aboutToShow, this, [this] {
+        for (size_t i = 0; i < pluginActions_.size(); ++i) {
+            pluginActions_[i]->setEnabled(plugins_.Available(i));
+        }
+    });
+    RebuildPluginsMenu();
+}
+
+void WorkbenchWindow::RebuildPluginsMenu() {
+    pluginsMenu_->clear();
+    pluginActions_.clear();
+    const std::vector<PluginEntry>& entries = plugins_.Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        QAction* action = pluginsMenu_->addAction(QString::fromStdString(entries[i].texts.menuText));
+        action->setStatusTip(QString::fromStdString(entries[i].texts.description));
+        action->setToolTip(QString::fromStdString(entries[i].texts.description));
+        connect(action, &QAction::triggered, this, [this, i] { InvokePlugin(i); });
+        pluginActions_.push_back(action);
+    }
+    if (entries.empty()) {
+        pluginsMenu_->addAction(tr("No plug-ins found"))->setEnabled(false);
+    }
+    for (const std::string& refusal : plugins_.Refusals()) {
+        QAction* action = pluginsMenu_->addAction(
+            tr("Not loaded: %1")
+                .arg(QFileInfo(QString::fromStdString(refusal.substr(0, refusal.find(':')))).fileName()));
+        action->setToolTip(QString::fromStdString(refusal));
+        action->setStatusTip(QString::fromStdString(refusal));
+        action->setEnabled(false);
+    }
+    pluginsMenu_->addSeparator();
+    pluginsMenu_->addAction(tr("Plug-in &Folders\u2026"), this, &WorkbenchWindow::EditPluginFolders);
+}
+
+QAction* WorkbenchWindow::PluginAction(size_t entry) const {
+    return entry < pluginActions_.size() ? pluginActions_[entry] : nullptr;
+}
+
+void WorkbenchWindow::RebuildRecentMenu() {
+    recentMenu_->clear();
+    const QStringList files = recent_.Files();
+    for (const QString& path : files) {
+        QAction* action =
+            recentMenu_->addAction(QFileInfo(path).fileName(), this, [this, path] { OpenFile(path); });
+        action->setStatusTip(path);
+        action->setEnabled(QFileInfo::exists(path));
+    }
+    if (files.isEmpty()) {
+        recentMenu_->addAction(tr("No recent files"))->setEnabled(false);
+    } else {
+        recentMenu_->addSeparator();
+        recentMenu_->addAction(tr("Clear Recent Files"), this, [this] {
+            recent_.Clear();
+            start_->SetRecentFiles(recent_.Files());
+        });
+    }
+}
+
+QStringList WorkbenchWindow::PluginFolders() const {
+    return settings_->value(PluginFoldersDialog::kSettingsKey).toStringList();
+}
+
+void WorkbenchWindow::EditPluginFolders() {
+    PluginFoldersDialog dialog(PluginFolders(), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    settings_->setValue(PluginFoldersDialog::kSettingsKey, dialog.Folders());
+    settings_->sync();
+    for (const QString& folder : dialog.Folders()) {
+        AddPluginFolder(folder);
+    }
+}
+
+void WorkbenchWindow::AddPluginFolder(const QString& folder) {
+    const int added = plugins_.LoadFolder(folder.toStdString());
+    RebuildPluginsMenu();
+    if (added > 0) {
+        ShowMessage(tr("%1 loaded from %2").arg(Count(size_t(added), "plug-in", "plug-ins"), folder));
+    }
+}
+
+bool WorkbenchWindow::InvokePlugin(size_t entry) {
+    DocumentTab* tab = CurrentTab();
+    if (tab != nullptr) {
+        // The tool works on the host's current document and its selection: they are this tab's.
+        tab->Sync();
+        tvxhost::Host::Instance().SetCurrentDocument(tab->DocumentId());
+    }
+    std::string error;
+    if (!plugins_.Invoke(entry, &error)) {
+        QMessageBox::warning(this, tr("Plug-in"), QString::fromStdString(error));
+        return false;
+    }
+    return true;
+}
+
+// --- Tabs -----------------------------------------------------------------------------------------
+
+int WorkbenchWindow::TabCount() const {
+    return tabs_->count();
+}
+
+DocumentTab* WorkbenchWindow::Tab(int index) const {
+    return qobject_cast<DocumentTab*>(tabs_->widget(index));
+}
+
+DocumentTab* WorkbenchWindow::CurrentTab() const {
+    return qobject_cast<DocumentTab*>(tabs_->currentWidget());
+}
+
+void WorkbenchWindow::SetCurrentTab(int index) {
+    tabs_->setCurrentIndex(index);
+}
+
+bool WorkbenchWindow::OpenFile(const QString& path) {
+    std::string error;
+    if (OpenFile(path, &error)) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, tr("Cannot Open Score"),
+                    tr("%1 could not be opened.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
+    box.setInformativeText(QString::fromStdString(error));
+    box.exec();
+    return false;
+}
+
+bool WorkbenchWindow::OpenFile(const QString& path, std::string* error) {
+    if (path.isEmpty()) {
+        *error = "no file named";
+        return false;
+    }
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    for (int i = 0; i < tabs_->count(); ++i) {
+        if (QFileInfo(QString::fromStdString(Tab(i)->Path())) == info) {
+            tabs_->setCurrentIndex(i);
+            return true;
+        }
+    }
+    if (info.isDir()) {
+        *error = path.toStdString() + ": is a folder, not a score";
+        return false;
+    }
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(absolute.toStdString());
+    if (loaded.document == nullptr) {
+        *error = loaded.error.empty() ? path.toStdString() + ": cannot read the score" : loaded.error;
+        if (DocumentTab* tab = CurrentTab()) {
+            tvxhost::Host::Instance().SetCurrentDocument(tab->DocumentId());
+        }
+        return false;
+    }
+    AddTab(new DocumentTab(*loaded.document, absolute.toStdString(), tabs_));
+    recent_.Add(absolute);
+    start_->SetRecentFiles(recent_.Files());
+    return true;
+}
+
+DocumentTab* WorkbenchWindow::ShowDocument(tvxhost::Document& document, const std::string& path) {
+    auto* tab = new DocumentTab(document, path, tabs_);
+    AddTab(tab);
+    return tab;
+}
+
+void WorkbenchWindow::AddTab(DocumentTab* tab) {
+    connect(tab, &DocumentTab::SelectionChanged, this, [this, tab] {
+        if (tab == CurrentTab()) {
+            UpdateStatus();
+        }
+    });
+    connect(tab, &DocumentTab::ModifiedChanged, this, [this] { UpdateTitleAndActions(); });
+    connect(tab, &DocumentTab::Edited, this, [this, tab](const QString& what, size_t changed) {
+        if (tab != CurrentTab()) {
+            return;
+        }
+        if (!what.isEmpty()) {
+            ShowMessage(changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what);
+        }
+        UpdateTitleAndActions();
+        UpdateStatus();
+        UpdateInspector();
+    });
+    PerformanceView* view = tab->View();
+    connect(view, &PerformanceView::NoteHovered, this, [this, tab](int lane, int note) {
+        if (tab == CurrentTab()) {
+            hovered_ = {lane, note};
+            UpdateInspector();
+        }
+    });
+    connect(view, &PerformanceView::NoteClicked, this, [this, tab](int lane, int note) {
+        if (tab == CurrentTab()) {
+            pinned_ = {lane, note};
+            UpdateInspector();
+        }
+    });
+    connect(view, &PerformanceView::ZoomChanged, this, [this, tab] {
+        if (tab == CurrentTab()) {
+            UpdateStatus();
+        }
+    });
+    const int index = tabs_->addTab(tab, tab->DisplayName());
+    tabs_->setTabToolTip(index, QString::fromStdString(tab->Path()));
+    tabs_->setCurrentIndex(index);
+}
+
+bool WorkbenchWindow::ConfirmClose(DocumentTab* tab) {
+    if (tab == nullptr || !tab->Modified()) {
+        return true;
+    }
+    tabs_->setCurrentWidget(tab);
+    QMessageBox box(QMessageBox::Question, tr("Unsaved Changes"),
+                    tr("Save the changes to %1 before closing it?").arg(tab->DisplayName()),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(tr("The changes are lost if you do not save them."));
+    QPushButton* save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) {
+        return Save(tab);
+    }
+    return box.clickedButton() == discard;
+}
+
+bool WorkbenchWindow::CloseTab(int index) {
+    DocumentTab* tab = Tab(index);
+    if (tab == nullptr) {
+        return false;
+    }
+    tab->Sync();
+    if (!ConfirmClose(tab)) {
+        return false;
+    }
+    const uint16_t id = tab->DocumentId();
+    tabs_->removeTab(tabs_->indexOf(tab));
+    delete tab; // its rows view the document's notation: gone before the document
+    tvxhost::Host::Instance().CloseDocument(id);
+    ShowCurrentTab();
+    return true;
+}
+
+void WorkbenchWindow::ShowCurrentTab() {
+    DocumentTab* tab = CurrentTab();
+    stack_->setCurrentWidget(tab != nullptr ? static_cast<QWidget*>(tabs_) : start_);
+    if (tab != nullptr) {
+        // The tools follow the current tab, as they follow the host's current document.
+        tvxhost::Host::Instance().SetCurrentDocument(tab->DocumentId());
+        tab->Sync();
+    }
+    pinned_ = {-1, 0};
+    hovered_ = {-1, 0};
+    UpdateTitleAndActions();
+    UpdateStatus();
+    UpdateInspector();
+}
+
+// --- Save -----------------------------------------------------------------------------------------
+
+bool WorkbenchWindow::Save(DocumentTab* tab) {
+    if (tab == nullptr) {
+        return false;
+    }
+    return SaveTo(tab, QString::fromStdString(tab->Path()));
+}
+
+bool WorkbenchWindow::SaveAs(DocumentTab* tab, const QString& path) {
+    if (tab == nullptr) {
+        return false;
+    }
+    QString target = path;
+    if (target.isEmpty()) {
+        target = QFileDialog::getSaveFileName(this, tr("Save Score As"), QString::fromStdString(tab->Path()),
+                                              kScoreFilter);
+        if (target.isEmpty()) {
+            return false;
+        }
+    }
+    if (!SaveTo(tab, target)) {
+        return false;
+    }
+    const int index = tabs_->indexOf(tab);
+    tabs_->setTabText(index, tab->DisplayName());
+    tabs_->setTabToolTip(index, QString::fromStdString(tab->Path()));
+    recent_.Add(target);
+    start_->SetRecentFiles(recent_.Files());
+    UpdateTitleAndActions();
+    return true;
+}
+
+bool WorkbenchWindow::SaveTo(DocumentTab* tab, const QString& path) {
+    tvxhost::Document* document = tab->Document();
+    if (document == nullptr) {
+        return false;
+    }
+    tab->Sync();
+    const std::string target = QFileInfo(path).absoluteFilePath().toStdString();
+    std::string error;
+    tvxhost::SaveReceipt receipt;
+    if (!tvxhost::SaveMusicXml(*document, target, &error, &receipt)) {
+        QMessageBox box(QMessageBox::Critical, tr("Cannot Save Score"),
+                        tr("%1 was not saved.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
+        box.setInformativeText(QString::fromStdString(error));
+        box.exec();
+        return false;
+    }
+    tab->MarkSaved(target);
+    // What a reader of the file gets: a file that cannot say what the document holds is shown so.
+    std::vector<tvxhost::SavedNote> differences;
+    if (!tvxhost::ReadBackMusicXml(receipt, &differences, &error)) {
+        QMessageBox box(QMessageBox::Critical, tr("Saved File Differs"),
+                        tr("%1 does not read back as it was written.").arg(QFileInfo(path).fileName()),
+                        QMessageBox::Ok, this);
+        box.setInformativeText(QString::fromStdString(error));
+        box.exec();
+    } else if (!differences.empty()) {
+        QMessageBox box(QMessageBox::Warning, tr("Values Saved Otherwise"),
+                        tr("%1 of %2 read back with other values than the document holds.")
+                            .arg(Count(differences.size(), "note", "notes"), QFileInfo(path).fileName()),
+                        QMessageBox::Ok, this);
+        box.setInformativeText(
+            tr("A dynamics attribute is never written below 0, so a velocity far below the "
+               "dynamics in force is saved as 0."));
+        box.exec();
+    }
+    ShowMessage(tr("Saved %1").arg(QString::fromStdString(target)));
+    UpdateTitleAndActions();
+    return true;
+}
+
+void WorkbenchWindow::OpenWithDialog() {
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open Scores"), QString(), kScoreFilter);
+    for (const QString& file : files) {
+        OpenFile(file);
+    }
+}
+
+// --- State shown ----------------------------------------------------------------------------------
+
+void WorkbenchWindow::SyncWithHost() {
+    for (int i = 0; i < tabs_->count(); ++i) {
+        Tab(i)->Sync();
+    }
+    UpdateTitleAndActions();
+}
+
+void WorkbenchWindow::UpdateTitleAndActions() {
+    DocumentTab* tab = CurrentTab();
+    const tvxhost::Document* document = tab != nullptr ? tab->Document() : nullptr;
+    const QString title =
+        tab != nullptr ? tr("%1[*] \u2014 Mirrex Workbench").arg(tab->DisplayName()) : tr("Mirrex Workbench");
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+    const bool modified = tab != nullptr && tab->Modified();
+    if (isWindowModified() != modified) {
+        setWindowModified(modified);
+    }
+    for (int i = 0; i < tabs_->count(); ++i) {
+        const QString text =
+            Tab(i)->DisplayName() + (Tab(i)->Modified() ? QStringLiteral(" \u2022") : QString());
+        if (tabs_->tabText(i) != text) {
+            tabs_->setTabText(i, text);
+        }
+    }
+    const bool open = document != nullptr;
+    const bool idle = open && !document->EditOpen();
+    const std::string undoName = open ? document->UndoName() : std::string();
+    const std::string redoName = open ? document->RedoName() : std::string();
+    SetActionText(undo_,
+                  undoName.empty() ? tr("&Undo") : tr("&Undo %1").arg(QString::fromStdString(undoName)));
+    SetActionText(redo_,
+                  redoName.empty() ? tr("&Redo") : tr("&Redo %1").arg(QString::fromStdString(redoName)));
+    const auto enable = [](QAction* action, bool on) {
+        if (action->isEnabled() != on) {
+            action->setEnabled(on);
+        }
+    };
+    enable(undo_, idle && !undoName.empty());
+    enable(redo_, idle && !redoName.empty());
+    enable(save_, idle);
+    enable(saveAs_, idle);
+    enable(close_, open);
+    enable(selectAll_, open);
+    enable(selectNone_, open);
+    for (QAction* action : viewActions_) {
+        enable(action, open);
+    }
+}
+
+void WorkbenchWindow::ShowMessage(const QString& message) {
+    messageLabel_->setText(message);
+    messageTimer_.start(kMessageMilliseconds);
+}
+
+QString WorkbenchWindow::Message() const {
+    return messageLabel_->text();
+}
+
+void WorkbenchWindow::PinNote(int lane, int note) {
+    pinned_ = {lane, note};
+    UpdateInspector();
+}
+
+QString WorkbenchWindow::SelectionStatus() const {
+    return selectionLabel_->text();
+}
+
+void WorkbenchWindow::UpdateStatus() {
+    DocumentTab* tab = CurrentTab();
+    const tvxhost::Document* document = tab != nullptr ? tab->Document() : nullptr;
+    if (document == nullptr) {
+        selectionLabel_->setText(tr("No score open"));
+        zoomLabel_->clear();
+        return;
+    }
+    selectionLabel_->setText(QString::fromStdString(SelectionText(tab->Model(), document->Selection())));
+    zoomLabel_->setText(
+        tr("%1 notes \u00b7 %2 px per quarter")
+            .arg(tab->Model().NoteCount())
+            .arg(tab->View()->PixelsPerQuarter(), 0, 'f', tab->View()->PixelsPerQuarter() < 10 ? 2 : 0));
+}
+
+void WorkbenchWindow::UpdateInspector() {
+    DocumentTab* tab = CurrentTab();
+    const std::pair<int, int> shown = hovered_.first >= 0 ? hovered_ : pinned_;
+    if (tab == nullptr || shown.first < 0) {
+        inspector_->Show(nullptr, nullptr, std::nullopt);
+        return;
+    }
+    inspector_->Show(tab->Document(), &tab->Model(), NoteRef{shown.first, uint32_t(shown.second)});
+}
+
+// --- Window events --------------------------------------------------------------------------------
+
+void WorkbenchWindow::closeEvent(QCloseEvent* event) {
+    for (int i = 0; i < tabs_->count(); ++i) {
+        Tab(i)->Sync();
+        if (!ConfirmClose(Tab(i))) {
+            event->ignore();
+            return;
+        }
+    }
+    plugins_.UnloadAll();
+    event->accept();
+}
+
+void WorkbenchWindow::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && IsScoreFile(url.toLocalFile())) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void WorkbenchWindow::dropEvent(QDropEvent* event) {
+    bool any = false;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && IsScoreFile(url.toLocalFile())) {
+            OpenFile(url.toLocalFile());
+            any = true;
+        }
+    }
+    if (any) {
+        event->acceptProposedAction();
+    }
+}
+
+} // namespace workbench

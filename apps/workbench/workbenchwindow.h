@@ -1,0 +1,164 @@
+// The workbench's main window: scores in tabs (the current tab's document is the host's current
+// document), each shown in its performance view; File (open, recent files, the example, save,
+// save as, close), Edit (undo and redo with the journal's names, select all or none), View
+// (zoom, fit, the note inspector) and the Plug-ins menu, built from the menu entries of every
+// bundle in the plug-in folders, each enabled by its menu status and invoked as the host invokes
+// it. A status bar shows the selection in the file's measure numbers and beats.
+//
+// When a tool asks the host to redraw, and whenever the event loop is about to wait, the window
+// looks at every document: a run a tool committed meanwhile is drawn at once, with its changes as
+// ghosts. The window is the host's redraw listener while it lives. Closing a modified tab, or the
+// window, asks whether to save it first.
+//
+// Failures are shown in message boxes, except where the caller asks for the reason instead (the
+// *error forms), which show nothing. Ownership: the window owns its tabs and its plug-in shelf
+// (unloaded when the window is destroyed); the host owns the documents, which the window closes
+// with their tabs. Main thread only.
+#pragma once
+
+#include "apps/workbench/pluginshelf.h"
+#include "apps/workbench/recentfiles.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+
+namespace tvxhost {
+class Document;
+}
+
+namespace workbench {
+
+class DocumentTab;
+class NoteInspector;
+class StartPage;
+
+struct WorkbenchSetup {
+    /// Plug-in folders given on the command line, searched first.
+    std::vector<std::string> pluginFolders;
+    /// Whether the folder of the executable (where qxmirrex.so is placed) is a plug-in folder too.
+    bool executableFolder = true;
+    /// Recent files and further plug-in folders; null: the user's settings.
+    QSettings* settings = nullptr;
+    /// The example score "Open Example" opens; empty: none.
+    std::string exampleScore;
+};
+
+class WorkbenchWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit WorkbenchWindow(WorkbenchSetup setup, QWidget* parent = nullptr);
+    ~WorkbenchWindow() override;
+
+    /// Opens a score in a new tab and makes it current (a score open already is made current).
+    /// A file that cannot be read is shown in a message box naming it, its line and what is
+    /// wrong, and nothing of it stays open. False when it did not open.
+    bool OpenFile(const QString& path);
+    /// As OpenFile, the reason put into *error instead of a box.
+    bool OpenFile(const QString& path, std::string* error);
+
+    /// Shows a document the host holds already (one a program built) in a new current tab, as if
+    /// read from path; the tab then owns it (closing the tab closes it).
+    DocumentTab* ShowDocument(tvxhost::Document& document, const std::string& path);
+
+    int TabCount() const;
+    DocumentTab* Tab(int index) const;
+    DocumentTab* CurrentTab() const;
+    void SetCurrentTab(int index);
+    /// Closes a tab, asking first when its document is modified; false when the user cancelled
+    /// or the save asked for failed.
+    bool CloseTab(int index);
+
+    /// Saves the tab's document to its file (false with a box when it cannot be written).
+    bool Save(DocumentTab* tab);
+    /// Saves to path, which becomes the tab's file; an empty path asks for one.
+    bool SaveAs(DocumentTab* tab, const QString& path = QString());
+
+    PluginShelf& Plugins() { return plugins_; }
+    QMenu* PluginsMenu() const { return pluginsMenu_; }
+    /// The Plug-ins menu's action of a shelf entry; null outside.
+    QAction* PluginAction(size_t entry) const;
+    /// Invokes a plug-in entry on the current tab's document; false with a box when refused.
+    bool InvokePlugin(size_t entry);
+    QAction* UndoAction() const { return undo_; }
+    QAction* RedoAction() const { return redo_; }
+    NoteInspector* Inspector() const { return inspector_; }
+    /// Keeps a note of the current tab in the inspector, as a click on it does.
+    void PinNote(int lane, int note);
+    /// The status bar's message: what the last edit or save did, for a while.
+    QString Message() const;
+    /// The status bar's selection text.
+    QString SelectionStatus() const;
+    RecentFiles& Recent() { return recent_; }
+    StartPage* Start() const { return start_; }
+
+    /// Brings every tab up to date with its document (what the window does whenever the event
+    /// loop is about to wait).
+    void SyncWithHost();
+    /// Loads the bundles of a folder that are not loaded yet and rebuilds the Plug-ins menu.
+    void AddPluginFolder(const QString& folder);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void ShowMessage(const QString& message);
+    void BuildMenus();
+    void RebuildPluginsMenu();
+    void RebuildRecentMenu();
+    void UpdateTitleAndActions();
+    void UpdateStatus();
+    void UpdateInspector();
+    void ShowCurrentTab();
+    void AddTab(DocumentTab* tab);
+    void OpenWithDialog();
+    void EditPluginFolders();
+    /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
+    bool ConfirmClose(DocumentTab* tab);
+    bool SaveTo(DocumentTab* tab, const QString& path);
+    QStringList PluginFolders() const;
+
+    std::unique_ptr<QSettings> ownSettings_;
+    QSettings* settings_;
+    WorkbenchSetup setup_;
+    RecentFiles recent_;
+    PluginShelf plugins_;
+
+    QStackedWidget* stack_;
+    StartPage* start_;
+    QTabWidget* tabs_;
+    NoteInspector* inspector_;
+    QLabel* selectionLabel_;
+    QLabel* messageLabel_;
+    QLabel* zoomLabel_;
+    QTimer messageTimer_;
+    QMenu* pluginsMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    std::vector<QAction*> pluginActions_;
+    QAction* save_ = nullptr;
+    QAction* saveAs_ = nullptr;
+    QAction* close_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* selectAll_ = nullptr;
+    QAction* selectNone_ = nullptr;
+    std::vector<QAction*> viewActions_;
+    /// The note last clicked in the current tab (lane, note); lane -1 for none.
+    std::pair<int, int> pinned_{-1, 0};
+    std::pair<int, int> hovered_{-1, 0};
+};
+
+} // namespace workbench
