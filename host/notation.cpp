@@ -80,6 +80,16 @@ int Notation::FindMeasure(std::string_view number) const {
     return 0;
 }
 
+std::vector<int> Notation::MeasuresNumbered(std::string_view number) const {
+    std::vector<int> found;
+    for (size_t i = 0; i < measures_.size(); ++i) {
+        if (measures_[i].number == number) {
+            found.push_back(int(i + 1));
+        }
+    }
+    return found;
+}
+
 TimeSignature Notation::Time(int measure) const {
     if (measure < 1 || measure > int(measures_.size())) {
         return TimeSignature{};

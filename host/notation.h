@@ -117,6 +117,9 @@ public:
     void SetMeasureNumber(int measure, std::string number);
     /// The ordinal of the measure the file numbers so, 0 when none does; the first when several do.
     int FindMeasure(std::string_view number) const;
+    /// Every measure the file numbers so, ascending ordinals; empty when none does. A program
+    /// that takes measure numbers from its user refuses a number given twice with this list.
+    std::vector<int> MeasuresNumbered(std::string_view number) const;
     /// The time signature in force in the measure (4/4 unless set or outside the measures).
     TimeSignature Time(int measure) const;
     void SetTime(int measure, TimeSignature time);

@@ -2,7 +2,6 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "host/host.h"
-#include "host/musicxml/musicxmlfile.h"
 #include "hostdriver/hostfolders.h"
 
 #include <cerrno>
@@ -21,25 +20,6 @@ std::optional<uint32_t> ParseHostVersion(const std::string& text) {
         return std::nullopt;
     }
     return uint32_t(std::strtoul(digits.c_str(), nullptr, 16));
-}
-
-int LoadScoreFile(const std::string& path, tvxhost::Document** document, std::string* error) {
-    std::error_code failure;
-    if (!std::filesystem::exists(path, failure)) {
-        *error = path + ": no such file";
-        return kExitFile;
-    }
-    if (std::filesystem::is_directory(path, failure)) {
-        *error = path + ": is a folder, not a score";
-        return kExitFile;
-    }
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
-    if (loaded.document == nullptr) {
-        *error = loaded.error.empty() ? path + ": cannot read the score" : loaded.error;
-        return kExitFile;
-    }
-    *document = loaded.document;
-    return kExitOk;
 }
 
 ToolSession::~ToolSession() {
@@ -64,7 +44,7 @@ int ToolSession::OpenScore(const HostSetup& setup, const std::string& score, std
         host.SetFolder(16, tvxdriver::DefaultHostFolder(16));
     }
 
-    return LoadScoreFile(score, &document_, error);
+    return LoadScoreFile(score, &score_, error);
 }
 
 int ToolSession::OpenDialog(std::string* error) {

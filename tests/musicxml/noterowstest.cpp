@@ -123,6 +123,8 @@ TEST_F(MusicXmlRows, MeasureNumbersTimeSignaturesAndDynamicsInForce) {
     }
     EXPECT_EQ(notation.FindMeasure("12a"), 2);
     EXPECT_EQ(notation.FindMeasure("7"), 0);
+    EXPECT_EQ(notation.MeasuresNumbered("12a"), std::vector<int>{2});
+    EXPECT_TRUE(notation.MeasuresNumbered("7").empty());
     EXPECT_EQ(notation.Time(3).BeatUnits(), 512);
 }
 
