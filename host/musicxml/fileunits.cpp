@@ -204,4 +204,9 @@ std::string FileUnits::Divisions(int32_t entnum, int16_t noteId) const {
     return (note != nullptr ? note->divisions : Rational(1024)).ToDecimalString(6);
 }
 
+std::string FileUnits::DynamicsBase(int32_t entnum, int16_t noteId) const {
+    const NoteSource* note = Find(entnum, noteId);
+    return (note != nullptr ? note->dynamicsBase : Rational(100)).ToDecimalString(6);
+}
+
 } // namespace tvxhost

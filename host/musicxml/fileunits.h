@@ -57,6 +57,11 @@ public:
     /// The divisions of a quarter in force at the note ("4", "2.5"); "1024" for a note the file
     /// does not hold.
     std::string Divisions(int32_t entnum, int16_t noteId) const;
+    /// The <sound> dynamics in force at the note, in percent ("80", "106.67"): what its velocity
+    /// is relative to; "100" for a note the file does not hold.
+    std::string DynamicsBase(int32_t entnum, int16_t noteId) const;
+    /// Whether the file holds the note (a document read from MusicXML, a note read from it).
+    bool HoldsNote(int32_t entnum, int16_t noteId) const { return Find(entnum, noteId) != nullptr; }
 
 private:
     const musicxml::NoteSource* Find(int32_t entnum, int16_t noteId) const;

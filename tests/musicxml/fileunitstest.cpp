@@ -127,6 +127,23 @@ TEST_F(FileUnitsOf, DocumentWithoutAFileSpellsHostUnits) {
     const FileValues spelled = FileUnits(document).Spell(1, 1, 9, 256, -512);
     EXPECT_EQ(spelled, (FileValues{"110", "256", "-512", false, false}));
     EXPECT_EQ(FileUnits(document).Divisions(1, 1), "1024");
+    EXPECT_EQ(FileUnits(document).DynamicsBase(1, 1), "100");
+    EXPECT_FALSE(FileUnits(document).HoldsNote(1, 1));
+}
+
+// What a note's values are relative to, as the file gives it: the divisions and the <sound>
+// dynamics in force at the note.
+TEST_F(FileUnitsOf, TheNotesReferencesAreTheFilesInForce) {
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(Score(), "units.musicxml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    const FileUnits units(*loaded.document);
+    const std::span<const EXENTRY> entries = loaded.document->FrameEntries(1, 1, 0);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(units.HoldsNote(entries[0].entnum, 1));
+    EXPECT_FALSE(units.HoldsNote(entries[0].entnum, 2));
+    EXPECT_EQ(units.Divisions(entries[0].entnum, 1), "4");
+    EXPECT_EQ(units.DynamicsBase(entries[0].entnum, 1), "100");
+    EXPECT_EQ(units.DynamicsBase(entries[1].entnum, 1), "60");
 }
 
 } // namespace
