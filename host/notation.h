@@ -28,6 +28,9 @@ struct TimeSignature {
     bool operator==(const TimeSignature&) const = default;
     /// One beat in host units (1024 to the quarter): 1024 * 4 / beatType.
     int32_t BeatUnits() const;
+    /// The beat a measure position falls on, counted from 1, as musicians name it: "1", "2.5",
+    /// "3.333" (at most three decimals, rounded half away from zero).
+    std::string BeatText(int32_t pos) const;
 };
 
 /// A note's pitch as written: step 'A'..'G' with the alteration in semitones and the octave

@@ -160,15 +160,6 @@ std::optional<MeasurePlace> ResolvePlace(const tvxhost::Document& document, std:
     return place;
 }
 
-std::string BeatText(int32_t pos, const tvxhost::TimeSignature& time) {
-    const int32_t unit = time.BeatUnits();
-    if (unit > 0 && pos >= 0 && pos % unit == 0) {
-        return std::to_string(pos / unit + 1); // most notes stand on a beat
-    }
-    const std::optional<Rational> beat = Rational::Make(int64_t(pos) + unit, unit);
-    return beat ? beat->ToDecimalString(3) : std::to_string(pos);
-}
-
 std::string MeasureNumbersText(const tvxhost::Document& document) {
     const tvxhost::Notation& notation = document.GetNotation();
     const int count = document.MeasureCount();

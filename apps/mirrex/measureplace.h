@@ -39,10 +39,6 @@ struct MeasurePlace {
 std::optional<MeasurePlace> ResolvePlace(const tvxhost::Document& document, std::string_view text,
                                          const std::string& option, std::string* error);
 
-/// The beat a position stands on in a measure of this time: "1", "2.5", "1.333" (at most three
-/// decimals).
-std::string BeatText(int32_t pos, const tvxhost::TimeSignature& time);
-
 /// The measure numbers of the score in order, runs of consecutive whole numbers joined ("0-9,
 /// 10a, 11-36"); at most 40 items, then how many more.
 std::string MeasureNumbersText(const tvxhost::Document& document);

@@ -82,11 +82,11 @@ std::string DescribeRegion(const tvxhost::Document& document, const EREGION& reg
         text += "-" + std::string(notation.MeasureNumber(region.endMeas));
     }
     if (region.startPos != 0) {
-        text += ", from beat " + BeatText(region.startPos, notation.Time(region.startMeas)) + " of measure " +
+        text += ", from beat " + notation.Time(region.startMeas).BeatText(region.startPos) + " of measure " +
                 std::string(notation.MeasureNumber(region.startMeas));
     }
     if (region.endPos != FX_MEASURE_END) {
-        text += ", through beat " + BeatText(region.endPos, notation.Time(region.endMeas)) + " of measure " +
+        text += ", through beat " + notation.Time(region.endMeas).BeatText(region.endPos) + " of measure " +
                 std::string(notation.MeasureNumber(region.endMeas));
     }
     return text;
