@@ -187,11 +187,11 @@ std::string FileLine(const std::string& file, const json& report, int status) {
 int RunBatch(const BatchRequest& request) {
     const size_t count = request.files.size();
     std::vector<Worker> workers(count);
-    ProgressBar bar(count);
+    ProgressBar bar(count > 1);
     size_t started = 0, printed = 0, finished = 0, running = 0;
     int highest = kExitOk;
     size_t synced = 0, unchanged = 0, refused = 0, failed = 0;
-    bar.Draw(0);
+    bar.DrawCount(0, count, "files");
     while (printed < count) {
         while (started < count && running < size_t(std::max(1, request.jobs))) {
             std::string error;
@@ -214,7 +214,7 @@ int RunBatch(const BatchRequest& request) {
         running = started - doneNow;
         if (doneNow != finished) {
             finished = doneNow;
-            bar.Draw(finished);
+            bar.DrawCount(finished, count, "files");
         }
         // Lines go out in the order the files were given, each as soon as those before it are out.
         while (printed < count && workers[printed].done) {
@@ -258,7 +258,7 @@ int RunBatch(const BatchRequest& request) {
                 }
             }
             std::cout.flush();
-            bar.Draw(finished);
+            bar.DrawCount(finished, count, "files");
             highest = std::max(highest, status);
             synced += status == kExitOk ? 1 : 0;
             unchanged += status == kExitNothingWritten ? 1 : 0;

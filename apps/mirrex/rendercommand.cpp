@@ -3,13 +3,12 @@
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/measureplace.h"
+#include "apps/mirrex/progressbar.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/staffselection.h"
 #include "host/noterows.h"
 #include "playback/filerender.h"
 #include "playback/performance.h"
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -47,32 +46,6 @@ bool ReadStaves(const tvxhost::Document& document, const std::string& text, tvxp
     }
     return true;
 }
-
-// A bar of 40 cells and the percentage, redrawn in place on a terminal.
-class ProgressBar {
-public:
-    explicit ProgressBar(bool shown) : shown_(shown) {}
-    void Show(double done) {
-        const int percent = int(std::floor(done * 100));
-        if (!shown_ || percent == last_) {
-            return;
-        }
-        last_ = percent;
-        const int cells = percent * 40 / 100;
-        std::fprintf(stderr, "\rrendering [%s%s] %3d%%", std::string(size_t(cells), '#').c_str(),
-                     std::string(size_t(40 - cells), ' ').c_str(), percent);
-        std::fflush(stderr);
-    }
-    void Finish() {
-        if (shown_ && last_ >= 0) {
-            std::fputs("\n", stderr);
-        }
-    }
-
-private:
-    bool shown_;
-    int last_ = -1;
-};
 
 std::string Clock(double seconds) {
     const long whole = std::lround(seconds);
@@ -148,12 +121,12 @@ int RunRender(const RenderRequest& request) {
     }
     const tvxplayback::Performance performance = tvxplayback::BuildPerformance(*document, range);
 
-    ProgressBar bar(::isatty(STDERR_FILENO) == 1);
+    ProgressBar bar;
     tvxplayback::AudioOptions options;
     options.soundFont = request.soundFont;
-    options.progress = [&bar](double done) { bar.Show(done); };
+    options.progress = [&bar](double done) { bar.DrawShare("rendering", done); };
     const bool written = tvxplayback::RenderFile(performance, *document, request.output, options, &error);
-    bar.Finish();
+    bar.Clear();
     if (!written) {
         std::cerr << "mirrex: " << error << '\n';
         return kExitFile;
