@@ -6,6 +6,7 @@
 #include "apps/mirrex/helpformatter.h"
 #include "apps/mirrex/syncreport.h"
 #include "apps/mirrex/syncrun.h"
+#include "hostdriver/hostfolders.h"
 
 #include <QTemporaryDir>
 
@@ -19,19 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kExampleScore[] = "string-quartet.musicxml";
-
-// The examples folder beside the executable (an installed program), else the one of the sources.
-std::string FindExample() {
-    std::error_code failure;
-    const fs::path self = fs::read_symlink("/proc/self/exe", failure);
-    if (!failure) {
-        const fs::path beside = self.parent_path() / "examples" / kExampleScore;
-        if (fs::exists(beside, failure)) {
-            return beside.string();
-        }
-    }
-    return (fs::path(MIRREX_EXAMPLES_DIR) / kExampleScore).string();
-}
 
 class DemoCommand : public Command {
 public:
@@ -62,7 +50,7 @@ public:
         }
 
         SyncRequest request;
-        request.file = FindExample();
+        request.file = tvxdriver::ExampleScore(kExampleScore, MIRREX_EXAMPLES_DIR);
         request.source = std::string("1"); // assigned from a literal, g++ 12 misreports -Wrestrict
         request.staves = std::string("2-4");
         request.region.measures = std::string("1-4");

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 namespace mirrex {
 
@@ -30,20 +29,9 @@ int ToolSession::OpenScore(const HostSetup& setup, const std::string& score, std
     setup_ = setup;
     tvxhost::Host& host = tvxhost::Host::Instance();
     host.SetVersion(setup.hostVersion);
-    if (!setup.prefsDir.empty()) {
-        std::error_code failure;
-        if (!std::filesystem::is_directory(setup.prefsDir, failure)) {
-            *error = setup.prefsDir + ": --prefs-dir names no folder";
-            return kExitFile;
-        }
-        const std::string folder = std::filesystem::absolute(setup.prefsDir, failure).string();
-        host.SetFolder(8, folder);
-        host.SetFolder(16, folder);
-    } else {
-        host.SetFolder(8, tvxdriver::DefaultHostFolder(8));
-        host.SetFolder(16, tvxdriver::DefaultHostFolder(16));
+    if (!tvxdriver::SetHostFolders(setup.prefsDir, error)) {
+        return kExitFile;
     }
-
     return LoadScoreFile(score, &score_, error);
 }
 
