@@ -108,43 +108,11 @@ const NoteSource* FileUnits::Find(int32_t entnum, int16_t noteId) const {
 
 std::string FileUnits::Original(const NoteSource& note, int attribute) const {
     const musicxml::AttributeSpan& span = note.attributes[attribute];
-    const std::string& bytes = source_->scoreBytes;
+    const std::string_view value =
+        std::string_view(source_->scoreBytes).substr(span.valueBegin, span.valueEnd - span.valueBegin);
     if (source_->encoding == TextEncoding::Utf8) {
-        return std::string(
-            Trimmed(std::string_view(bytes).substr(span.valueBegin, span.valueEnd - span.valueBegin)));
+        return std::string(Trimmed(value));
     }
-    if (noteOffsets_.empty()) {
-        // Notes stand in file order and apart, so sorting each one's few offsets sorts them all.
-        std::vector<size_t> utf8;
-        noteOffsets_.reserve(source_->notes.size() + 1);
-        for (const NoteSource& n : source_->notes) {
-            noteOffsets_.push_back(uint32_t(utf8.size()));
-            const size_t first = utf8.size();
-            for (const musicxml::AttributeSpan& s : n.attributes) {
-                if (s.present) {
-                    utf8.push_back(s.valueBegin);
-                    utf8.push_back(s.valueEnd);
-                }
-            }
-            std::sort(utf8.begin() + long(first), utf8.end());
-        }
-        noteOffsets_.push_back(uint32_t(utf8.size()));
-        fileOffsets_ = musicxml::MapUtf8Offsets(bytes, source_->encoding, utf8);
-        utf8Offsets_ = std::move(utf8);
-    }
-    // The note's own offsets, a few of them, hold the attribute's.
-    const size_t index = size_t(&note - source_->notes.data());
-    const auto mapped = [this, index](size_t offset) {
-        for (uint32_t k = noteOffsets_[index]; k < noteOffsets_[index + 1]; ++k) {
-            if (utf8Offsets_[k] == offset) {
-                return fileOffsets_[k];
-            }
-        }
-        return size_t(0); // every present attribute's offsets were mapped
-    };
-    const size_t begin = mapped(span.valueBegin);
-    const size_t end = std::max(begin, mapped(span.valueEnd));
-    const std::string_view value = std::string_view(bytes).substr(begin, end - begin);
     // A number is ASCII: its units are taken as they are; anything else is converted.
     const size_t width = source_->encoding == TextEncoding::Latin1 ? 1 : 2;
     const size_t low = source_->encoding == TextEncoding::Utf16BE ? 1 : 0;

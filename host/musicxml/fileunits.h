@@ -71,12 +71,6 @@ private:
     std::shared_ptr<const musicxml::MusicXmlSource> source_;
     std::vector<uint32_t> entryStart_; // [entnum]: where the entry's notes begin in notesByEntry_
     std::vector<uint32_t> notesByEntry_;
-    // A file not in UTF-8: the attribute offsets into its UTF-8 form, note by note in file order,
-    // and where they lie in the file's bytes, mapped in one pass the first time an original
-    // spelling is asked for.
-    mutable std::vector<size_t> utf8Offsets_;
-    mutable std::vector<size_t> fileOffsets_;
-    mutable std::vector<uint32_t> noteOffsets_; // [note]: where its offsets begin in utf8Offsets_
 };
 
 } // namespace tvxhost

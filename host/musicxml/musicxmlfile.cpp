@@ -219,29 +219,19 @@ LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
         source->scoreBytes = std::move(bytes);
     }
 
-    // The parser reads UTF-8; a score in another encoding is read through its UTF-8 form and
-    // written back in its own.
-    std::string converted;
+    // A score in another encoding than UTF-8 is read through its UTF-8 form and written back in
+    // its own; the notes' offsets count the file's own bytes.
     std::string why;
     if (!musicxml::DetectTextEncoding(source->scoreBytes, &source->encoding, &why)) {
         result.error = scoreLabel + ":1: " + why;
         return result;
     }
-    if (source->encoding != TextEncoding::Utf8 &&
-        !musicxml::ToUtf8(source->scoreBytes, source->encoding, &converted, &why)) {
-        result.error = scoreLabel + ": " + why;
-        return result;
-    }
-    std::string_view text = source->encoding == TextEncoding::Utf8 ? std::string_view(source->scoreBytes)
-                                                                   : std::string_view(converted);
-
     ImportedScore score;
     MusicXmlReader reader(scoreLabel);
-    if (!reader.Read(text, &score, &source->notes)) {
+    if (!reader.Read(source->scoreBytes, source->encoding, &score, &source->notes)) {
         result.error = reader.Error();
         return result;
     }
-    converted = std::string();
 
     Host& host = Host::Instance();
     Document* previous = host.CurrentDocument();

@@ -1,6 +1,7 @@
 #include "host/musicxml/musicxmlreader.h"
 
 #include "host/musicxml/performancevalue.h"
+#include "host/musicxml/textencoding.h"
 
 #include <pugixml.hpp>
 
@@ -66,43 +67,72 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The attribute spans of the start tag whose '<' stands at `lt`, read from the bytes themselves so
-// that the writer can splice exactly what was there.
-bool ScanNoteTag(std::string_view text, size_t lt, NoteSource* ns) {
-    size_t i = lt + 1;
-    const size_t n = text.size();
-    while (i < n && !IsSpace(text[i]) && text[i] != '/' && text[i] != '>')
-        ++i;
+// A file's bytes as the tag scanner reads them: the character of the unit at a byte offset, one
+// that is not ASCII read as 0x80 (which no part of a tag's syntax is), a unit at a time.
+class FileText {
+public:
+    FileText(std::string_view bytes, TextEncoding encoding)
+        : bytes_(bytes),
+          unit_(encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1),
+          low_(encoding == TextEncoding::Utf16BE ? 1 : 0) {}
+    size_t Size() const { return bytes_.size() - bytes_.size() % unit_; }
+    size_t Unit() const { return unit_; }
+    char At(size_t i) const {
+        if (unit_ == 1)
+            return bytes_[i];
+        const auto low = static_cast<unsigned char>(bytes_[i + low_]);
+        return bytes_[i + 1 - low_] == 0 && low < 0x80 ? char(low) : char(0x80);
+    }
+
+private:
+    std::string_view bytes_;
+    size_t unit_;
+    size_t low_;
+};
+
+// The attribute spans of the start tag whose '<' stands at byte `lt`, read from the file's bytes
+// themselves so that the writer can splice exactly what was there.
+bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns) {
+    const size_t u = text.Unit();
+    const size_t n = text.Size();
+    size_t i = lt + u;
+    while (i < n && !IsSpace(text.At(i)) && text.At(i) != '/' && text.At(i) != '>')
+        i += u;
     ns->insertAt = i;
     for (;;) {
         size_t wsBegin = i;
-        while (i < n && IsSpace(text[i]))
-            ++i;
+        while (i < n && IsSpace(text.At(i)))
+            i += u;
         if (i >= n)
             return false;
-        if (text[i] == '>' || text[i] == '/')
+        if (text.At(i) == '>' || text.At(i) == '/')
             return true;
         if (i == wsBegin)
             return false;
-        size_t nameBegin = i;
-        while (i < n && !IsSpace(text[i]) && text[i] != '=')
-            ++i;
-        std::string_view name = text.substr(nameBegin, i - nameBegin);
-        while (i < n && IsSpace(text[i]))
-            ++i;
-        if (i >= n || text[i] != '=')
+        std::string name;
+        while (i < n && !IsSpace(text.At(i)) && text.At(i) != '=') {
+            if (name.size() < 16)
+                name += text.At(i);
+            i += u;
+        }
+        while (i < n && IsSpace(text.At(i)))
+            i += u;
+        if (i >= n || text.At(i) != '=')
             return false;
-        ++i;
-        while (i < n && IsSpace(text[i]))
-            ++i;
-        if (i >= n || (text[i] != '"' && text[i] != '\''))
+        i += u;
+        while (i < n && IsSpace(text.At(i)))
+            i += u;
+        if (i >= n || (text.At(i) != '"' && text.At(i) != '\''))
             return false;
-        char quote = text[i++];
-        size_t valueBegin = i;
-        size_t close = text.find(quote, i);
-        if (close == std::string_view::npos)
+        const char quote = text.At(i);
+        i += u;
+        const size_t valueBegin = i;
+        while (i < n && text.At(i) != quote)
+            i += u;
+        if (i >= n)
             return false;
-        i = close + 1;
+        const size_t close = i;
+        i = close + u;
         ns->insertAt = i;
         int which = name == "attack"     ? kAttack
                     : name == "release"  ? kRelease
@@ -114,6 +144,7 @@ bool ScanNoteTag(std::string_view text, size_t lt, NoteSource* ns) {
             span.begin = wsBegin;
             span.valueBegin = valueBegin;
             span.valueEnd = close;
+            span.end = close + u;
         }
     }
 }
@@ -175,9 +206,11 @@ struct BodyPart {
 
 class ReadSession {
 public:
-    ReadSession(const std::string& label, std::string_view original, ImportedScore* score,
+    // `file` is the file's bytes in `encoding`; the parser reads their UTF-8 form.
+    ReadSession(const std::string& label, std::string_view file, TextEncoding encoding, ImportedScore* score,
                 std::vector<NoteSource>* notes)
-        : label_(label), original_(original), score_(score), notes_(notes) {}
+        : label_(label), file_(file), encoding_(encoding), text_(file, encoding), offsets_(file, encoding),
+          score_(score), notes_(notes) {}
 
     bool Run(char* scratch, size_t size);
     std::string error;
@@ -191,9 +224,13 @@ private:
         ptrdiff_t offset = node.offset_debug();
         if (offset < 0)
             return Fail(what);
-        error = label_ + ":" + std::to_string(MusicXmlReader::LineOfOffset(original_, size_t(offset))) +
-                ": " + what;
+        error = label_ + ":" + std::to_string(LineOf(size_t(offset))) + ": " + what;
         return false;
+    }
+    /// The line of an offset into the parsed (UTF-8) text, counted in the file's bytes.
+    int LineOf(size_t parsedOffset) const {
+        return MusicXmlReader::LineOfOffset(file_, encoding_,
+                                            Utf8OffsetMap(file_, encoding_).Map(parsedOffset));
     }
 
     bool CollectBodyParts(const pugi::xml_node& root);
@@ -224,7 +261,10 @@ private:
     int16_t AllocateStaves(int count, const std::string& name, std::vector<GroupDraft>* groups, bool* ok);
 
     const std::string& label_;
-    std::string_view original_;
+    std::string_view file_;
+    TextEncoding encoding_;
+    FileText text_;
+    Utf8OffsetMap offsets_; // the notes' tags, in file order
     ImportedScore* score_;
     std::vector<NoteSource>* notes_;
     std::vector<BodyPart> parts_;
@@ -257,9 +297,8 @@ bool ReadSession::Run(char* scratch, size_t size) {
     pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(scratch, size, pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
-        size_t offset = parsed.offset < 0 ? 0 : std::min(size_t(parsed.offset), original_.size());
-        error = label_ + ":" + std::to_string(MusicXmlReader::LineOfOffset(original_, offset)) +
-                ": malformed XML: " + parsed.description();
+        const size_t offset = parsed.offset < 0 ? 0 : std::min(size_t(parsed.offset), size);
+        error = label_ + ":" + std::to_string(LineOf(offset)) + ": malformed XML: " + parsed.description();
         return false;
     }
     pugi::xml_node root = doc.document_element();
@@ -934,8 +973,8 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     // The note's playback attributes.
     NoteSource source;
     ptrdiff_t nameOffset = note.offset_debug();
-    source.tagOffset = nameOffset > 0 ? size_t(nameOffset) - 1 : 0;
-    if (nameOffset <= 0 || !ScanNoteTag(original_, source.tagOffset, &source))
+    source.tagOffset = nameOffset > 0 ? offsets_.Map(size_t(nameOffset) - 1) : 0;
+    if (nameOffset <= 0 || !ScanNoteTag(text_, source.tagOffset, &source))
         return FailAt(note, "cannot read the <note> start tag");
     source.divisions = Divisions();
     source.dynamicsBase = base_;
@@ -1043,14 +1082,22 @@ bool ReadSession::PerformanceValue(const pugi::xml_node& note, const char* attr,
 
 MusicXmlReader::MusicXmlReader(std::string label) : label_(std::move(label)) {}
 
-bool MusicXmlReader::Read(std::string_view text, ImportedScore* score, std::vector<NoteSource>* notes) {
+bool MusicXmlReader::Read(std::string_view file, TextEncoding encoding, ImportedScore* score,
+                          std::vector<NoteSource>* notes) {
     *score = ImportedScore();
     notes->clear();
     error_.clear();
-    // The parser works in place on a copy, so that `text` stays as read for offsets and lines.
-    std::string scratch(text);
-    ReadSession session(label_, text, score, notes);
-    if (!session.Run(scratch.data(), scratch.size())) {
+    // The parser works in place on the UTF-8 form (a copy of a UTF-8 file), so that the file's
+    // bytes stay as read for the offsets and lines.
+    std::string parsed;
+    if (encoding == TextEncoding::Utf8) {
+        parsed.assign(file);
+    } else if (std::string why; !ToUtf8(file, encoding, &parsed, &why)) {
+        error_ = label_ + ": " + why;
+        return false;
+    }
+    ReadSession session(label_, file, encoding, score, notes);
+    if (!session.Run(parsed.data(), parsed.size())) {
         error_ = session.error;
         *score = ImportedScore();
         notes->clear();
@@ -1059,16 +1106,19 @@ bool MusicXmlReader::Read(std::string_view text, ImportedScore* score, std::vect
     return true;
 }
 
-int MusicXmlReader::LineOfOffset(std::string_view text, size_t offset) {
-    offset = std::min(offset, text.size());
+int MusicXmlReader::LineOfOffset(std::string_view file, TextEncoding encoding, size_t offset) {
+    const FileText text(file, encoding);
+    const size_t u = text.Unit();
+    offset = std::min(offset, text.Size());
     int line = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
+    for (size_t i = 0; i < offset; i += u) {
+        const char c = text.At(i);
+        if (c == '\n') {
             ++line;
-        } else if (text[i] == '\r') {
+        } else if (c == '\r') {
             ++line;
-            if (i + 1 < offset && text[i + 1] == '\n')
-                ++i;
+            if (i + u < offset && text.At(i + u) == '\n')
+                i += u;
         }
     }
     return line;

@@ -12,6 +12,7 @@
 
 #include "host/musicxml/importedscore.h"
 #include "host/musicxml/notesource.h"
+#include "host/musicxml/textencoding.h"
 
 #include <string>
 #include <string_view>
@@ -24,15 +25,18 @@ public:
     /// `label` names the file in error messages (a path, or "archive.mxl (member.xml)").
     explicit MusicXmlReader(std::string label);
 
-    /// Reads UTF-8 MusicXML text (a UTF-8 byte-order mark is allowed). Offsets in the note table
-    /// count bytes of `text`. On failure both outputs are left empty and Error() says why.
-    bool Read(std::string_view text, ImportedScore* score, std::vector<NoteSource>* notes);
+    /// Reads a MusicXML file's bytes in their encoding (a byte-order mark is allowed). Offsets in
+    /// the note table count bytes of `file`. On failure both outputs are left empty and Error()
+    /// says why (for UTF-16 that does not convert: the byte offset of the fault).
+    bool Read(std::string_view file, TextEncoding encoding, ImportedScore* score,
+              std::vector<NoteSource>* notes);
 
     /// "label:line: what is wrong", or "label: what is wrong" when no line applies.
     const std::string& Error() const { return error_; }
 
-    /// The line (from 1) of a byte offset; "\r\n", "\r" and "\n" each end a line.
-    static int LineOfOffset(std::string_view text, size_t offset);
+    /// The line (from 1) of a byte offset into a file in that encoding; "\r\n", "\r" and "\n"
+    /// each end a line.
+    static int LineOfOffset(std::string_view file, TextEncoding encoding, size_t offset);
 
     /// A name as the host stores it: the font-tag prefix, then the name with "^" written "^^",
     /// the flat and sharp signs as the ^flat() and ^sharp() tags and line breaks as carriage

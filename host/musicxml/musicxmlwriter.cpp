@@ -150,7 +150,7 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
                 if (text)
                     splices.push_back(Splice{span.valueBegin, span.valueEnd, *text});
                 else
-                    splices.push_back(Splice{span.begin, span.End(), std::string()});
+                    splices.push_back(Splice{span.begin, span.end, std::string()});
             } else if (text) {
                 inserts.push_back(Splice{note.insertAt, note.insertAt,
                                          std::string(" ") + kAttributeNames[a] + "=\"" + *text + "\""});
@@ -171,37 +171,12 @@ bool MusicXmlWriter::WriteSpliced(std::string_view original, TextEncoding encodi
                                   const std::vector<Splice>& splices, const Sink& sink) {
     if (splices.empty())
         return sink(original);
-    std::vector<size_t> begins, ends;
-    begins.reserve(splices.size());
-    ends.reserve(splices.size());
-    if (encoding == TextEncoding::Utf8) {
-        for (const Splice& s : splices) {
-            begins.push_back(s.begin);
-            ends.push_back(s.end);
-        }
-    } else {
-        std::vector<size_t> offsets;
-        offsets.reserve(splices.size() * 2);
-        for (const Splice& s : splices) {
-            offsets.push_back(s.begin);
-            offsets.push_back(s.end);
-        }
-        std::sort(offsets.begin(), offsets.end());
-        std::vector<size_t> mapped = MapUtf8Offsets(original, encoding, offsets);
-        auto map = [&](size_t offset) {
-            return mapped[size_t(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];
-        };
-        for (const Splice& s : splices) {
-            begins.push_back(map(s.begin));
-            ends.push_back(map(s.end));
-        }
-    }
     size_t at = 0;
     for (size_t i = 0; i < splices.size(); ++i) {
-        size_t begin = std::max(begins[i], at);
+        size_t begin = std::max(splices[i].begin, at);
         if (!sink(original.substr(at, begin - at)) || !sink(AsciiIn(splices[i].text, encoding)))
             return false;
-        at = std::max(ends[i], begin);
+        at = std::max(splices[i].end, begin);
     }
     return sink(original.substr(std::min(at, original.size())));
 }

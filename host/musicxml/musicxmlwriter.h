@@ -15,7 +15,8 @@
 
 namespace tvxhost::musicxml {
 
-/// One replacement of the bytes [begin, end) of the parsed (UTF-8) text by `text`.
+/// One replacement of the bytes [begin, end) of the file as read by `text` (ASCII, written in the
+/// file's encoding).
 struct Splice {
     size_t begin = 0;
     size_t end = 0;
@@ -45,9 +46,8 @@ public:
     /// stops the writing.
     using Sink = std::function<bool(std::string_view piece)>;
 
-    /// The original bytes (in `encoding`) with the splices applied, handed to `sink` in order;
-    /// offsets of the splices count bytes of the UTF-8 form that was parsed. false when the sink
-    /// stopped it.
+    /// The original bytes (in `encoding`) with the splices applied, handed to `sink` in order.
+    /// false when the sink stopped it.
     static bool WriteSpliced(std::string_view original, TextEncoding encoding,
                              const std::vector<Splice>& splices, const Sink& sink);
     /// The same as one string.

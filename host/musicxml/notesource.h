@@ -1,4 +1,4 @@
-// Where one note of a read score stands in the bytes that were parsed, and what was read from it:
+// Where one note of a read score stands in the file's bytes as read, and what was read from it:
 // enough to rewrite its performance attributes, and nothing else, when the document is saved.
 #pragma once
 
@@ -9,13 +9,13 @@
 
 namespace tvxhost::musicxml {
 
-/// One attribute of a <note> start tag, as offsets into the parsed text.
+/// One attribute of a <note> start tag, as byte offsets into the file as read (in its encoding).
 struct AttributeSpan {
     bool present = false;
     size_t begin = 0;      ///< the whitespace before the name: removing [begin, end) drops it cleanly
     size_t valueBegin = 0; ///< first character of the value, after the opening quote
     size_t valueEnd = 0;   ///< the closing quote
-    size_t End() const { return valueEnd + 1; }
+    size_t end = 0;        ///< just past the closing quote (a unit of the file's encoding wide)
 };
 
 /// A note's three recorded playback values, in host units.

@@ -132,72 +132,76 @@ bool AsciiRun(std::string_view text, size_t at, size_t bytes, uint64_t mask) {
 
 } // namespace
 
-std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encoding,
-                                   const std::vector<size_t>& utf8Offsets) {
-    std::vector<size_t> mapped;
-    mapped.reserve(utf8Offsets.size());
-    if (encoding == TextEncoding::Utf8) {
-        mapped = utf8Offsets;
-        return mapped;
+Utf8OffsetMap::Utf8OffsetMap(std::string_view original, TextEncoding encoding)
+    : original_(original), encoding_(encoding), unit_(IsUtf16(encoding) ? 2 : 1) {
+    asciiMask_ = encoding == TextEncoding::Utf16LE   ? 0xFF80FF80FF80FF80ull
+                 : encoding == TextEncoding::Utf16BE ? 0x80FF80FF80FF80FFull
+                                                     : 0x80808080ull;
+    wideMask_ = unit_ == 2 ? asciiMask_ : 0x8080808080808080ull;
+}
+
+size_t Utf8OffsetMap::Map(size_t utf8Offset) {
+    if (encoding_ == TextEncoding::Utf8) {
+        return std::min(utf8Offset, original_.size());
     }
-    const size_t unit = IsUtf16(encoding) ? 2 : 1;
-    // Runs of four ASCII characters (one UTF-8 byte each) are stepped over at once while no offset
-    // falls inside them.
-    const uint64_t asciiMask = encoding == TextEncoding::Utf16LE   ? 0xFF80FF80FF80FF80ull
-                               : encoding == TextEncoding::Utf16BE ? 0x80FF80FF80FF80FFull
-                                                                   : 0x80808080ull;
-    const uint64_t wideMask = unit == 2 ? asciiMask : 0x8080808080808080ull;
-    const size_t runBytes = unit * 4;
-    size_t next = 0;
-    size_t utf8 = 0;
-    size_t i = 0;
-    while (next < utf8Offsets.size()) {
-        // Far from the next offset, 64 or 16 characters at a time: most of a score is ASCII markup.
-        const size_t ahead = utf8Offsets[next] - std::min(utf8Offsets[next], utf8);
-        if (ahead >= 64 && AsciiRun(original, i, 64 * unit, wideMask)) {
-            utf8 += 64;
-            i += 64 * unit;
+    if (utf8Offset < utf8_) {
+        utf8_ = 0; // asked for an earlier offset: walk again from the start
+        at_ = 0;
+    }
+    const size_t size = original_.size();
+    for (;;) {
+        // Far from the offset, 64 or 16 characters at a time: most of a score is ASCII markup.
+        const size_t ahead = utf8Offset - utf8_;
+        if (ahead >= 64 && AsciiRun(original_, at_, 64 * unit_, wideMask_)) {
+            utf8_ += 64;
+            at_ += 64 * unit_;
             continue;
         }
-        if (ahead >= 16 && AsciiRun(original, i, 16 * unit, wideMask)) {
-            utf8 += 16;
-            i += 16 * unit;
+        if (ahead >= 16 && AsciiRun(original_, at_, 16 * unit_, wideMask_)) {
+            utf8_ += 16;
+            at_ += 16 * unit_;
             continue;
         }
-        if (i + runBytes <= original.size() && utf8Offsets[next] >= utf8 + 4) {
+        if (ahead >= 4 && at_ + 4 * unit_ <= size) {
             uint64_t word = 0;
-            std::memcpy(&word, original.data() + i, runBytes);
-            if ((word & asciiMask) == 0) {
-                utf8 += 4;
-                i += runBytes;
+            std::memcpy(&word, original_.data() + at_, 4 * unit_);
+            if ((word & asciiMask_) == 0) {
+                utf8_ += 4;
+                at_ += 4 * unit_;
                 continue;
             }
         }
-        if (i + unit > original.size()) {
-            // At or past the end: everything left maps to the end.
-            mapped.push_back(original.size());
-            ++next;
-            continue;
+        if (at_ + unit_ > size) {
+            return size; // at or past the end
         }
         uint32_t cp;
-        size_t width = unit;
-        if (unit == 1) {
-            cp = static_cast<uint8_t>(original[i]);
+        size_t width = unit_;
+        if (unit_ == 1) {
+            cp = static_cast<uint8_t>(original_[at_]);
         } else {
-            cp = UnitAt(original, i, encoding);
-            if (IsHighSurrogate(cp) && i + 3 < original.size()) {
-                uint32_t lo = UnitAt(original, i + 2, encoding);
+            cp = UnitAt(original_, at_, encoding_);
+            if (IsHighSurrogate(cp) && at_ + 3 < size) {
+                const uint32_t lo = UnitAt(original_, at_ + 2, encoding_);
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                 width = 4;
             }
         }
-        size_t len = tvxutil::Utf8Length(cp);
-        while (next < utf8Offsets.size() && utf8Offsets[next] < utf8 + len) {
-            mapped.push_back(i);
-            ++next;
+        const size_t length = tvxutil::Utf8Length(cp);
+        if (utf8Offset < utf8_ + length) {
+            return at_; // inside this character: its start
         }
-        utf8 += len;
-        i += width;
+        utf8_ += length;
+        at_ += width;
+    }
+}
+
+std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encoding,
+                                   const std::vector<size_t>& utf8Offsets) {
+    std::vector<size_t> mapped;
+    mapped.reserve(utf8Offsets.size());
+    Utf8OffsetMap map(original, encoding);
+    for (const size_t offset : utf8Offsets) {
+        mapped.push_back(map.Map(offset));
     }
     return mapped;
 }

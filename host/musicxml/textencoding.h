@@ -27,9 +27,25 @@ bool ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std
 /// ASCII text (the attribute values the writer produces) in that encoding.
 std::string AsciiIn(std::string_view ascii, TextEncoding encoding);
 
-/// Maps ascending offsets into the UTF-8 form that ToUtf8 made to offsets into the bytes it came
-/// from, in one pass. `utf8Offsets` must be sorted; offsets inside a character map to that
-/// character's start.
+/// Where offsets into the UTF-8 form that ToUtf8 made of a file's bytes lie in those bytes, found
+/// by walking both forward together: offsets asked for in ascending order cost one pass over the
+/// bytes in all (an earlier one starts the walk again). An offset inside a character maps to that
+/// character's start, one at or past the end to the end. Views the bytes; one walk per object.
+class Utf8OffsetMap {
+public:
+    Utf8OffsetMap(std::string_view original, TextEncoding encoding);
+    size_t Map(size_t utf8Offset);
+
+private:
+    std::string_view original_;
+    TextEncoding encoding_;
+    size_t unit_;
+    uint64_t asciiMask_ = 0, wideMask_ = 0;
+    size_t utf8_ = 0; ///< where the character at at_ starts in the UTF-8 form
+    size_t at_ = 0;
+};
+
+/// The offsets, ascending, mapped by one Utf8OffsetMap.
 std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encoding,
                                    const std::vector<size_t>& utf8Offsets);
 

@@ -95,6 +95,11 @@ TEST(MapUtf8Offsets, SparseOffsetsOverLongMarkup) {
             expected.push_back(starts[at]);
         }
         EXPECT_EQ(tvxhost::musicxml::MapUtf8Offsets(original, encoding, offsets), expected);
+        // Asked out of order, one map walks again from the start and still answers right.
+        tvxhost::musicxml::Utf8OffsetMap map(original, encoding);
+        for (size_t k = offsets.size(); k-- > 0;) {
+            EXPECT_EQ(map.Map(offsets[k]), expected[k]) << offsets[k];
+        }
     }
 }
 

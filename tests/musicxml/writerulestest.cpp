@@ -8,6 +8,7 @@
 
 #include "host/musicxml/musicxmlwriter.h"
 #include "host/tolvexhost.h"
+#include "util/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,62 @@ const TagRow kTagRows[] = {
      {0, 0, 18, 0},
      "<note dynamics=\"80\">"},
 };
+
+// The file as its encoding holds it: UTF-16 with its byte-order mark in either order, or Latin-1
+// as its declaration names it. The score's UTF-8 text carries a name beyond ASCII, so that the
+// file's offsets and the parsed text's part ways before the notes.
+std::string InEncoding(const std::string& utf8, tvxhost::musicxml::TextEncoding encoding) {
+    using tvxhost::musicxml::TextEncoding;
+    if (encoding == TextEncoding::Latin1) {
+        std::u16string units;
+        tvxutil::Utf8ToUtf16(utf8, tvxutil::BadInput::Refuse, &units);
+        std::string bytes;
+        for (const char16_t unit : units) {
+            bytes += char(unit);
+        }
+        const size_t declared = bytes.find("UTF-8");
+        return bytes.replace(declared, 5, "ISO-8859-1");
+    }
+    std::u16string units;
+    tvxutil::Utf8ToUtf16(utf8, tvxutil::BadInput::Refuse, &units);
+    const bool little = encoding == TextEncoding::Utf16LE;
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : units) {
+        const char low = char(unit & 0xFF), high = char(unit >> 8);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+// Each row's tag rewritten the same in a file of every encoding: offsets count the file's own
+// bytes, a removed attribute takes its closing quote's whole unit with it.
+TEST_P(ChangedTag, TheSameInEveryEncoding) {
+    using tvxhost::musicxml::TextEncoding;
+    const TagRow& row = GetParam();
+    const std::string head =
+        "<measure number=\"1\"><attributes><divisions>4</divisions></attributes>" + row.before;
+    const std::string name = "Fl\u00FBte \u00E0 bec";
+    for (const TextEncoding encoding : {TextEncoding::Utf16LE, TextEncoding::Utf16BE, TextEncoding::Latin1}) {
+        SCOPED_TRACE(int(encoding));
+        const std::string text =
+            InEncoding(OnePartScore(head + row.tag + kNoteBody + "</measure>\n", name), encoding);
+        tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(text, "tag.musicxml");
+        ASSERT_NE(loaded.document, nullptr) << loaded.error;
+        const int32_t entnum = loaded.document->FrameEntries(1, 1, 0)[0].entnum;
+        ASSERT_TRUE(loaded.document->SetPerformance(entnum, 1, row.values));
+        tvxtest::TestFolder folder;
+        std::string error;
+        ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, folder.File("out.musicxml"), &error)) << error;
+        EXPECT_TRUE(
+            tvxtest::ReadFile(folder.File("out.musicxml")) ==
+            InEncoding(OnePartScore(head + row.expected + kNoteBody + "</measure>\n", name), encoding));
+        tvxhost::LoadResult reread = tvxhost::LoadMusicXml(folder.File("out.musicxml"));
+        ASSERT_NE(reread.document, nullptr) << reread.error;
+        EXPECT_EQ(reread.document->Performance(reread.document->FrameEntries(1, 1, 0)[0].entnum, 1)
+                      .value_or(tvxhost::PerfValues{}),
+                  row.values);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Tags, ChangedTag, ::testing::ValuesIn(kTagRows),
                          [](const auto& info) { return std::string(info.param.name); });
