@@ -1,6 +1,7 @@
 #include "apps/workbench/workbenchwindow.h"
 
 #include "apps/workbench/documenttab.h"
+#include "apps/workbench/elidedlabel.h"
 #include "apps/workbench/noteinspector.h"
 #include "apps/workbench/pluginfoldersdialog.h"
 #include "apps/workbench/positiontext.h"
@@ -65,8 +66,8 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
       settings_(setup.settings != nullptr ? setup.settings : ownSettings_.get()), setup_(std::move(setup)),
       recent_(settings_), stack_(new QStackedWidget(this)),
       start_(new StartPage(QString::fromStdString(setup_.exampleScore), this)), tabs_(new QTabWidget(this)),
-      inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)), messageLabel_(new QLabel(this)),
-      zoomLabel_(new QLabel(this)) {
+      inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)),
+      messageLabel_(new ElidedLabel(this)), zoomLabel_(new QLabel(this)) {
     setWindowTitle(tr("Mirrex Workbench"));
     setAcceptDrops(true);
     tabs_->setDocumentMode(true);
@@ -89,7 +90,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     statusBar()->addPermanentWidget(messageLabel_);
     statusBar()->addPermanentWidget(zoomLabel_);
     messageTimer_.setSingleShot(true);
-    connect(&messageTimer_, &QTimer::timeout, messageLabel_, &QLabel::clear);
+    connect(&messageTimer_, &QTimer::timeout, messageLabel_, &ElidedLabel::Clear);
 
     for (const std::string& folder : setup_.pluginFolders) {
         plugins_.LoadFolder(folder);
@@ -612,12 +613,12 @@ void WorkbenchWindow::UpdateTitleAndActions() {
 }
 
 void WorkbenchWindow::ShowMessage(const QString& message) {
-    messageLabel_->setText(message);
+    messageLabel_->SetText(message);
     messageTimer_.start(kMessageMilliseconds);
 }
 
 QString WorkbenchWindow::Message() const {
-    return messageLabel_->text();
+    return messageLabel_->Text();
 }
 
 void WorkbenchWindow::PinNote(int lane, int note) {

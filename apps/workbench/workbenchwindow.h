@@ -41,6 +41,7 @@ class Document;
 namespace workbench {
 
 class DocumentTab;
+class ElidedLabel;
 class NoteInspector;
 class StartPage;
 
@@ -142,7 +143,7 @@ private:
     QTabWidget* tabs_;
     NoteInspector* inspector_;
     QLabel* selectionLabel_;
-    QLabel* messageLabel_;
+    ElidedLabel* messageLabel_;
     QLabel* zoomLabel_;
     QTimer messageTimer_;
     QMenu* pluginsMenu_ = nullptr;
