@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     WorkbenchSetup setup;
     setup.pluginFolders = options.pluginDirs;
     setup.exampleScore = FindExample();
+    setup.playback.soundFont = options.soundFont;
     int status = kExitOk;
     {
         WorkbenchWindow window(setup);
