@@ -26,7 +26,8 @@ void ElidedLabel::SetText(const QString& text) {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return QSize(text_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text_) + 2 * kPad,
+    // Advances are rounded: a pixel to spare, so that a text that fits is never cut.
+    return QSize(text_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text_) + 2 * kPad + 1,
                  fontMetrics().height());
 }
 
