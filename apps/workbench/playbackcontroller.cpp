@@ -252,8 +252,12 @@ void PlaybackController::ApplyMix(DocumentTab* tab) {
         const std::vector<tvxplayback::PlaybackTrack>& tracks = player_->Loaded().tracks;
         for (size_t track = 0; track < tracks.size(); ++track) {
             const size_t lane = size_t(std::max(tracks[track].slot - 1, 0));
-            player_->SetMuted(track, mix.Muted(lane));
-            player_->SetSoloed(track, mix.Soloed(lane));
+            if (player_->IsMuted(track) != mix.Muted(lane)) {
+                player_->SetMuted(track, mix.Muted(lane));
+            }
+            if (player_->IsSoloed(track) != mix.Soloed(lane)) {
+                player_->SetSoloed(track, mix.Soloed(lane));
+            }
         }
     }
     PerformanceView* view = tab->View();
