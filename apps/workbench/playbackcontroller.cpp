@@ -150,24 +150,28 @@ bool PlaybackController::Play(DocumentTab* tab, std::string* message) {
         return false;
     }
     playing_ = tab;
+    sounding_ = true;
     const std::string through = output_->Name(*player_);
     *message = "Playing from " + PositionText(model, model.Timeline().PositionAt(place)) +
                (through.empty() ? std::string() : " through " + through);
     cursorInView_ = true; // the start is brought into view
     scrollSeen_ = view->ScrollOffset().x();
     poll_.start();
-    Poll();
     emit PlayingChanged(true);
+    Poll();
     return true;
 }
 
 void PlaybackController::Stop() {
     output_->Stop(*player_);
     poll_.stop();
-    if (playing_ == nullptr) {
+    if (!sounding_) {
         return;
     }
-    playing_->View()->SetCursor(std::nullopt);
+    sounding_ = false;
+    if (playing_ != nullptr) {
+        playing_->View()->SetCursor(std::nullopt);
+    }
     playing_ = nullptr;
     emit PlayingChanged(false);
 }

@@ -1,9 +1,8 @@
 // Playback in the workbench: one player for the window, playing the current tab's document from
 // its selection's start, else from the view's left edge, with a cursor that moves through the
 // view while it sounds and scrolls it on when it runs off the visible part (unless the user
-// scrolled it out of view meanwhile); and mute and solo
-// buttons on each lane header, kept per document (in its tab's LaneMix) and shown by dimming the
-// lanes that are not heard.
+// scrolled it out of view meanwhile); and mute and solo buttons on each lane header, kept per
+// document (in its tab's LaneMix) and shown by dimming the lanes that are not heard.
 //
 // The player makes its sound on its driver's thread; the controller only polls where it is, every
 // kPollMilliseconds. The performance is built from the document when play starts and kept until
@@ -52,7 +51,7 @@ public:
     bool Play(DocumentTab* tab, std::string* message);
     /// Stops the sound and takes the cursor away; nothing happens when nothing plays.
     void Stop();
-    bool IsPlaying() const { return playing_ != nullptr; }
+    bool IsPlaying() const { return sounding_; }
     DocumentTab* PlayingTab() const { return playing_; }
     /// The tick the last play started from (the performance's ticks, those of the view).
     int64_t StartedFrom() const { return startedFrom_; }
@@ -99,6 +98,7 @@ private:
     std::unique_ptr<AudioOutput> output_;
     QPointer<DocumentTab> loaded_; ///< whose performance the player holds; null: none, or stale
     QPointer<DocumentTab> playing_;
+    bool sounding_ = false; ///< started and not stopped (its tab may be gone)
     int64_t startedFrom_ = 0;
     bool cursorInView_ = false; ///< at the last poll
     int scrollSeen_ = 0;        ///< the view's scroll after the last poll

@@ -370,7 +370,7 @@ void WorkbenchWindow::ChooseSoundFont() {
     settings_->setValue(kSoundFontSetting, path);
     settings_->sync();
     playback_->SetSoundFont(path.toStdString());
-    ShowMessage(tr("Playing with %1").arg(path));
+    ShowMessage(tr("SoundFont for playback: %1").arg(path));
 }
 
 // --- Tabs -----------------------------------------------------------------------------------------
