@@ -9,6 +9,29 @@ int32_t TimeSignature::BeatUnits() const {
     return beatType > 0 ? 4096 / beatType : 1024;
 }
 
+std::string TimeSignature::BeatText(int32_t pos) const {
+    const int64_t unit = std::max<int32_t>(BeatUnits(), 1);
+    if (pos >= 0 && pos % unit == 0) {
+        return std::to_string(pos / unit + 1); // most notes stand on a beat
+    }
+    const int64_t thousandths = (int64_t(pos) + unit) * 1000;
+    int64_t q = thousandths / unit;
+    const int64_t r = thousandths % unit;
+    if ((r < 0 ? -r : r) * 2 >= unit) {
+        q += thousandths < 0 ? -1 : 1;
+    }
+    const int64_t magnitude = q < 0 ? -q : q;
+    std::string text = (q < 0 ? "-" : "") + std::to_string(magnitude / 1000);
+    if (const int64_t fraction = magnitude % 1000; fraction != 0) {
+        std::string digits = std::to_string(1000 + fraction).substr(1);
+        while (digits.back() == '0') {
+            digits.pop_back();
+        }
+        text += "." + digits;
+    }
+    return text;
+}
+
 std::string Pitch::Name() const {
     if (step == 0) {
         return std::string();
@@ -78,6 +101,16 @@ int Notation::FindMeasure(std::string_view number) const {
         }
     }
     return 0;
+}
+
+std::vector<int> Notation::MeasuresNumbered(std::string_view number) const {
+    std::vector<int> found;
+    for (size_t i = 0; i < measures_.size(); ++i) {
+        if (measures_[i].number == number) {
+            found.push_back(int(i + 1));
+        }
+    }
+    return found;
 }
 
 TimeSignature Notation::Time(int measure) const {

@@ -28,6 +28,9 @@ struct TimeSignature {
     bool operator==(const TimeSignature&) const = default;
     /// One beat in host units (1024 to the quarter): 1024 * 4 / beatType.
     int32_t BeatUnits() const;
+    /// The beat a measure position falls on, counted from 1, as musicians name it: "1", "2.5",
+    /// "3.333" (at most three decimals, rounded half away from zero).
+    std::string BeatText(int32_t pos) const;
 };
 
 /// A note's pitch as written: step 'A'..'G' with the alteration in semitones and the octave
@@ -117,6 +120,9 @@ public:
     void SetMeasureNumber(int measure, std::string number);
     /// The ordinal of the measure the file numbers so, 0 when none does; the first when several do.
     int FindMeasure(std::string_view number) const;
+    /// Every measure the file numbers so, ascending ordinals; empty when none does. A program
+    /// that takes measure numbers from its user refuses a number given twice with this list.
+    std::vector<int> MeasuresNumbered(std::string_view number) const;
     /// The time signature in force in the measure (4/4 unless set or outside the measures).
     TimeSignature Time(int measure) const;
     void SetTime(int measure, TimeSignature time);

@@ -1,20 +1,31 @@
-// The commands of mirrex besides `sync` (synccommand.h). Each returns the exit status and writes
-// its errors to standard error, naming the file or option.
+// The commands of mirrex. Each one adds its subcommand with its options to the command line and
+// runs when it was the one given; main.cpp lists them, so a new command registers with one line
+// there and its factory here.
+//
+// Ownership: main owns the commands for the whole run. Main thread only.
 #pragma once
 
-#include "apps/mirrex/toolsession.h"
+#include <CLI/CLI.hpp>
 
-#include <string>
+#include <memory>
 
 namespace mirrex {
 
-/// `mirrex staves FILE`: the dialog's staff list, one tab-separated line per staff.
-int RunStaves(const std::string& file, const HostSetup& host);
+class Command {
+public:
+    virtual ~Command() = default;
+    /// Adds the command to the program's command line; answers its subcommand.
+    virtual CLI::App* Add(CLI::App& program) = 0;
+    /// Runs the command after its command line was parsed. Returns the exit status; errors go to
+    /// standard error, naming the file or option. A command that shows the tool's dialog starts
+    /// the Qt application itself (application.h).
+    virtual int Run() = 0;
+};
 
-/// `mirrex dump FILE [--json]`: every note with its performance data.
-int RunDump(const std::string& file, bool json);
-
-/// `mirrex demo [--out DIR]`: the example score synced with a fixed source and region.
-int RunDemo(const std::string& outDir, const std::string& plugin);
+std::unique_ptr<Command> MakeSyncCommand();   ///< `mirrex sync FILE...` (synccommand.cpp)
+std::unique_ptr<Command> MakeDumpCommand();   ///< `mirrex dump FILE` (dumpcommand.cpp)
+std::unique_ptr<Command> MakeStavesCommand(); ///< `mirrex staves FILE` (stavescommand.cpp)
+std::unique_ptr<Command> MakeRenderCommand(); ///< `mirrex render FILE -o OUT` (rendercommand.cpp)
+std::unique_ptr<Command> MakeDemoCommand();   ///< `mirrex demo` (democommand.cpp)
 
 } // namespace mirrex

@@ -1,5 +1,11 @@
+// `mirrex dump FILE [--json] [--units file|host]`: every note of the score with its performance
+// data, where it stands and its pitch. Needs no dialog, so no display and no Qt application.
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
+#include "apps/mirrex/measureplace.h"
+#include "apps/mirrex/scorefiles.h"
+#include "apps/mirrex/syncreport.h"
+#include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
 
 #include <nlohmann/json.hpp>
@@ -11,20 +17,39 @@ namespace mirrex {
 
 namespace {
 
+using nlohmann::ordered_json;
+using tvxhost::FileValues;
 using tvxhost::NoteRow;
 using tvxhost::StaffRow;
 
-// The dump's JSON: {"staves":[{"slot","staff","name"}], "notes":[{"staff","measure","layer","entry",
-// "pos","duration","actual","grace","graceIndex","note","noteId","record","velocity","start","end"}]}.
-void PrintJson(const std::vector<StaffRow>& staves, const std::vector<NoteRow>& notes, std::ostream& out) {
-    nlohmann::ordered_json root;
-    nlohmann::ordered_json& staffList = root["staves"] = nlohmann::ordered_json::array();
+// {"staves":[{"slot","staff","name"}], "notes":[{the file's "number","beat","pitch","dynamics",
+// "attack","release","divisions", and the host's "staff","measure","layer","entry","pos",
+// "duration","actual","grace","graceIndex","note","noteId","record","velocity","start","end"}]}.
+// The file's performance values are null for a note without a record.
+void PrintJson(const tvxhost::Document& document, const std::vector<StaffRow>& staves,
+               const std::vector<NoteRow>& notes, std::ostream& out) {
+    const tvxhost::FileUnits units(document);
+    const tvxhost::Notation& notation = document.GetNotation();
+    ordered_json root;
+    ordered_json& staffList = root["staves"] = ordered_json::array();
     for (const StaffRow& staff : staves) {
         staffList.push_back({{"slot", staff.slot}, {"staff", staff.staff}, {"name", staff.name}});
     }
-    nlohmann::ordered_json& noteList = root["notes"] = nlohmann::ordered_json::array();
+    ordered_json& noteList = root["notes"] = ordered_json::array();
     for (const NoteRow& n : notes) {
-        noteList.push_back({{"staff", n.staff},
+        const FileValues spelled = units.Spell(n.entry, n.noteId, n.velocity, n.start, n.end);
+        const std::string pitch = n.pitch.Name();
+        const auto value = [&n](const std::string& text) {
+            return n.record ? DecimalNumber(text) : ordered_json(nullptr);
+        };
+        noteList.push_back({{"number", std::string(n.number)},
+                            {"beat", DecimalNumber(notation.Time(n.measure).BeatText(n.pos))},
+                            {"pitch", pitch.empty() ? ordered_json(nullptr) : ordered_json(pitch)},
+                            {"dynamics", value(spelled.dynamics)},
+                            {"attack", value(spelled.attack)},
+                            {"release", value(spelled.release)},
+                            {"divisions", DecimalNumber(units.Divisions(n.entry, n.noteId))},
+                            {"staff", n.staff},
                             {"measure", n.measure},
                             {"layer", n.layer},
                             {"entry", n.entry},
@@ -41,40 +66,106 @@ void PrintJson(const std::vector<StaffRow>& staves, const std::vector<NoteRow>& 
                             {"end", n.end}});
     }
     // Names come from files: a byte that is not UTF-8 is shown as U+FFFD rather than refused.
-    out << root.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out << root.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
 }
 
-void PrintText(const std::vector<StaffRow>& staves, const std::vector<NoteRow>& notes, std::ostream& out) {
+void PrintStaves(const std::vector<StaffRow>& staves, std::string* text) {
     for (const StaffRow& staff : staves) {
-        out << "staff " << staff.staff << " (slot " << staff.slot << "): " << staff.name << '\n';
-    }
-    out << "staff\tmeasure\tlayer\tentry\tpos\tduration\tactual\tgrace\tnote\tnoteId\tvelocity\tstart\tend\n";
-    for (const NoteRow& n : notes) {
-        const auto perf = [&n](int value) { return n.record ? std::to_string(value) : std::string("-"); };
-        out << n.staff << '\t' << n.measure << '\t' << n.layer << '\t' << n.entry << '\t' << n.pos << '\t'
-            << n.duration << '\t' << n.actual << '\t'
-            << (n.grace ? std::to_string(n.graceIndex) : std::string("-")) << '\t' << n.note << '\t'
-            << n.noteId << '\t' << perf(n.velocity) << '\t' << perf(n.start) << '\t' << perf(n.end) << '\n';
+        *text += "staff " + std::to_string(staff.staff) + " (slot " + std::to_string(staff.slot) +
+                 "): " + staff.name + '\n';
     }
 }
+
+void PrintHostText(const std::vector<StaffRow>& staves, const std::vector<NoteRow>& notes,
+                   std::ostream& out) {
+    std::string text;
+    PrintStaves(staves, &text);
+    text +=
+        "staff\tmeasure\tlayer\tentry\tpos\tduration\tactual\tgrace\tnote\tnoteId\tvelocity\tstart\tend\n";
+    for (const NoteRow& n : notes) {
+        const auto perf = [&n](int value) { return n.record ? std::to_string(value) : std::string("-"); };
+        text += std::to_string(n.staff) + '\t' + std::to_string(n.measure) + '\t' + std::to_string(n.layer) +
+                '\t' + std::to_string(n.entry) + '\t' + std::to_string(n.pos) + '\t' +
+                std::to_string(n.duration) + '\t' + std::to_string(n.actual) + '\t' +
+                (n.grace ? std::to_string(n.graceIndex) : std::string("-")) + '\t' + std::to_string(n.note) +
+                '\t' + std::to_string(n.noteId) + '\t' + perf(n.velocity) + '\t' + perf(n.start) + '\t' +
+                perf(n.end) + '\n';
+    }
+    out << text;
+}
+
+void PrintFileText(const tvxhost::Document& document, const std::vector<StaffRow>& staves,
+                   const std::vector<NoteRow>& notes, std::ostream& out) {
+    const tvxhost::FileUnits units(document);
+    const tvxhost::Notation& notation = document.GetNotation();
+    std::string text;
+    PrintStaves(staves, &text);
+    text += "staff\tmeasure\tbeat\tgrace\tpitch\tdynamics\tattack\trelease\n";
+    for (const NoteRow& n : notes) {
+        const std::string pitch = n.pitch.Name();
+        text += std::to_string(n.staff) + '\t' + std::string(n.number) + '\t' +
+                notation.Time(n.measure).BeatText(n.pos) + '\t' +
+                (n.grace ? std::to_string(n.graceIndex + 1) : std::string("-")) + '\t' +
+                (pitch.empty() ? std::string("-") : pitch) + '\t';
+        if (n.record) {
+            const FileValues spelled = units.Spell(n.entry, n.noteId, n.velocity, n.start, n.end);
+            text += spelled.dynamics + '\t' + spelled.attack + '\t' + spelled.release + '\n';
+        } else {
+            text += "-\t-\t-\n";
+        }
+    }
+    out << text;
+}
+
+class DumpCommand : public Command {
+public:
+    CLI::App* Add(CLI::App& program) override {
+        CLI::App* command = program.add_subcommand(
+            "dump", "Print every note with where it stands, its pitch and its performance data");
+        command->add_option("FILE", file_, "MusicXML score (.musicxml, .xml or .mxl); - for standard input")
+            ->required();
+        command->add_flag("--json", json_,
+                          "Print JSON, with the file's values and the host's for every note");
+        command
+            ->add_option("--units", units_,
+                         "file: measure numbers, beats, pitches, dynamics in percent, attack and release in "
+                         "divisions (the default); host: the host's values")
+            ->option_text("file|host")
+            ->check(CLI::IsMember({"file", "host"}));
+        return command;
+    }
+
+    int Run() override {
+        LoadedScore score;
+        std::string error;
+        if (int status = LoadScoreFile(file_, &score, &error); status != kExitOk) {
+            std::cerr << "mirrex: " << error << '\n';
+            return status;
+        }
+        Units units = Units::File;
+        ParseUnits(units_, &units);
+        const std::vector<StaffRow> staves = tvxhost::StaffRows(*score.document);
+        const std::vector<NoteRow> notes = tvxhost::NoteRows(*score.document);
+        if (json_) {
+            PrintJson(*score.document, staves, notes, std::cout);
+        } else if (units == Units::Host) {
+            PrintHostText(staves, notes, std::cout);
+        } else {
+            PrintFileText(*score.document, staves, notes, std::cout);
+        }
+        return kExitOk;
+    }
+
+private:
+    std::string file_;
+    bool json_ = false;
+    std::string units_ = "file";
+};
 
 } // namespace
 
-int RunDump(const std::string& file, bool json) {
-    tvxhost::Document* document = nullptr;
-    std::string error;
-    if (int status = LoadScoreFile(file, &document, &error); status != kExitOk) {
-        std::cerr << "mirrex: " << error << '\n';
-        return status;
-    }
-    const std::vector<StaffRow> staves = tvxhost::StaffRows(*document);
-    const std::vector<NoteRow> notes = tvxhost::NoteRows(*document);
-    if (json) {
-        PrintJson(staves, notes, std::cout);
-    } else {
-        PrintText(staves, notes, std::cout);
-    }
-    return kExitOk;
+std::unique_ptr<Command> MakeDumpCommand() {
+    return std::make_unique<DumpCommand>();
 }
 
 } // namespace mirrex

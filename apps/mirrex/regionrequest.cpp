@@ -1,86 +1,93 @@
 #include "apps/mirrex/regionrequest.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "apps/mirrex/measureplace.h"
+#include "apps/mirrex/staffselection.h"
+
+#include <tuple>
 
 namespace mirrex {
 
-namespace {
-
-std::optional<int> ParsePositive(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno != 0 || value < 1 || value > SHRT_MAX) {
-        return std::nullopt;
-    }
-    return int(value);
-}
-
-std::string Run(int first, int last) {
-    return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
-}
-
-} // namespace
-
-std::optional<NumberRun> ParseNumberRun(const std::string& text) {
-    const size_t dash = text.find('-');
-    const std::optional<int> first = ParsePositive(text.substr(0, dash));
-    const std::optional<int> last = dash == std::string::npos ? first : ParsePositive(text.substr(dash + 1));
-    if (!first || !last || *first > *last) {
-        return std::nullopt;
-    }
-    return NumberRun{*first, *last};
-}
-
-std::optional<EREGION> RegionRequest::ToRegion(const tvxhost::Document& document, std::string* error) const {
-    const int slots = int(document.StaffOrder().size());
+std::optional<EREGION> RegionRequest::Resolve(const tvxhost::Document& document, std::string* error) const {
     const int measureCount = document.MeasureCount();
-    if (slots == 0 || measureCount == 0) {
+    if (document.StaffOrder().empty() || measureCount == 0) {
         *error = "the score has no staves or no measures";
         return std::nullopt;
     }
-    const NumberRun staffRun = staves.value_or(NumberRun{1, slots});
-    const NumberRun measureRun = measures.value_or(NumberRun{1, measureCount});
-    if (staffRun.last > slots) {
-        *error = "--staves " + Run(staffRun.first, staffRun.last) + " lies outside the score, which has " +
-                 std::to_string(slots) + (slots == 1 ? " staff" : " staves");
+    for (const auto& [given, option, other, otherName] :
+         {std::tuple{!from.empty(), "--from", !measures.empty(), "--measures"},
+          std::tuple{!to.empty(), "--to", !measures.empty(), "--measures"},
+          std::tuple{!from.empty(), "--from", startPos.has_value(), "--start-pos"},
+          std::tuple{!to.empty(), "--to", endPos.has_value(), "--end-pos"}}) {
+        if (given && other) {
+            *error = std::string(option) + " and " + otherName + " both set where the region " +
+                     (std::string(option) == "--from" ? "starts" : "ends") + "; give one of them";
+            return std::nullopt;
+        }
+    }
+    EREGION region{0, 0, 1, 0, 0, 0, int16_t(measureCount), FX_MEASURE_END};
+    if (!measures.empty()) {
+        const std::optional<std::pair<int, int>> range =
+            ResolveMeasureRange(document, measures, "--measures", error);
+        if (!range) {
+            return std::nullopt;
+        }
+        region.startMeas = int16_t(range->first);
+        region.endMeas = int16_t(range->second);
+    }
+    if (!from.empty()) {
+        const std::optional<MeasurePlace> place = ResolvePlace(document, from, "--from", error);
+        if (!place) {
+            return std::nullopt;
+        }
+        region.startMeas = int16_t(place->measure);
+        region.startPos = place->pos.value_or(0);
+    }
+    if (!to.empty()) {
+        const std::optional<MeasurePlace> place = ResolvePlace(document, to, "--to", error);
+        if (!place) {
+            return std::nullopt;
+        }
+        region.endMeas = int16_t(place->measure);
+        region.endPos = place->pos.value_or(FX_MEASURE_END);
+    }
+    if (startPos) {
+        region.startPos = *startPos;
+    }
+    if (endPos) {
+        region.endPos = *endPos;
+    }
+    if (region.startPos < 0 || region.endPos < 0) {
+        *error = std::string(region.startPos < 0 ? "--start-pos" : "--end-pos") + " must not be negative";
         return std::nullopt;
     }
-    if (measureRun.last > measureCount) {
-        *error = "--measures " + Run(measureRun.first, measureRun.last) +
-                 " lies outside the score, which has " + std::to_string(measureCount) +
-                 (measureCount == 1 ? " measure" : " measures");
+    if (region.startMeas > region.endMeas) {
+        *error = "--from " + from + " lies after --to " + to;
         return std::nullopt;
     }
-    const int start = startPos.value_or(0);
-    const int end = endPos.value_or(FX_MEASURE_END);
-    if (start < 0 || end < 0) {
-        *error = std::string(start < 0 ? "--start-pos" : "--end-pos") + " must not be negative";
+    if (region.startMeas == region.endMeas && region.startPos > region.endPos) {
+        const std::string start = startPos ? "--start-pos " + std::to_string(*startPos) : "--from " + from;
+        const std::string end = endPos ? "--end-pos " + std::to_string(*endPos) : "--to " + to;
+        *error = start + " lies after " + end + " in the one measure of the region";
         return std::nullopt;
     }
-    if (measureRun.first == measureRun.last && start > end) {
-        *error = "--start-pos " + std::to_string(start) + " lies after --end-pos " + std::to_string(end) +
-                 " in the one measure of the region";
-        return std::nullopt;
-    }
-    return EREGION{0, int16_t(staffRun.first), int16_t(measureRun.first), start,
-                   0, int16_t(staffRun.last),  int16_t(measureRun.last),  end};
+    return region;
 }
 
-std::string DescribeRegion(const EREGION& region) {
-    std::string text = (region.startSlot == region.endSlot ? "staff " : "staves ") +
-                       Run(region.startSlot, region.endSlot) +
+std::string DescribeRegion(const tvxhost::Document& document, const EREGION& region) {
+    const tvxhost::Notation& notation = document.GetNotation();
+    std::string text = BlockText(SlotBlock{region.startSlot, region.endSlot}) +
                        (region.startMeas == region.endMeas ? ", measure " : ", measures ") +
-                       Run(region.startMeas, region.endMeas);
+                       std::string(notation.MeasureNumber(region.startMeas));
+    if (region.endMeas != region.startMeas) {
+        text += "-" + std::string(notation.MeasureNumber(region.endMeas));
+    }
     if (region.startPos != 0) {
-        text += ", from position " + std::to_string(region.startPos);
+        text += ", from beat " + notation.Time(region.startMeas).BeatText(region.startPos) + " of measure " +
+                std::string(notation.MeasureNumber(region.startMeas));
     }
     if (region.endPos != FX_MEASURE_END) {
-        text += ", through position " + std::to_string(region.endPos);
+        text += ", through beat " + notation.Time(region.endMeas).BeatText(region.endPos) + " of measure " +
+                std::string(notation.MeasureNumber(region.endMeas));
     }
     return text;
 }

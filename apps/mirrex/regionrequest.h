@@ -1,5 +1,7 @@
-// The target region as the command line gives it (--staves, --measures, --start-pos, --end-pos),
-// checked against a document and turned into the host's selection record.
+// The measures and positions of the target region as the command line gives them: --measures by
+// the file's numbers (or @N), --from and --to at a beat, and the host options --start-pos and
+// --end-pos in host units. Checked against a document and turned into the measures and positions
+// of the host's selection record; the staves are chosen apart (staffselection.h).
 #pragma once
 
 #include "host/document.h"
@@ -10,27 +12,21 @@
 
 namespace mirrex {
 
-/// A run "A" or "A-B" of 1-based numbers.
-struct NumberRun {
-    int first = 0;
-    int last = 0;
-};
-
-/// Reads "A" or "A-B" (A and B positive, A <= B). nullopt for anything else.
-std::optional<NumberRun> ParseNumberRun(const std::string& text);
-
 struct RegionRequest {
-    std::optional<NumberRun> staves;   ///< slots; default every slot
-    std::optional<NumberRun> measures; ///< default every measure
-    std::optional<int> startPos;       ///< in the first measure; default 0
-    std::optional<int> endPos;         ///< in the last measure, inclusive; default its end
+    std::string measures;        ///< "A" or "A-B"; empty: every measure (unless --from or --to)
+    std::string from;            ///< "M" or "M:BEAT"; empty: the first measure's start
+    std::string to;              ///< "M" or "M:BEAT", the last beat included; empty: the score's end
+    std::optional<int> startPos; ///< in the first measure; default 0
+    std::optional<int> endPos;   ///< in the last measure, inclusive; default its end
 
-    /// The selection for the document. nullopt with *error naming the option when the region lies
-    /// outside the score or is empty.
-    std::optional<EREGION> ToRegion(const tvxhost::Document& document, std::string* error) const;
+    /// The region's measures and positions (slots 0). nullopt with *error naming the option when
+    /// a measure or beat names nothing in the score, options contradict each other, or the region
+    /// is empty.
+    std::optional<EREGION> Resolve(const tvxhost::Document& document, std::string* error) const;
 };
 
-/// "staves 2-4, measures 1-8" and the positions when they are not the whole measures.
-std::string DescribeRegion(const EREGION& region);
+/// "staves 2-4, measures 0-3" by the file's numbers, with the beats where the region starts or
+/// ends inside a measure.
+std::string DescribeRegion(const tvxhost::Document& document, const EREGION& region);
 
 } // namespace mirrex

@@ -1,25 +1,59 @@
+// `mirrex staves FILE`: the tool dialog's staff list, one tab-separated line per staff (slot,
+// staff number, line text), the texts --source and --staves match.
+#include "apps/mirrex/application.h"
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/synccommand.h"
+#include "apps/mirrex/hostoptions.h"
+#include "apps/mirrex/staffselection.h"
+#include "apps/mirrex/toolsession.h"
 
 #include <iostream>
 
 namespace mirrex {
 
-int RunStaves(const std::string& file, const HostSetup& host) {
-    ToolSession session;
-    std::string error;
-    int status = session.OpenScore(host, file, &error);
-    if (status == kExitOk) {
-        status = session.OpenDialog(&error);
+namespace {
+
+class StavesCommand : public Command {
+public:
+    CLI::App* Add(CLI::App& program) override {
+        CLI::App* command =
+            program.add_subcommand("staves", "Print the dialog's staff list: slot, staff and line text");
+        command->add_option("FILE", file_, "MusicXML score (.musicxml, .xml or .mxl); - for standard input")
+            ->required();
+        host_.Add(command);
+        return command;
     }
-    if (status != kExitOk) {
-        std::cerr << "mirrex: " << error << '\n';
-        return status;
+
+    int Run() override {
+        std::string error;
+        if (!host_.Finish(&error)) {
+            std::cerr << "mirrex: " << error << '\n';
+            return kExitUsage;
+        }
+        StartApplication();
+        ToolSession session;
+        int status = session.OpenScore(host_.setup, file_, &error);
+        if (status == kExitOk) {
+            status = session.OpenDialog(&error);
+        }
+        if (status != kExitOk) {
+            std::cerr << "mirrex: " << error << '\n';
+            return status;
+        }
+        std::cout << StaffListText(session.Dialog().StaffLines(), session.Document().StaffOrder());
+        session.Close();
+        return kExitOk;
     }
-    PrintStaffList(session.Dialog().StaffLines(), session.Document().StaffOrder(), std::cout);
-    session.Close();
-    return kExitOk;
+
+private:
+    std::string file_;
+    HostOptions host_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> MakeStavesCommand() {
+    return std::make_unique<StavesCommand>();
 }
 
 } // namespace mirrex

@@ -1,294 +1,309 @@
-#include "apps/mirrex/synccommand.h"
-
+// `mirrex sync FILE... --source STAFF`: the tool's main job, on one score in this process or on
+// several in parallel worker processes (batchrun.h). Checks what the command line parser cannot,
+// chooses each file's output, runs and reports.
+#include "apps/mirrex/application.h"
+#include "apps/mirrex/batchrun.h"
+#include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
+#include "apps/mirrex/helpformatter.h"
+#include "apps/mirrex/hostoptions.h"
 #include "apps/mirrex/phasetimes.h"
-#include "host/host.h"
-#include "host/musicxml/musicxmlfile.h"
-#include "host/noterows.h"
+#include "apps/mirrex/scorefiles.h"
+#include "apps/mirrex/syncreport.h"
+#include "apps/mirrex/syncrun.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
+#include <set>
+#include <thread>
 
 namespace mirrex {
 
-using tvxhost::NoteChange;
-using tvxhost::NoteRow;
-
 namespace {
 
-// The line a --source names: a slot number first, else the exact text of a line.
-int FindSourceLine(const std::string& source, const std::vector<std::string>& lines) {
-    if (!source.empty() && source.size() < 6 && source.find_first_not_of("0123456789") == std::string::npos) {
-        const int slot = std::stoi(source);
-        if (slot >= 1 && slot <= int(lines.size())) {
-            return slot - 1;
-        }
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == source) {
-            return int(i);
-        }
-    }
-    return -1;
-}
+namespace fs = std::filesystem;
 
-bool ApplyOption(DialogDriver& dialog, DialogOption option, const OptionRequest& request,
-                 std::string* error) {
-    if (!request.given) {
+constexpr char kExamples[] = R"(Examples:
+  mirrex sync quartet.musicxml --source "Violin I"
+      preview: every other staff takes the first violin's values; nothing is written
+  mirrex sync quartet.musicxml --source 1 --staves 2,4 --measures 0-8 -o synced.musicxml
+      staves 2 and 4 (two edits), from the pickup measure "0" through measure "8"
+  mirrex sync rag.mxl --source 1 --from 12:3 --to @20 --velocity 50 --no-end --in-place --backup
+      from beat 3 of measure 12 through the 20th measure; the old file is kept as rag.mxl.bak
+  mirrex sync scores/*.musicxml --source 1 --yes -o synced/ -j 8 --report summary
+      many files in parallel into the folder synced/, a summary per staff of each
+  mirrex sync - -o - --source 1 < in.musicxml > out.musicxml
+      standard input to standard output; the report goes to standard error)";
+
+class SyncCommand : public Command {
+public:
+    CLI::App* Add(CLI::App& program) override {
+        CLI::App* command = program.add_subcommand(
+            "sync", "Sync the performance data of a source staff into the other staves");
+        command->add_option("FILE", files_, "MusicXML scores (.musicxml, .xml or .mxl); - for standard input")
+            ->required();
+        command
+            ->add_option("--source", single_.source, "Source staff: its slot or its line in the staff list")
+            ->option_text("STAFF")
+            ->required();
+        command
+            ->add_option(
+                "--staves", single_.staves,
+                "Target staves: slots, ranges and line texts, comma-separated (default: every staff)")
+            ->option_text("LIST");
+        command
+            ->add_option("--measures", single_.region.measures,
+                         "Target measures by the file's numbers, or @N for the N-th (default: all)")
+            ->option_text("A[-B]");
+        command->add_option("--from", single_.region.from, "Start the region at a beat of a measure")
+            ->option_text("M[:BEAT]");
+        command->add_option("--to", single_.region.to, "End the region with a beat of a measure (included)")
+            ->option_text("M[:BEAT]");
+        AddPercentOption(command, "velocity", "velocity", &single_.velocity, &percents_[0], &off_[0]);
+        AddPercentOption(command, "start", "start time", &single_.startTime, &percents_[1], &off_[1]);
+        AddPercentOption(command, "end", "end time", &single_.endTime, &percents_[2], &off_[2]);
+        command->add_flag("--yes", single_.answerYes, "Answer Yes to the dialog's questions");
+        command->add_flag("--no", answerNo_, "Answer No to the dialog's questions (the default)");
+        command
+            ->add_option("-o,--output", output_,
+                         "Write the synced score here, a folder for several files; - for standard output")
+            ->option_text("OUT");
+        command->add_flag("--in-place", inPlace_, "Write each synced score over its file");
+        command->add_flag("--backup", single_.backup, "Keep a file that is replaced as NAME.bak");
+        command->add_option("-j,--jobs", jobs_, "Files synced at a time (default: the number of processors)")
+            ->option_text("N");
+        command->add_option("--report", report_, "Report format (default text)")
+            ->check(CLI::IsMember({"text", "json", "summary"}))
+            ->option_text("text|json|summary");
+        command
+            ->add_option("--units", units_,
+                         "Report in the file's units (the default) or the host's; JSON holds both")
+            ->check(CLI::IsMember({"file", "host"}))
+            ->option_text("file|host");
+        command
+            ->add_option("--screenshot", single_.screenshot,
+                         "Save a PNG of the dialog as the action is pressed")
+            ->option_text("PNG");
+        host_.Add(command);
+        command
+            ->add_flag("--human-playback", single_.humanPlayback,
+                       "Turn the document's human playback on first")
+            ->group(kHostOptionsGroup);
+        command
+            ->add_option("--start-pos", single_.region.startPos,
+                         "Start position in the first measure (host units)")
+            ->option_text("N")
+            ->group(kHostOptionsGroup);
+        command
+            ->add_option("--end-pos", single_.region.endPos,
+                         "Last position included in the last measure (host units)")
+            ->option_text("N")
+            ->group(kHostOptionsGroup);
+        command->add_flag("--timings", timings_, "Print how long each phase took, on standard error")
+            ->group(kHostOptionsGroup);
+        command->footer(std::string(kExamples) + "\n\n" + kExitStatusHelp);
+        return command;
+    }
+
+    int Run() override {
+        std::string error;
+        if (!Check(&error)) {
+            std::cerr << "mirrex: " << error << '\n';
+            return kExitUsage;
+        }
+        std::vector<std::string> outputs;
+        if (int status = ChooseOutputs(&outputs, &error); status != kExitOk) {
+            std::cerr << "mirrex: " << error << '\n';
+            return status;
+        }
+        if (files_.size() == 1) {
+            single_.file = files_.front();
+            single_.output = outputs.front();
+            return RunOne();
+        }
+        BatchRequest batch;
+        batch.jobs = jobs_;
+        batch.report = report_ == "json"      ? ReportForm::Json
+                       : report_ == "summary" ? ReportForm::Summary
+                                              : ReportForm::Text;
+        for (size_t i = 0; i < files_.size(); ++i) {
+            SyncRequest file = single_;
+            file.file = files_[i];
+            file.output = outputs[i];
+            file.messagePrefix = files_[i] + ": ";
+            batch.files.push_back(std::move(file));
+        }
+        return RunBatch(batch);
+    }
+
+private:
+    static void AddPercentOption(CLI::App* command, const std::string& name, const std::string& what,
+                                 OptionRequest* request, int* percent, bool* off) {
+        command->add_option("--" + name, *percent, "Turn " + what + " on at P percent (0 to 100)")
+            ->option_text("P")
+            ->check(CLI::Range(0, 100))
+            ->each([request](const std::string&) {
+                request->given = true;
+                request->on = true;
+            });
+        command->add_flag_function(
+            "--no-" + name,
+            [request, off](int64_t) {
+                request->given = true;
+                *off = true;
+            },
+            "Turn " + what + " off");
+    }
+
+    // What the parser cannot check: options that contradict each other, and what several files
+    // or standard input and output allow.
+    bool Check(std::string* error) {
+        if (!host_.Finish(error)) {
+            return false;
+        }
+        single_.host = host_.setup;
+        OptionRequest* const requests[] = {&single_.velocity, &single_.startTime, &single_.endTime};
+        const char* const names[] = {"velocity", "start", "end"};
+        for (size_t i = 0; i < 3; ++i) {
+            if (requests[i]->on && off_[i]) {
+                *error = std::string("--") + names[i] + " and --no-" + names[i] + " contradict each other";
+                return false;
+            }
+            requests[i]->percent = percents_[i];
+        }
+        if (single_.answerYes && answerNo_) {
+            *error = "--yes and --no contradict each other";
+            return false;
+        }
+        const std::vector<std::string>& files = files_;
+        const size_t stdinCount = size_t(std::count(files.begin(), files.end(), "-"));
+        if (inPlace_ && !output_.empty()) {
+            *error = "-o and --in-place both say where to write; give one of them";
+            return false;
+        }
+        if (stdinCount > 0 && (files.size() > 1 || inPlace_)) {
+            *error = files.size() > 1 ? "- (standard input) can be the only file of a sync"
+                                      : "--in-place cannot write over standard input; give -o";
+            return false;
+        }
+        if (files.size() > 1 && !single_.screenshot.empty()) {
+            *error = "--screenshot photographs the dialog of one score; give one file";
+            return false;
+        }
+        if (files.size() > 1 && output_ == "-") {
+            *error = "-o - writes one score to standard output; give a folder for several files";
+            return false;
+        }
+        if (single_.backup && (output_.empty() || output_ == "-") && !inPlace_) {
+            *error = "--backup keeps a file that -o or --in-place replaces; give one of them";
+            return false;
+        }
+        if (jobs_ < 1) {
+            *error = "-j " + std::to_string(jobs_) + ": give at least 1";
+            return false;
+        }
+        if (!ParseUnits(units_, &unitsParsed_)) {
+            *error = "--units " + units_ + ": give file or host";
+            return false;
+        }
         return true;
     }
-    if (!request.on) {
-        return dialog.SetOptionChecked(option, false, error);
-    }
-    return dialog.TypePercentage(option, request.percent, error);
-}
 
-std::string Transition(int before, int after) {
-    return before == after ? std::to_string(after) : std::to_string(before) + " -> " + std::to_string(after);
-}
-
-nlohmann::ordered_json Values(const NoteRow& note) {
-    return {{"velocity", note.velocity}, {"start", note.start}, {"end", note.end}};
-}
-
-// The file holds what its attributes can spell: a velocity further below the part's dynamics than
-// they can go is written as dynamics 0. Say where the file read back holds other values than the
-// report, so the user is not left believing the file has them.
-void WarnWhereTheFileDiffers(const std::vector<tvxhost::SavedNote>& differences,
-                             const std::vector<NoteChange>& changes, const std::string& path) {
-    if (differences.empty()) {
-        return;
-    }
-    const tvxhost::SavedNote& first = differences.front();
-    const NoteRow* where = nullptr;
-    for (const NoteChange& change : changes) {
-        if (change.after.entry == first.entnum && change.after.noteId == first.noteID) {
-            where = &change.after;
-            break;
+    // Each file's output: none, the file itself (--in-place), the file named by -o, or a file of
+    // the input's name inside the folder -o names (for several files, or one given a folder).
+    int ChooseOutputs(std::vector<std::string>* outputs, std::string* error) const {
+        const std::vector<std::string>& files = files_;
+        std::error_code failure;
+        const bool several = files.size() > 1;
+        const bool folder = !output_.empty() && output_ != "-" &&
+                            (output_.back() == '/' || fs::is_directory(output_, failure) || several);
+        if (folder && !fs::is_directory(output_, failure)) {
+            if (!several && output_.back() != '/') {
+                *error = output_ + ": -o names no folder";
+                return kExitFile;
+            }
+            if (fs::exists(output_, failure)) {
+                *error = output_ + ": -o names a file; several scores need a folder";
+                return kExitUsage;
+            }
+            // A folder for the outputs may be new; the folder that holds it must be there.
+            fs::create_directory(output_, failure);
+            if (failure) {
+                *error = output_ + ": cannot make the folder of -o: " + failure.message();
+                return kExitFile;
+            }
         }
+        std::set<std::string> taken;
+        for (const std::string& file : files) {
+            std::string output = inPlace_ ? file : output_;
+            if (folder) {
+                if (file == "-") {
+                    *error = "standard input has no name to write into " + output_ + "; give -o FILE";
+                    return kExitUsage;
+                }
+                output = (fs::path(output_) / fs::path(file).filename()).string();
+            }
+            if (!output.empty() && output != "-") {
+                const std::string key = fs::weakly_canonical(output, failure).string();
+                if (!taken.insert(key.empty() ? output : key).second) {
+                    *error = output + ": two of the files would be written here";
+                    return kExitUsage;
+                }
+            }
+            outputs->push_back(output);
+        }
+        return kExitOk;
     }
-    const auto values = [](const tvxhost::PerfValues& v) {
-        return "velocity " + std::to_string(v.velocity) + ", start " + std::to_string(v.startTime) +
-               ", end " + std::to_string(v.endTime);
-    };
-    std::cerr << "mirrex: warning: " << path << ": " << differences.size()
-              << (differences.size() == 1 ? " note reads" : " notes read")
-              << " back otherwise than reported, as the file cannot spell the values; first: ";
-    if (where != nullptr) {
-        std::cerr << "staff " << where->staff << ", measure " << where->measure << ", pos " << where->pos
-                  << ", note " << where->note;
-    } else {
-        std::cerr << "entry " << first.entnum << ", note ID " << first.noteID;
+
+    int RunOne() {
+        StartApplication();
+        PhaseTimes::Instance().Mark("start-up");
+        const SyncOutcome outcome = RunSync(single_);
+        if (!outcome.error.empty()) {
+            std::cerr << "mirrex: " << outcome.error << '\n';
+        } else if (outcome.status == kExitRefused) {
+            std::cerr << "mirrex: nothing was written (the action was refused)\n";
+        } else if (outcome.status == kExitNothingWritten) {
+            std::cerr << "mirrex: nothing was written: " << outcome.Reason() << '\n';
+        }
+        if (outcome.status == kExitOk || outcome.status == kExitNothingWritten ||
+            outcome.status == kExitRefused) {
+            // Standard output holds the score when -o - asked for it.
+            std::ostream& out = single_.output == "-" ? std::cerr : std::cout;
+            if (report_ == "json") {
+                out << JsonReport(outcome) << '\n';
+            } else {
+                PrintTextReport(outcome, unitsParsed_, report_ == "summary", out);
+            }
+            out.flush();
+        }
+        if (timings_) {
+            PhaseTimes::Instance().Mark("report");
+            PhaseTimes::Instance().Print(std::cerr);
+        }
+        return outcome.status;
     }
-    std::cerr << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
-}
+
+    std::vector<std::string> files_;
+    SyncRequest single_;
+    HostOptions host_;
+    int percents_[3] = {100, 100, 100}; // velocity, start time, end time
+    bool off_[3] = {false, false, false};
+    bool answerNo_ = false;
+    std::string output_;
+    bool inPlace_ = false;
+    int jobs_ = std::max(1, int(std::thread::hardware_concurrency()));
+    std::string report_ = "text";
+    std::string units_ = "file";
+    Units unitsParsed_ = Units::File;
+    bool timings_ = false;
+};
 
 } // namespace
 
-bool OutputFolderExists(const std::string& path, const char* option, std::string* error) {
-    std::error_code failure;
-    if (std::filesystem::is_directory(path, failure)) {
-        *error = path + ": " + option + " names a folder, not a file";
-        return false;
-    }
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    if (!std::filesystem::is_directory(folder, failure)) {
-        *error = path + ": the folder " + folder.string() + " of " + option + " does not exist";
-        return false;
-    }
-    return true;
-}
-
-SyncOutcome RunSync(const SyncRequest& request) {
-    SyncOutcome outcome;
-    auto fail = [&outcome](int status, const std::string& message) {
-        std::cerr << "mirrex: " << message << '\n';
-        outcome.status = status;
-        return outcome;
-    };
-    std::string error;
-    if (!request.output.empty() && !OutputFolderExists(request.output, "-o", &error)) {
-        return fail(kExitFile, error);
-    }
-    if (!request.screenshot.empty() && !OutputFolderExists(request.screenshot, "--screenshot", &error)) {
-        return fail(kExitFile, error);
-    }
-
-    ToolSession session;
-    if (int status = session.OpenScore(request.host, request.file, &error); status != kExitOk) {
-        return fail(status, error);
-    }
-    PhaseTimes::Instance().Mark("read");
-    tvxhost::Document& document = session.Document();
-    const std::optional<EREGION> region = request.region.ToRegion(document, &error);
-    if (!region) {
-        return fail(kExitUsage, request.file + ": " + error);
-    }
-    outcome.region = *region;
-    outcome.staffNumbers = document.StaffOrder();
-    if (request.humanPlayback) {
-        document.SetHumanPlaybackStyle(0);
-    }
-    // The user selects the target region in the score, then picks the tool's menu item.
-    document.SetSelection(*region);
-    if (int status = session.OpenDialog(&error); status != kExitOk) {
-        return fail(status, error);
-    }
-    DialogDriver& dialog = session.Dialog();
-    outcome.staffLines = dialog.StaffLines();
-    outcome.sourceLine = FindSourceLine(request.source, outcome.staffLines);
-    if (outcome.sourceLine < 0) {
-        std::cerr << "mirrex: --source \"" << request.source << "\" names no line of the staff list of "
-                  << request.file << "; the lines are:\n";
-        PrintStaffList(outcome.staffLines, outcome.staffNumbers, std::cerr);
-        outcome.status = kExitUsage;
-        return outcome;
-    }
-    if (!dialog.SelectLine(outcome.sourceLine)) {
-        return fail(kExitFile, "the dialog did not select line " + std::to_string(outcome.sourceLine + 1));
-    }
-    if (!ApplyOption(dialog, DialogOption::Velocity, request.velocity, &error) ||
-        !ApplyOption(dialog, DialogOption::StartTime, request.startTime, &error) ||
-        !ApplyOption(dialog, DialogOption::EndTime, request.endTime, &error)) {
-        return fail(kExitFile, error);
-    }
-    if (!request.screenshot.empty() && !dialog.SaveScreenshot(request.screenshot, &error)) {
-        return fail(kExitFile, error);
-    }
-
-    PhaseTimes::Instance().Mark("dialog");
-    const std::vector<NoteRow> before = tvxhost::NoteRows(document);
-    const size_t undoDepth = document.UndoDepth();
-    bool refused = false;
-    {
-        CommandLineAnswers answerer(request.answerYes);
-        if (!dialog.PressAction(&error)) {
-            return fail(kExitFile, error);
-        }
-        outcome.alerts = answerer.Alerts();
-        refused = answerer.Refused();
-    }
-    session.Close();
-
-    const bool committed = document.UndoDepth() > undoDepth;
-    if (committed) {
-        outcome.edit = document.UndoName();
-        outcome.changes = tvxhost::ChangedNotes(before, tvxhost::NoteRows(document));
-    }
-    if (!committed) {
-        outcome.status = refused ? kExitRefused : kExitNothingWritten;
-        std::cerr << "mirrex: nothing was written"
-                  << (refused ? " (the action was refused)" : " (the edit was cancelled)") << '\n';
-        return outcome;
-    }
-    PhaseTimes::Instance().Mark("tool");
-    if (!request.output.empty()) {
-        tvxhost::SaveReceipt receipt;
-        if (!tvxhost::SaveMusicXml(document, request.output, &error, &receipt)) {
-            return fail(kExitFile, error.empty() ? request.output + ": cannot write the score" : error);
-        }
-        PhaseTimes::Instance().Mark("write");
-        std::vector<tvxhost::SavedNote> differences;
-        if (!tvxhost::ReadBackMusicXml(receipt, &differences, &error)) {
-            return fail(kExitFile, error);
-        }
-        PhaseTimes::Instance().Mark("read-back");
-        outcome.written = request.output;
-        WarnWhereTheFileDiffers(differences, outcome.changes, request.output);
-    }
-    outcome.status = kExitOk;
-    return outcome;
-}
-
-void PrintStaffList(const std::vector<std::string>& lines, const std::vector<int16_t>& staves,
-                    std::ostream& out) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        out << (i + 1) << '\t' << (i < staves.size() ? staves[i] : 0) << '\t' << lines[i] << '\n';
-    }
-}
-
-void PrintTextReport(const SyncOutcome& outcome, std::ostream& out) {
-    if (outcome.edit.empty()) {
-        return; // the reason went to standard error
-    }
-    out << outcome.edit << '\n';
-    out << (outcome.written.empty() ? std::string("score not saved (no -o)") : "written: " + outcome.written)
-        << '\n';
-    out << outcome.changes.size() << (outcome.changes.size() == 1 ? " note changed" : " notes changed")
-        << '\n';
-    if (outcome.changes.empty()) {
-        return;
-    }
-    // One text built and written at once: a sync of a large score reports thousands of notes.
-    std::string text;
-    text.reserve((outcome.changes.size() + 1) * 80);
-    const auto column = [&text](std::string_view cell, size_t width) {
-        text += cell;
-        if (cell.size() < width) {
-            text.append(width - cell.size(), ' ');
-        }
-    };
-    column("staff", 6);
-    column("measure", 8);
-    column("layer", 6);
-    column("pos", 7);
-    column("grace", 6);
-    column("note", 5);
-    column("velocity", 16);
-    column("start", 16);
-    text += "end\n";
-    for (const NoteChange& change : outcome.changes) {
-        const NoteRow& a = change.after;
-        const NoteRow& b = change.before;
-        column(std::to_string(a.staff), 6);
-        column(std::to_string(a.measure), 8);
-        column(std::to_string(a.layer), 6);
-        column(std::to_string(a.pos), 7);
-        column(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex), 6);
-        column(std::to_string(a.note), 5);
-        column(Transition(b.velocity, a.velocity), 16);
-        column(Transition(b.start, a.start), 16);
-        text += Transition(b.end, a.end);
-        text += '\n';
-    }
-    out << text;
-}
-
-void PrintJsonReport(const SyncOutcome& outcome, std::ostream& out) {
-    nlohmann::ordered_json report;
-    report["edit"] =
-        outcome.edit.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(outcome.edit);
-    report["written"] = !outcome.written.empty();
-    report["output"] =
-        outcome.written.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(outcome.written);
-    report["status"] = outcome.status;
-    nlohmann::ordered_json alerts = nlohmann::ordered_json::array();
-    for (const AnsweredAlert& alert : outcome.alerts) {
-        alerts.push_back({{"title", alert.title},
-                          {"message", alert.message},
-                          {"question", alert.question},
-                          {"answer", alert.answer}});
-    }
-    report["alerts"] = alerts;
-    nlohmann::ordered_json changes = nlohmann::ordered_json::array();
-    for (const NoteChange& change : outcome.changes) {
-        changes.push_back({{"staff", change.after.staff},
-                           {"measure", change.after.measure},
-                           {"layer", change.after.layer},
-                           {"pos", change.after.pos},
-                           {"graceIndex", change.after.graceIndex},
-                           {"note", change.after.note},
-                           {"before", Values(change.before)},
-                           {"after", Values(change.after)}});
-    }
-    report["changes"] = changes;
-    out << report.dump() << '\n';
+std::unique_ptr<Command> MakeSyncCommand() {
+    return std::make_unique<SyncCommand>();
 }
 
 } // namespace mirrex

@@ -2,12 +2,10 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "host/host.h"
-#include "host/musicxml/musicxmlfile.h"
 #include "hostdriver/hostfolders.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 namespace mirrex {
 
@@ -23,25 +21,6 @@ std::optional<uint32_t> ParseHostVersion(const std::string& text) {
     return uint32_t(std::strtoul(digits.c_str(), nullptr, 16));
 }
 
-int LoadScoreFile(const std::string& path, tvxhost::Document** document, std::string* error) {
-    std::error_code failure;
-    if (!std::filesystem::exists(path, failure)) {
-        *error = path + ": no such file";
-        return kExitFile;
-    }
-    if (std::filesystem::is_directory(path, failure)) {
-        *error = path + ": is a folder, not a score";
-        return kExitFile;
-    }
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
-    if (loaded.document == nullptr) {
-        *error = loaded.error.empty() ? path + ": cannot read the score" : loaded.error;
-        return kExitFile;
-    }
-    *document = loaded.document;
-    return kExitOk;
-}
-
 ToolSession::~ToolSession() {
     Close();
 }
@@ -50,21 +29,10 @@ int ToolSession::OpenScore(const HostSetup& setup, const std::string& score, std
     setup_ = setup;
     tvxhost::Host& host = tvxhost::Host::Instance();
     host.SetVersion(setup.hostVersion);
-    if (!setup.prefsDir.empty()) {
-        std::error_code failure;
-        if (!std::filesystem::is_directory(setup.prefsDir, failure)) {
-            *error = setup.prefsDir + ": --prefs-dir names no folder";
-            return kExitFile;
-        }
-        const std::string folder = std::filesystem::absolute(setup.prefsDir, failure).string();
-        host.SetFolder(8, folder);
-        host.SetFolder(16, folder);
-    } else {
-        host.SetFolder(8, tvxdriver::DefaultHostFolder(8));
-        host.SetFolder(16, tvxdriver::DefaultHostFolder(16));
+    if (!tvxdriver::SetHostFolders(setup.prefsDir, error)) {
+        return kExitFile;
     }
-
-    return LoadScoreFile(score, &document_, error);
+    return LoadScoreFile(score, &score_, error);
 }
 
 int ToolSession::OpenDialog(std::string* error) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "apps/mirrex/dialogdriver.h"
+#include "apps/mirrex/scorefiles.h"
 #include "host/document.h"
 #include "hostdriver/pluginbundle.h"
 
@@ -26,10 +27,6 @@ struct HostSetup {
 /// Reads "0x12000000" or "12000000" (hexadecimal). nullopt for anything else.
 std::optional<uint32_t> ParseHostVersion(const std::string& text);
 
-/// Reads a score file into a new current document. Returns an exit status: 0 with *document set,
-/// or kExitFile with *error naming the file and what is wrong.
-int LoadScoreFile(const std::string& path, tvxhost::Document** document, std::string* error);
-
 class ToolSession {
 public:
     ToolSession() = default;
@@ -37,10 +34,13 @@ public:
     ToolSession(const ToolSession&) = delete;
     ToolSession& operator=(const ToolSession&) = delete;
 
-    /// Sets the host's version and folders and reads the score into the current document. Returns
-    /// an exit status: 0, or kExitFile with *error naming the file or folder.
+    /// Sets the host's version and folders and reads the score (a file, or standard input for
+    /// "-") into the current document. Returns an exit status: 0, or kExitFile with *error naming
+    /// the file or folder.
     int OpenScore(const HostSetup& setup, const std::string& score, std::string* error);
-    tvxhost::Document& Document() { return *document_; }
+    tvxhost::Document& Document() { return *score_.document; }
+    /// Whether the score came as a compressed .mxl.
+    bool ScoreWasArchive() const { return score_.archive; }
 
     /// Loads and starts the bundle and picks its menu item; attaches the driver to the dialog.
     /// Returns an exit status: 0, or kExitFile when the bundle cannot be loaded or shows no dialog.
@@ -52,7 +52,7 @@ public:
 
 private:
     HostSetup setup_;
-    tvxhost::Document* document_ = nullptr;
+    LoadedScore score_;
     tvxdriver::PluginBundle bundle_;
     DialogDriver dialog_;
     bool dialogOpen_ = false;

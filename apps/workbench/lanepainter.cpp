@@ -63,6 +63,25 @@ private:
 
 /// Sets count pixels from at; spans in aggregate are a pixel or two wide, too short for a fill's
 /// setup to pay.
+// The parts of a lane's notes and velocity strip that the exposed rectangle shows, in viewport
+// coordinates.
+struct LaneAreas {
+    QRect notes;
+    QRect velocities;
+    int velocityTop = 0;
+};
+
+LaneAreas ExposedAreas(const LaneScene& scene, const LaneBox& box) {
+    LaneAreas areas;
+    const QRect& exposed = scene.exposed;
+    areas.notes =
+        QRect(exposed.left(), box.top - scene.scroll.y(), exposed.width(), box.noteHeight) & exposed;
+    areas.velocityTop = box.velocityTop - scene.scroll.y();
+    areas.velocities =
+        QRect(exposed.left(), areas.velocityTop, exposed.width(), box.velocityHeight) & exposed;
+    return areas;
+}
+
 inline void FillSpan(uint32_t* at, int count, uint32_t colour) {
     for (int i = 0; i < count; ++i) {
         at[i] = colour;
@@ -265,11 +284,11 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
         return;
     }
     const QRect exposed = scene.exposed;
-    const QRect noteArea =
-        QRect(exposed.left(), box.top - scene.scroll.y(), exposed.width(), box.noteHeight) & exposed;
-    const int velocityTop = box.velocityTop - scene.scroll.y();
+    const LaneAreas areas = ExposedAreas(scene, box);
+    const QRect& noteArea = areas.notes;
+    const QRect& velocityArea = areas.velocities;
+    const int velocityTop = areas.velocityTop;
     const int velocityHeight = box.velocityHeight;
-    const QRect velocityArea = QRect(exposed.left(), velocityTop, exposed.width(), velocityHeight) & exposed;
     if (noteArea.isEmpty() && velocityArea.isEmpty()) {
         return;
     }
@@ -511,12 +530,11 @@ void LanePainter::PaintGhosts(QPainter& painter, const LaneScene& scene, int ind
     const auto begin = std::lower_bound(lane.ghosts.begin(), lane.ghosts.end(), uint32_t(first),
                                         [](const Ghost& g, uint32_t n) { return g.note < n; });
     const LaneBox& box = geometry.Box(index);
-    const QRect exposed = scene.exposed;
-    const QRect noteArea =
-        QRect(exposed.left(), box.top - scene.scroll.y(), exposed.width(), box.noteHeight) & exposed;
-    const int velocityTop = box.velocityTop - scene.scroll.y();
+    const LaneAreas areas = ExposedAreas(scene, box);
+    const QRect& noteArea = areas.notes;
+    const QRect& velocityArea = areas.velocities;
+    const int velocityTop = areas.velocityTop;
     const int velocityHeight = box.velocityHeight;
-    const QRect velocityArea = QRect(exposed.left(), velocityTop, exposed.width(), velocityHeight) & exposed;
     const double ppt = geometry.PixelsPerTick();
     const double originX = LaneGeometry::kLeftPad - scene.scroll.x();
     const auto x = [&](int64_t tick) { return int(std::floor(originX + double(tick) * ppt)); };

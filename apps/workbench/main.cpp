@@ -13,67 +13,11 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr char kExampleScore[] = "string-quartet.musicxml";
-
-// The examples folder beside the executable (an installed program), else the one of the sources.
-std::string FindExample() {
-    std::error_code failure;
-    const fs::path self = fs::read_symlink("/proc/self/exe", failure);
-    if (!failure) {
-        const fs::path beside = self.parent_path() / "examples" / kExampleScore;
-        if (fs::exists(beside, failure)) {
-            return beside.string();
-        }
-    }
-    const fs::path source = fs::path(WORKBENCH_EXAMPLES_DIR) / kExampleScore;
-    return fs::exists(source, failure) ? source.string() : std::string();
-}
-
-// A picture needs no screen: without a display it is made on the offscreen platform.
-void ChoosePlatform(bool screenshot) {
-    const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (screenshot && !display && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-}
-
-// The offscreen platform's notices about what it cannot do say nothing to the user.
-void FilterPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool notice =
-        type != QtFatalMsg && (QByteArray(context.category).startsWith("qt.") ||
-                               message.startsWith(QLatin1String("This plugin does not support")));
-    if (!notice) {
-        std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << std::endl;
-    }
-    if (type == QtFatalMsg) {
-        std::abort();
-    }
-}
-
-bool SetHostFolders(const std::string& prefsDir) {
-    tvxhost::Host& host = tvxhost::Host::Instance();
-    if (prefsDir.empty()) {
-        host.SetFolder(8, tvxdriver::DefaultHostFolder(8));
-        host.SetFolder(16, tvxdriver::DefaultHostFolder(16));
-        return true;
-    }
-    std::error_code failure;
-    if (!fs::is_directory(prefsDir, failure)) {
-        std::cerr << "mirrex-workbench: " << prefsDir << ": --prefs-dir names no folder\n";
-        return false;
-    }
-    const std::string folder = fs::absolute(prefsDir, failure).string();
-    host.SetFolder(8, folder);
-    host.SetFolder(16, folder);
-    return true;
-}
 
 } // namespace
 
@@ -90,20 +34,24 @@ int main(int argc, char** argv) {
         return status;
     }
     const bool screenshot = !options.screenshot.empty();
-    ChoosePlatform(screenshot);
-    qInstallMessageHandler(FilterPlatformNotices);
+    // A picture needs no screen: without a display it is made on the offscreen platform.
+    if (screenshot) {
+        tvxdriver::UseOffscreenWithoutDisplay();
+    }
+    tvxdriver::QuietPlatformNotices();
     // The command line is the workbench's own, parsed above: Qt gets none of it.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setOrganizationName(QStringLiteral("Mirrex"));
     QApplication::setApplicationName(QStringLiteral("mirrex-workbench"));
-    if (!SetHostFolders(options.prefsDir)) {
+    if (std::string error; !tvxdriver::SetHostFolders(options.prefsDir, &error)) {
+        std::cerr << "mirrex-workbench: " << error << '\n';
         return kExitFile;
     }
 
     WorkbenchSetup setup;
     setup.pluginFolders = options.pluginDirs;
-    setup.exampleScore = FindExample();
+    setup.exampleScore = tvxdriver::ExampleScore(kExampleScore, WORKBENCH_EXAMPLES_DIR);
     setup.playback.soundFont = options.soundFont;
     int status = kExitOk;
     {

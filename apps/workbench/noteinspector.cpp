@@ -1,5 +1,7 @@
 #include "apps/workbench/noteinspector.h"
 
+#include "host/musicxml/fileunits.h"
+
 #include "apps/workbench/positiontext.h"
 #include "host/musicxml/musicxmlfile.h"
 
@@ -144,7 +146,7 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
                                        .arg(QString::fromStdString(std::string(row.number)))
                                        .arg(row.measure));
     rows_["beat"].host->setText(tr("%1 of %2/%3 (position %4)")
-                                    .arg(QString::fromStdString(BeatText(row.pos, time)))
+                                    .arg(QString::fromStdString(time.BeatText(row.pos)))
                                     .arg(time.beats)
                                     .arg(time.beatType)
                                     .arg(row.pos));
@@ -163,8 +165,6 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
                         .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))
                         .arg(row.actual));
 
-    const std::optional<tvxhost::FileNoteValues> file =
-        tvxhost::MusicXmlNoteValues(*document, row.entry, row.noteId);
     const auto was = [&](int old, int now) {
         return ghost != nullptr && old != now ? QStringLiteral(" (was %1)").arg(Signed(old)) : QString();
     };
@@ -180,20 +180,21 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
                    : none);
     rows_["end"].host->setText(
         row.record ? Signed(row.end) + (ghost != nullptr ? was(ghost->end, row.end) : QString()) : none);
-    if (file) {
+    const tvxhost::FileUnits& units = model->FileUnits();
+    if (units.HoldsNote(row.entry, row.noteId)) {
+        const tvxhost::FileValues file = units.Spell(row.entry, row.noteId, row.velocity, row.start, row.end);
+        const QString base = QString::fromStdString(units.DynamicsBase(row.entry, row.noteId));
         rows_["velocity"].file->setText(
-            file->dynamics ? tr("dynamics %1 (base %2)")
-                                 .arg(QString::fromStdString(*file->dynamics),
-                                      QString::fromStdString(file->dynamicsBase))
-                           : tr("no dynamics (base %1)").arg(QString::fromStdString(file->dynamicsBase)));
-        const QString divisions = QString::fromStdString(file->divisions);
+            row.record ? tr("dynamics %1 (base %2)").arg(QString::fromStdString(file.dynamics), base)
+                       : tr("no dynamics (base %1)").arg(base));
+        const QString divisions = QString::fromStdString(units.Divisions(row.entry, row.noteId));
         rows_["start"].file->setText(
-            file->attack
-                ? tr("attack %1 (%2 per quarter)").arg(QString::fromStdString(*file->attack), divisions)
+            row.start != 0
+                ? tr("attack %1 (%2 per quarter)").arg(QString::fromStdString(file.attack), divisions)
                 : tr("no attack"));
         rows_["end"].file->setText(
-            file->release
-                ? tr("release %1 (%2 per quarter)").arg(QString::fromStdString(*file->release), divisions)
+            row.end != 0
+                ? tr("release %1 (%2 per quarter)").arg(QString::fromStdString(file.release), divisions)
                 : tr("no release"));
     } else {
         for (const char* field : {"velocity", "start", "end"}) {

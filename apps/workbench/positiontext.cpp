@@ -4,25 +4,9 @@
 
 namespace workbench {
 
-std::string BeatText(int32_t pos, const tvxhost::TimeSignature& time) {
-    const int32_t unit = time.BeatUnits();
-    const int32_t whole = pos / unit + 1;
-    const int32_t rest = pos % unit;
-    if (rest == 0) {
-        return std::to_string(whole);
-    }
-    char fraction[16];
-    std::snprintf(fraction, sizeof fraction, "%.3f", double(rest) / double(unit));
-    std::string digits(fraction + 1); // ".500"
-    while (digits.back() == '0') {
-        digits.pop_back();
-    }
-    return std::to_string(whole) + (digits == "." ? std::string() : digits);
-}
-
 std::string PositionText(const ScoreModel& model, const ScorePosition& position) {
     return "m. " + model.MeasureNumber(position.measure) + " beat " +
-           BeatText(position.pos, model.Time(position.measure));
+           model.Time(position.measure).BeatText(position.pos);
 }
 
 std::string SelectionText(const ScoreModel& model, const EREGION& region) {

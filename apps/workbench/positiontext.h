@@ -9,9 +9,6 @@
 
 namespace workbench {
 
-/// The beat a position falls on: "1", "2.5", "3.333" (at most three decimals).
-std::string BeatText(int32_t pos, const tvxhost::TimeSignature& time);
-
 /// "m. 12a beat 2.5".
 std::string PositionText(const ScoreModel& model, const ScorePosition& position);
 

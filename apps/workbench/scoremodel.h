@@ -10,10 +10,12 @@
 #include "apps/workbench/lanesummary.h"
 #include "apps/workbench/scoretimeline.h"
 #include "host/document.h"
+#include "host/musicxml/fileunits.h"
 #include "host/notation.h"
 #include "host/noterows.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,9 @@ public:
     /// The file's number of a measure; "" outside.
     std::string MeasureNumber(int measure) const;
     size_t NoteCount() const { return rows_.size(); }
+    /// The notes' values in their file's units (for a document not read from a file, the host's);
+    /// a model made by Build only.
+    const tvxhost::FileUnits& FileUnits() const { return *fileUnits_; }
 
     /// The lane and note index a row is drawn as; false for a row index out of range.
     bool NoteOfRow(uint32_t row, int* lane, uint32_t* note) const;
@@ -101,6 +106,7 @@ private:
     std::vector<tvxhost::TimeSignature> times_; // [measure - 1]
     std::vector<std::string> numbers_;          // [measure - 1]
     std::vector<uint32_t> noteOfRow_;           // [row]: index in its lane's notes
+    std::shared_ptr<const tvxhost::FileUnits> fileUnits_;
     size_t changed_ = 0;
 };
 

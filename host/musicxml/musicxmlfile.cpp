@@ -262,48 +262,6 @@ bool HasMusicXmlSource(const Document& document) {
     return document.State().musicXmlSource != nullptr;
 }
 
-std::optional<FileNoteValues> MusicXmlNoteValues(const Document& document, int32_t entnum, int16_t noteID) {
-    const std::shared_ptr<const MusicXmlSource> source = document.State().musicXmlSource;
-    if (!source)
-        return std::nullopt;
-    const auto found = std::find_if(source->notes.begin(), source->notes.end(), [&](const NoteSource& note) {
-        return note.entnum == entnum && note.noteID == noteID;
-    });
-    if (found == source->notes.end())
-        return std::nullopt;
-    const PerfValues held = document.Performance(entnum, noteID).value_or(PerfValues{});
-    const NoteSource& note = *found;
-    // A value as read keeps its attribute as the file spells it, as a save keeps it; the spans
-    // count bytes of the parsed UTF-8 text, which is the file's own only when it is UTF-8.
-    const auto asRead = [&](musicxml::NoteAttribute a) -> std::optional<std::string> {
-        const musicxml::AttributeSpan& span = note.attributes[a];
-        if (!span.present)
-            return std::nullopt;
-        if (source->encoding == TextEncoding::Utf8 && span.valueEnd <= source->scoreBytes.size())
-            return source->scoreBytes.substr(span.valueBegin, span.valueEnd - span.valueBegin);
-        return std::string();
-    };
-    const auto spelled = [&](musicxml::NoteAttribute a, int16_t now, int16_t read,
-                             std::optional<std::string> fresh) {
-        if (now == read) {
-            std::optional<std::string> kept = asRead(a);
-            if (!kept || !kept->empty())
-                return kept;
-        }
-        return fresh;
-    };
-    FileNoteValues values;
-    values.divisions = note.divisions.ToDecimalString(6);
-    values.dynamicsBase = note.dynamicsBase.ToDecimalString(6);
-    values.attack = spelled(musicxml::kAttack, held.startTime, note.read.start,
-                            MusicXmlWriter::TimeAttribute(held.startTime, note.divisions));
-    values.release = spelled(musicxml::kRelease, held.endTime, note.read.end,
-                             MusicXmlWriter::TimeAttribute(held.endTime, note.divisions));
-    values.dynamics = spelled(musicxml::kDynamics, held.velocity, note.read.velocity,
-                              MusicXmlWriter::DynamicsAttribute(held.velocity, note.dynamicsBase));
-    return values;
-}
-
 bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
                   SaveReceipt* receipt) {
     std::string scratch;

@@ -71,20 +71,4 @@ bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differ
 /// Whether the document was read from a MusicXML file (and so can be saved as one).
 bool HasMusicXmlSource(const Document& document);
 
-/// A note's performance values in its file's terms, as a save would leave them: attack and release
-/// in the divisions in force at the note, dynamics in percent, the <sound> dynamics in force being
-/// its base. A value the document holds as it was read keeps the file's attribute (its spelling
-/// too, for a file in UTF-8); a changed one is spelled as a save writes it.
-struct FileNoteValues {
-    std::string divisions;               ///< per quarter note, in force at the note ("4", "480", "2.5")
-    std::string dynamicsBase;            ///< percent; "100" when no <sound> gives one
-    std::optional<std::string> attack;   ///< nullopt: no attribute (a start of 0)
-    std::optional<std::string> release;  ///< nullopt: no attribute (an end of 0)
-    std::optional<std::string> dynamics; ///< nullopt: no attribute (no record, or a velocity of 0)
-};
-
-/// The file's values of a note of a document read from MusicXML; nullopt for a document read
-/// otherwise and for a note that did not come from the file.
-std::optional<FileNoteValues> MusicXmlNoteValues(const Document& document, int32_t entnum, int16_t noteID);
-
 } // namespace tvxhost

@@ -3,6 +3,7 @@
 #include "host/musicxml/performancevalue.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tvxhost::musicxml {
 
@@ -38,8 +39,20 @@ __extension__ typedef __int128 Wide;
 
 namespace {
 
-// num / den rounded half away from zero; den > 0.
+bool FitsInt64(Wide v) {
+    return v >= Wide(INT64_MIN) && v <= Wide(INT64_MAX);
+}
+
+// num / den rounded half away from zero; den > 0. Nearly every value of a score fits in 64 bits,
+// where division is several times cheaper than in 128.
 Wide RoundedQuotient(Wide num, Wide den) {
+    if (FitsInt64(num) && den <= Wide(INT64_MAX / 2) && num != Wide(INT64_MIN)) {
+        const int64_t n = int64_t(num), d = int64_t(den);
+        int64_t q = n / d, r = n % d;
+        if ((r < 0 ? -r : r) * 2 >= d)
+            q += n < 0 ? -1 : 1;
+        return q;
+    }
     Wide q = num / den, r = num % den;
     if ((r < 0 ? -r : r) * 2 >= den)
         q += num < 0 ? -1 : 1;
@@ -47,6 +60,8 @@ Wide RoundedQuotient(Wide num, Wide den) {
 }
 
 std::string WideToString(Wide v) {
+    if (FitsInt64(v))
+        return std::to_string(int64_t(v));
     bool negative = v < 0;
     if (negative)
         v = -v;
@@ -90,9 +105,9 @@ std::optional<std::string> MusicXmlWriter::TimeAttribute(int16_t units, const Ra
     return scaled < 0 ? "-" + text : text;
 }
 
-std::optional<std::string> MusicXmlWriter::DynamicsAttribute(int16_t velocity, const Rational& base) {
-    if (velocity == 0)
-        return std::nullopt;
+std::string MusicXmlWriter::DynamicsAttribute(int16_t velocity, const Rational& base) {
+    // A velocity of 0 is written too, as the base: without the attribute another program would
+    // play the note at its own dynamic marking rather than at the value asked for.
     // base + velocity / 0.9 = (9 * base.num + 10 * velocity * base.den) / (9 * base.den), in
     // hundredths rounded half away from zero.
     Wide num = Wide(9) * base.Num() + Wide(10) * velocity * base.Den();
@@ -126,8 +141,9 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
             int16_t value = ValueOf(now, a);
             if (value == ValueOf(note.read, a))
                 continue;
-            std::optional<std::string> text = a == kDynamics ? DynamicsAttribute(value, note.dynamicsBase)
-                                                             : TimeAttribute(value, note.divisions);
+            std::optional<std::string> text =
+                a == kDynamics ? std::optional<std::string>(DynamicsAttribute(value, note.dynamicsBase))
+                               : TimeAttribute(value, note.divisions);
             ValueOf(rewritten.readBack, a) = ReadBack(note, a, text);
             const AttributeSpan& span = note.attributes[a];
             if (span.present) {

@@ -1,12 +1,14 @@
 // Writes a read score back with the performance attributes of changed notes rewritten and every
 // other byte as it was read. A note's attribute is rewritten only when the value it stands for
-// differs from the one read, so an unchanged value keeps its exact spelling ("88.9" stays "88.9").
+// differs from the one read, so an unchanged value keeps its exact spelling ("88.9" stays "88.9"),
+// and its absence stays an absence; a changed velocity is always written, 0 included.
 #pragma once
 
 #include "host/musicxml/notesource.h"
 #include "host/musicxml/textencoding.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +56,9 @@ public:
 
     /// The attribute texts a changed value is written as: attack and release in the note's
     /// divisions (nullopt: the attribute is removed, for a value of 0), dynamics relative to the
-    /// base with at most two decimals and never below 0 (nullopt for a velocity of 0).
+    /// base with at most two decimals and never below 0 (a velocity of 0 is the base itself).
     static std::optional<std::string> TimeAttribute(int16_t units, const Rational& divisions);
-    static std::optional<std::string> DynamicsAttribute(int16_t velocity, const Rational& base);
+    static std::string DynamicsAttribute(int16_t velocity, const Rational& base);
 };
 
 } // namespace tvxhost::musicxml

@@ -114,6 +114,24 @@ std::string AsciiIn(std::string_view ascii, TextEncoding encoding) {
     return out;
 }
 
+namespace {
+
+// Whether the `bytes` bytes at `at` (a multiple of 8) hold ASCII characters only, by `mask`.
+bool AsciiRun(std::string_view text, size_t at, size_t bytes, uint64_t mask) {
+    if (at + bytes > text.size()) {
+        return false;
+    }
+    uint64_t any = 0;
+    for (size_t k = 0; k < bytes; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at + k, 8);
+        any |= word;
+    }
+    return (any & mask) == 0;
+}
+
+} // namespace
+
 std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encoding,
                                    const std::vector<size_t>& utf8Offsets) {
     std::vector<size_t> mapped;
@@ -128,11 +146,24 @@ std::vector<size_t> MapUtf8Offsets(std::string_view original, TextEncoding encod
     const uint64_t asciiMask = encoding == TextEncoding::Utf16LE   ? 0xFF80FF80FF80FF80ull
                                : encoding == TextEncoding::Utf16BE ? 0x80FF80FF80FF80FFull
                                                                    : 0x80808080ull;
+    const uint64_t wideMask = unit == 2 ? asciiMask : 0x8080808080808080ull;
     const size_t runBytes = unit * 4;
     size_t next = 0;
     size_t utf8 = 0;
     size_t i = 0;
     while (next < utf8Offsets.size()) {
+        // Far from the next offset, 64 or 16 characters at a time: most of a score is ASCII markup.
+        const size_t ahead = utf8Offsets[next] - std::min(utf8Offsets[next], utf8);
+        if (ahead >= 64 && AsciiRun(original, i, 64 * unit, wideMask)) {
+            utf8 += 64;
+            i += 64 * unit;
+            continue;
+        }
+        if (ahead >= 16 && AsciiRun(original, i, 16 * unit, wideMask)) {
+            utf8 += 16;
+            i += 16 * unit;
+            continue;
+        }
         if (i + runBytes <= original.size() && utf8Offsets[next] >= utf8 + 4) {
             uint64_t word = 0;
             std::memcpy(&word, original.data() + i, runBytes);

@@ -113,7 +113,7 @@ TEST_F(Commands, DemoSyncsTheQuartetIntoTheFolder) {
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* line :
          {"1\t1\tViolin I\n", "Source: slot 1, Violin I\n", "Region: staves 2-4, measures 1-4\n",
-          "Mirrex to 3 staves\n", "staff measure layer pos"}) {
+          "Mirrex to 3 staves\n", "staff measure beat   grace pitch  dynamics", "summary:\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     }
     const std::string written = out + "/string-quartet.musicxml";
@@ -129,13 +129,13 @@ TEST_F(Commands, HelpListsTheCommands) {
     }
 }
 
-// A real piano score: the bottom staff's notes of measure 2 take the top staff's values, and the
-// file changes in those notes' opening tags only.
+// A real piano score: the bottom staff's notes of the file's measure "1" (the second, after the
+// pickup "0") take the top staff's values, and the file changes in those notes' opening tags only.
 TEST_F(Commands, CorpusScoreWrittenBackWithOnlyTheSyncedNotesChanged) {
     const std::string input = mirrextest::CorpusPath("music21/joplin_maple_leaf_rag.musicxml");
     const std::string output = scratch.Path("rag.musicxml");
     const mirrextest::RunResult run =
-        RunMirrex({"sync", input, "--source", "1", "--staves", "2", "--measures", "1-2", "-o", output,
+        RunMirrex({"sync", input, "--source", "1", "--staves", "2", "--measures", "1", "-o", output,
                    "--report", "json", "--prefs-dir", scratch.Dir()});
     ASSERT_EQ(run.status, 0) << run.err;
     const json report = json::parse(run.out);
@@ -143,8 +143,12 @@ TEST_F(Commands, CorpusScoreWrittenBackWithOnlyTheSyncedNotesChanged) {
     ASSERT_FALSE(report["changes"].empty());
     for (const json& change : report["changes"]) {
         EXPECT_EQ(change["staff"], 2);
-        // The top staff's chords there hold velocity 0 (dynamics 100): the bass loses its -11.
+        // The top staff's chords there have no data (velocity 0): the bass loses its -11, and
+        // the file says so with the <sound dynamics="106.67"> in force rather than by dropping
+        // the attribute, which would leave the note to another program's own marking.
+        EXPECT_EQ(change["before"]["dynamics"], 94.44) << change;
         EXPECT_EQ(change["after"]["velocity"], 0) << change;
+        EXPECT_EQ(change["after"]["dynamics"], 106.67) << change;
     }
     std::istringstream a(mirrextest::ReadFile(input)), b(mirrextest::ReadFile(output));
     std::string lineA, lineB;
@@ -152,7 +156,7 @@ TEST_F(Commands, CorpusScoreWrittenBackWithOnlyTheSyncedNotesChanged) {
     while (std::getline(a, lineA) && std::getline(b, lineB)) {
         if (lineA != lineB) {
             ++differing;
-            EXPECT_EQ(lineB.find(" dynamics="), std::string::npos) << lineB;
+            EXPECT_NE(lineB.find(" dynamics=\"106.67\""), std::string::npos) << lineB;
         }
     }
     EXPECT_EQ(differing, report["changes"].size());

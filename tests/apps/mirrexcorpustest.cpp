@@ -1,6 +1,7 @@
 // What mirrex prints for every corpus score stays what it was: `staves`, `dump` and `dump --json`
 // of each score, and of a copy with performance data laid over it (tests/support/performanceseed.h)
-// the dumps and four syncs (text and JSON reports, a region with options, a region of two staves).
+// the dumps (in the file's units, the host's and JSON) and the syncs (text, JSON and summary
+// reports in both units, a region with options, two staves, blocks of staves apart).
 // Each score's expected outputs are in tests/data/mirrex-outputs/<folder>_<file>.txt, one line
 // per run: its name, the SHA-256 of standard output and of standard error, and the exit status.
 //
@@ -105,6 +106,7 @@ TEST_P(CorpusOutputs, AreAsRecorded) {
     Run("staves", corpus, score.relative, {"staves"});
     Run("dump", corpus, score.relative, {"dump"});
     Run("dump-json", corpus, score.relative, {"dump", "--json"});
+    Run("dump-host", corpus, score.relative, {"dump", "--units", "host"});
 
     // The same score with a performer's data on about half of its notes, for the syncs.
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(corpus + "/" + score.relative);
@@ -114,8 +116,13 @@ TEST_P(CorpusOutputs, AreAsRecorded) {
         ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, scratch.Path(score.Key()), &error)) << error;
         Run("seeded-dump", scratch.Dir(), score.Key(), {"dump"});
         Run("seeded-dump-json", scratch.Dir(), score.Key(), {"dump", "--json"});
+        Run("seeded-dump-host", scratch.Dir(), score.Key(), {"dump", "--units", "host"});
         Run("sync", scratch.Dir(), score.Key(), {"sync", "--source", "1", "--yes"});
         Run("sync-json", scratch.Dir(), score.Key(), {"sync", "--source", "1", "--yes", "--report", "json"});
+        Run("sync-host", scratch.Dir(), score.Key(), {"sync", "--source", "1", "--units", "host"});
+        Run("sync-summary", scratch.Dir(), score.Key(), {"sync", "--source", "1", "--report", "summary"});
+        Run("sync-blocks", scratch.Dir(), score.Key(),
+            {"sync", "--source", "2", "--staves", "1,3-4", "--from", "@2", "--to", "@3:2"});
         Run("sync-region", scratch.Dir(), score.Key(),
             {"sync", "--source", "2", "--staves", "1", "--measures", "1-2", "--velocity", "50", "--no-end"});
         Run("sync-options", scratch.Dir(), score.Key(),

@@ -8,7 +8,8 @@
 
 namespace mirrextest {
 
-RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder) {
+RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::string& input) {
     QStringList list;
     for (const std::string& argument : arguments) {
         list << QString::fromStdString(argument);
@@ -23,6 +24,10 @@ RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string
         process.setWorkingDirectory(QString::fromStdString(folder));
     }
     process.start(QStringLiteral(MIRREX_PATH), list);
+    if (process.waitForStarted()) {
+        process.write(input.data(), qint64(input.size()));
+        process.closeWriteChannel();
+    }
     RunResult result;
     if (!process.waitForFinished(120000)) {
         process.kill();

@@ -15,8 +15,10 @@ struct RunResult {
 };
 
 /// Runs mirrex with these arguments, offscreen, with its own configuration folder (the user's is
-/// never touched), in `folder` when one is given. Waits for it to end.
-RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder = {});
+/// never touched), in `folder` when one is given, with `input` on its standard input. Waits for it
+/// to end.
+RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder = {},
+                    const std::string& input = {});
 
 /// A corpus file under tests/data/musicxml.
 std::string CorpusPath(const std::string& relative);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -195,7 +196,8 @@ TEST_F(SyncFiles, ScreenshotIsAPicture) {
 }
 
 // Soft plays from dynamics 40: the velocity -72 it takes from Lead would be dynamics -40, which the
-// file cannot hold; it is written as 0, and the run says that the file reads back as -36.
+// file cannot hold; it is written as 0, and the run says so (once: not again as a read-back
+// difference).
 TEST_F(SyncFiles, ValuesTheFileCannotHoldAreNamed) {
     std::string score =
         mirrextest::ScoreText({{"Lead", {{{16, "dynamics=\"20\""}}}}, {"Soft", {{{16, ""}}}}});
@@ -209,10 +211,112 @@ TEST_F(SyncFiles, ValuesTheFileCannotHoldAreNamed) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(json::parse(run.out)["changes"][0]["after"]["velocity"], -72) << run.out;
     EXPECT_NE(mirrextest::ReadFile(output).find("<note dynamics=\"0\">"), std::string::npos);
-    EXPECT_NE(run.err.find(output + ": 1 note reads back otherwise than reported"), std::string::npos)
+    EXPECT_NE(run.err.find(input +
+                           ": 1 note gets dynamics below 0 percent, which the file holds as 0; first: "
+                           "staff 2 (Soft), measure 1, beat 1, C5, velocity -72 over dynamics 40\n"),
+              std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("velocity -72, start 0, end 0 reads back as velocity -36"), std::string::npos)
+    EXPECT_EQ(run.err.find("reads back otherwise"), std::string::npos) << run.err;
+}
+
+// Lead's note has a record of velocity 0 (an attack alone), Soft's a dynamics of 90 over the
+// <sound dynamics="80"> in force: taking velocity 0, Soft's note is written at the dynamics in
+// force, 80, rather than losing its attribute (another program would play it at its own marking).
+TEST_F(SyncFiles, VelocityChangedToZeroWritesTheDynamicsInForce) {
+    std::string score =
+        mirrextest::ScoreText({{"Lead", {{{16, "attack=\"1\""}}}}, {"Soft", {{{16, "dynamics=\"90\""}}}}});
+    const size_t soft = score.find("<note dynamics");
+    ASSERT_NE(soft, std::string::npos);
+    score.insert(soft, "<direction><sound dynamics=\"80\"/></direction>");
+    const std::string input = scratch.Write("duo.musicxml", score);
+    const std::string output = scratch.Path("out.musicxml");
+    const mirrextest::RunResult run =
+        RunMirrex({"sync", input, "--source", "1", "--staves", "2", "--no-start", "-o", output, "--report",
+                   "json", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json change = json::parse(run.out)["changes"][0];
+    EXPECT_EQ(change["before"]["velocity"], 9);
+    EXPECT_EQ(change["after"]["velocity"], 0);
+    EXPECT_EQ(change["before"]["dynamics"], 90);
+    EXPECT_EQ(change["after"]["dynamics"], 80);
+    const std::string written = mirrextest::ReadFile(output);
+    EXPECT_NE(written.find("<note dynamics=\"80\">"), std::string::npos) << written;
+    EXPECT_EQ(written.find("<note dynamics=\"90\">"), std::string::npos);
+}
+
+// A file may spell numbers as JSON does not (".5", "+110"): the report shows them as numbers.
+TEST_F(SyncFiles, JsonHoldsValuesTheFileSpellsOtherwise) {
+    const std::string input = scratch.Write(
+        "odd.musicxml",
+        mirrextest::ScoreText({{"Lead", {{{16, "dynamics=\"120\""}}}},
+                               {"Echo", {{{16, "attack=\".5\" release=\"+1.0\" dynamics=\"+110\""}}}}}));
+    const mirrextest::RunResult run = RunMirrex({"sync", input, "--source", "1", "--staves", "2", "--no-end",
+                                                 "--report", "json", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json change = json::parse(run.out)["changes"][0];
+    EXPECT_EQ(change["before"]["attack"], 0.5);
+    EXPECT_EQ(change["before"]["dynamics"], 110);
+    EXPECT_EQ(change["after"]["attack"], 0);
+    EXPECT_EQ(change["after"]["release"], 1.0);
+    EXPECT_EQ(change["after"]["dynamics"], 120);
+}
+
+// Dynamics above 141.11 percent ask for more than MIDI velocity 127: the run counts them and names
+// the first, in the file's terms.
+TEST_F(SyncFiles, DynamicsAboveWhatMidiPlaysAreCounted) {
+    const std::string input = scratch.Write(
+        "loud.musicxml",
+        mirrextest::ScoreText(
+            {{"Lead", {{{4, "dynamics=\"150\""}, {4, "dynamics=\"145\""}, {8, "dynamics=\"120\""}}}},
+             {"Echo", {{{4, ""}, {4, ""}, {8, ""}}}}}));
+    const mirrextest::RunResult run =
+        RunMirrex({"sync", input, "--source", "1", "--staves", "2", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("mirrex: warning: " + input +
+                           ": 2 notes would get dynamics above 141.11 percent, louder than MIDI can play "
+                           "(velocity 127); first: staff 2 (Echo), measure 1, beat 1, C5, dynamics 150\n"),
+              std::string::npos)
         << run.err;
+}
+
+// --staves 1,3 with the source between them: two blocks, each its own run of the tool and its own
+// edit, in score order; the report says so.
+TEST_F(SyncFiles, StavesApartRunAsAnEditEach) {
+    const std::vector<ScoreNote> bare = {{4, ""}, {4, ""}, {8, ""}};
+    const std::string score = mirrextest::ScoreText(
+        {{"Left", {bare}},
+         {"Lead", {{{4, "attack=\"-2\" dynamics=\"120\""}, {4, "dynamics=\"90\""}, {8, ""}}}},
+         {"Right", {bare}}});
+    const std::string input = scratch.Write("trio.musicxml", score);
+    const std::string output = scratch.Path("out.musicxml");
+    const mirrextest::RunResult text =
+        RunMirrex({"sync", input, "--source", "Lead", "--staves", "Right,1", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("2 blocks of staves, each synced as an edit of its own:\n"
+                             "  staff 1: Mirrex to Left\n  staff 3: Mirrex to Right\n",
+                             0),
+              0u)
+        << text.out;
+    const mirrextest::RunResult run = RunMirrex({"sync", input, "--source", "2", "--staves", "1,3", "-o",
+                                                 output, "--report", "json", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = json::parse(run.out);
+    ASSERT_EQ(report["edits"].size(), 2u);
+    EXPECT_EQ(report["edits"][0]["edit"], "Mirrex to Left");
+    EXPECT_EQ(report["edits"][1]["edit"], "Mirrex to Right");
+    std::set<int> staves;
+    for (const json& change : report["changes"]) {
+        staves.insert(change["staff"].get<int>());
+    }
+    EXPECT_EQ(staves, (std::set<int>{1, 3}));
+    // The lead's first quarter, now on all three staves.
+    const std::string written = mirrextest::ReadFile(output);
+    size_t copies = 0;
+    for (size_t at = written.find("attack=\"-2\" dynamics=\"120\""); at != std::string::npos;
+         at = written.find("attack=\"-2\" dynamics=\"120\"", at + 1)) {
+        ++copies;
+    }
+    EXPECT_EQ(copies, 3u) << written;
 }
 
 } // namespace

@@ -123,6 +123,8 @@ TEST_F(MusicXmlRows, MeasureNumbersTimeSignaturesAndDynamicsInForce) {
     }
     EXPECT_EQ(notation.FindMeasure("12a"), 2);
     EXPECT_EQ(notation.FindMeasure("7"), 0);
+    EXPECT_EQ(notation.MeasuresNumbered("12a"), std::vector<int>{2});
+    EXPECT_TRUE(notation.MeasuresNumbered("7").empty());
     EXPECT_EQ(notation.Time(3).BeatUnits(), 512);
 }
 
@@ -140,54 +142,6 @@ TEST_F(MusicXmlRows, BuiltDocumentsHaveTheDefaults) {
     EXPECT_EQ(rows[0].dynamics, 100);
     EXPECT_EQ(document.GetNotation().Time(3), (tvxhost::TimeSignature{4, 4}));
     EXPECT_EQ(document.GetNotation().MeasureNumber(4), "");
-}
-
-// A note's values in the file's terms follow what the document holds: attack and release in the
-// divisions in force at the note, dynamics over the <sound> dynamics in force; a value as read
-// keeps the file's spelling.
-TEST_F(MusicXmlRows, FileValuesFollowTheHeldValues) {
-    const std::string measure =
-        "<measure number=\"1\"><attributes><divisions>4</divisions></attributes>"
-        "<direction><sound dynamics=\"80\"/></direction>" +
-        Note("<pitch><step>A</step><octave>4</octave></pitch><duration>4</duration><type>quarter</type>",
-             "attack=\"-1\" dynamics=\"88.9\"") +
-        Note("<pitch><step>B</step><octave>4</octave></pitch><duration>4</duration><type>quarter</type>") +
-        "</measure>";
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(OnePartScore(measure), "values.musicxml");
-    ASSERT_NE(loaded.document, nullptr) << loaded.error;
-    tvxhost::Document& document = *loaded.document;
-    const std::vector<NoteRow> rows = tvxhost::NoteRows(document);
-    ASSERT_EQ(rows.size(), 2u);
-
-    std::optional<tvxhost::FileNoteValues> values = tvxhost::MusicXmlNoteValues(document, rows[0].entry, 1);
-    ASSERT_TRUE(values);
-    EXPECT_EQ(values->divisions, "4");
-    EXPECT_EQ(values->dynamicsBase, "80");
-    EXPECT_EQ(values->attack, "-1");
-    EXPECT_EQ(values->release, std::nullopt);
-    EXPECT_EQ(values->dynamics, "88.9");
-    // 88.9 read as 8; moved to 9 it is spelled as a save spells it.
-    ASSERT_TRUE(document.SetPerformance(rows[0].entry, 1, tvxhost::PerfValues{-256, 0, 9, 0}));
-    values = tvxhost::MusicXmlNoteValues(document, rows[0].entry, 1);
-    ASSERT_TRUE(values);
-    EXPECT_EQ(values->attack, "-1");
-    EXPECT_EQ(values->dynamics, "90");
-
-    values = tvxhost::MusicXmlNoteValues(document, rows[1].entry, 1);
-    ASSERT_TRUE(values);
-    EXPECT_EQ(values->attack, std::nullopt);
-    EXPECT_EQ(values->dynamics, std::nullopt);
-    ASSERT_TRUE(document.SetPerformance(rows[1].entry, 1, tvxhost::PerfValues{128, -512, 18, 0}));
-    values = tvxhost::MusicXmlNoteValues(document, rows[1].entry, 1);
-    ASSERT_TRUE(values);
-    EXPECT_EQ(values->attack, "0.5");
-    EXPECT_EQ(values->release, "-2");
-    EXPECT_EQ(values->dynamics, "100");
-
-    EXPECT_FALSE(tvxhost::MusicXmlNoteValues(document, rows[1].entry, 2));
-    tvxhost::Document& built = NewDocument();
-    tvxtest::BuildFourStaffScore(built, 1);
-    EXPECT_FALSE(tvxhost::MusicXmlNoteValues(built, tvxtest::AddNote(built, 1, 1, 0, 0), 1));
 }
 
 } // namespace

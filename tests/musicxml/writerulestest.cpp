@@ -43,8 +43,9 @@ TEST_P(WrittenValues, AreSpelledAsTheyReadBack) {
     const SpellingRow& row = GetParam();
     const Rational reference = *Rational::ParseDecimal(row.reference);
     const std::optional<std::string> text =
-        row.dynamics ? MusicXmlWriter::DynamicsAttribute(int16_t(row.value), reference)
-                     : MusicXmlWriter::TimeAttribute(int16_t(row.value), reference);
+        row.dynamics
+            ? std::optional<std::string>(MusicXmlWriter::DynamicsAttribute(int16_t(row.value), reference))
+            : MusicXmlWriter::TimeAttribute(int16_t(row.value), reference);
     EXPECT_EQ(text, row.text);
 }
 
@@ -65,7 +66,9 @@ const SpellingRow kSpellingRows[] = {
     {"DynamicsOneDecimal", true, 1, "100.09", "101.2"},
     {"DynamicsHalfHundredthRoundsAwayFromZero", true, 9, "0.005", "10.01"},
     {"DynamicsNeverBelowZero", true, -100, "50", "0"},
-    {"VelocityZeroIsRemoved", true, 0, "100", std::nullopt},
+    // Written, not dropped: without it another program plays the note at its own marking.
+    {"VelocityZeroIsTheBase", true, 0, "100", "100"},
+    {"VelocityZeroOverAFractionalBase", true, 0, "62.5", "62.5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Spelling, WrittenValues, ::testing::ValuesIn(kSpellingRows),
@@ -128,11 +131,16 @@ const TagRow kTagRows[] = {
      "<note attack=\"0.50\" dynamics=\"88.9\">",
      {2048, 0, -10, 0},
      "<note attack=\"8\" dynamics=\"88.9\">"},
-    {"ZeroRemovesTheAttribute",
+    {"ZeroTimeRemovesTheAttributeZeroVelocityWritesTheBase",
      "",
      "<note attack=\"2\"\n      release=\"1\" dynamics=\"120\">",
      {0, 256, 0, 0},
-     "<note\n      release=\"1\">"},
+     "<note\n      release=\"1\" dynamics=\"100\">"},
+    {"VelocityChangedToZeroIsTheSoundInForce",
+     "<sound dynamics=\"60\"/>",
+     "<note release=\"1\" dynamics=\"70\">",
+     {0, 256, 0, 0},
+     "<note release=\"1\" dynamics=\"60\">"},
     {"DynamicsOverTheSoundInForce",
      "<sound dynamics=\"60\"/>",
      "<note dynamics=\"70\">",

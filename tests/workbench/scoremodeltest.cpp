@@ -208,18 +208,6 @@ TEST(LaneSummaryTest, BucketsAndLevels) {
     EXPECT_EQ(summary.LevelFor(1e9), 3);
 }
 
-TEST(PositionTextTest, BeatsOfTheTimeInForce) {
-    struct Row {
-        int32_t pos;
-        tvxhost::TimeSignature time;
-        const char* beat;
-    };
-    for (const Row& row : {Row{0, {4, 4}, "1"}, Row{1536, {4, 4}, "2.5"}, Row{341, {4, 4}, "1.333"},
-                           Row{1024, {6, 8}, "3"}, Row{768, {6, 8}, "2.5"}, Row{2048, {2, 2}, "2"}}) {
-        EXPECT_EQ(workbench::BeatText(row.pos, row.time), row.beat) << row.pos;
-    }
-}
-
 TEST_F(ModelTest, SelectionTextInTheFilesTerms) {
     tvxhost::Document& document = NewDocument();
     tvxtest::BuildFourStaffScore(document, 4);

@@ -1,0 +1,106 @@
+#include "apps/mirrex/staffselection.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mirrex {
+
+namespace {
+
+std::optional<int> SlotNumber(const std::string& text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::atoi(text.c_str());
+}
+
+std::string OutsideTheScore(const std::string& item, size_t slots) {
+    return "--staves " + item + " lies outside the score, which has " + std::to_string(slots) +
+           (slots == 1 ? " staff" : " staves");
+}
+
+} // namespace
+
+std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
+                                                    const std::vector<std::string>& lines, std::string* error,
+                                                    bool* namesNoLine) {
+    *namesNoLine = false;
+    std::vector<bool> chosen(lines.size() + 1, false);
+    const auto wholeLine = std::find(lines.begin(), lines.end(), text);
+    if (wholeLine != lines.end()) {
+        chosen[size_t(wholeLine - lines.begin()) + 1] = true;
+    } else {
+        size_t at = 0;
+        while (at <= text.size()) {
+            size_t comma = text.find(',', at);
+            if (comma == std::string::npos) {
+                comma = text.size();
+            }
+            const std::string item = text.substr(at, comma - at);
+            at = comma + 1;
+            const size_t dash = item.find('-');
+            const std::optional<int> single = SlotNumber(item);
+            const std::optional<int> first =
+                dash == std::string::npos ? single : SlotNumber(item.substr(0, dash));
+            const std::optional<int> last =
+                dash == std::string::npos ? single : SlotNumber(item.substr(dash + 1));
+            // Slots first, as for --source; then the exact text of a line.
+            const auto line = std::find(lines.begin(), lines.end(), item);
+            if (first && last) {
+                if (*first < 1 || *first > *last) {
+                    *error = "--staves " + item + ": expected a slot from 1, or A-B with A <= B";
+                    return std::nullopt;
+                }
+                if (size_t(*last) > lines.size()) {
+                    *error = OutsideTheScore(item, lines.size());
+                    return std::nullopt;
+                }
+                std::fill(chosen.begin() + *first, chosen.begin() + *last + 1, true);
+            } else if (line != lines.end()) {
+                chosen[size_t(line - lines.begin()) + 1] = true;
+            } else {
+                *error = item;
+                *namesNoLine = true;
+                return std::nullopt;
+            }
+        }
+    }
+    std::vector<SlotBlock> blocks;
+    for (size_t slot = 1; slot < chosen.size(); ++slot) {
+        if (!chosen[slot]) {
+            continue;
+        }
+        if (!blocks.empty() && size_t(blocks.back().last) + 1 == slot) {
+            blocks.back().last = int16_t(slot);
+        } else {
+            blocks.push_back(SlotBlock{int16_t(slot), int16_t(slot)});
+        }
+    }
+    return blocks;
+}
+
+int FindSourceLine(const std::string& source, const std::vector<std::string>& lines) {
+    if (const std::optional<int> slot = SlotNumber(source);
+        slot && *slot >= 1 && *slot <= int(lines.size())) {
+        return *slot - 1;
+    }
+    const auto line = std::find(lines.begin(), lines.end(), source);
+    return line == lines.end() ? -1 : int(line - lines.begin());
+}
+
+std::string BlockText(const SlotBlock& block) {
+    return block.first == block.last
+               ? "staff " + std::to_string(block.first)
+               : "staves " + std::to_string(block.first) + "-" + std::to_string(block.last);
+}
+
+std::string StaffListText(const std::vector<std::string>& lines, const std::vector<int16_t>& staves) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += std::to_string(i + 1) + '\t' + std::to_string(i < staves.size() ? staves[i] : 0) + '\t' +
+                lines[i] + '\n';
+    }
+    return text;
+}
+
+} // namespace mirrex

@@ -1,0 +1,40 @@
+// What a sync prints: the edits, the file written, the notes changed (before and after) and a
+// summary per target staff; in the file's units by default (measure numbers, beats, pitch names,
+// dynamics in percent, attack and release in divisions), the host's on request. The JSON form
+// holds both and is what a run over several files hands from each worker to the program that
+// started it (batchrun.h).
+//
+// The outcome views the host's document, so these run on the main thread while it is open.
+#pragma once
+
+#include "apps/mirrex/syncrun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string>
+
+namespace mirrex {
+
+enum class Units { File, Host };
+
+/// Reads "file" or "host"; false for anything else.
+bool ParseUnits(const std::string& text, Units* units);
+
+/// The report as text. summaryOnly leaves out the table of changed notes. Prints nothing for a run
+/// that was refused or failed (its message goes to standard error).
+void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, std::ostream& out);
+
+/// The report as one JSON object on one line (without a line break), both units in every
+/// changed note. The changes are written straight into the text: a sync of a large score reports
+/// thousands of notes.
+std::string JsonReport(const SyncOutcome& outcome);
+
+/// "staff 2 (Alto): 36 notes, 30 matched to a source note, 12 changed, 6 without a source note at
+/// their position"
+std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed);
+
+/// A decimal text ("112.22", "-1", "4") as a JSON number: whole numbers as integers.
+nlohmann::ordered_json DecimalNumber(const std::string& text);
+
+} // namespace mirrex

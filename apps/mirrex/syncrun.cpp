@@ -1,0 +1,338 @@
+#include "apps/mirrex/syncrun.h"
+
+#include "apps/mirrex/exitstatus.h"
+#include "apps/mirrex/measureplace.h"
+#include "apps/mirrex/phasetimes.h"
+#include "apps/mirrex/scorefiles.h"
+#include "host/host.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace mirrex {
+
+using tvxhost::FileValues;
+using tvxhost::NoteChange;
+using tvxhost::NoteRow;
+
+namespace {
+
+bool ApplyOption(DialogDriver& dialog, DialogOption option, const OptionRequest& request,
+                 std::string* error) {
+    if (!request.given) {
+        return true;
+    }
+    if (!request.on) {
+        return dialog.SetOptionChecked(option, false, error);
+    }
+    return dialog.TypePercentage(option, request.percent, error);
+}
+
+bool FolderOfExists(const std::string& path, const char* option, std::string* error) {
+    std::error_code failure;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!std::filesystem::is_directory(folder, failure)) {
+        *error = path + ": the folder " + folder.string() + " of " + option + " does not exist";
+        return false;
+    }
+    return true;
+}
+
+// "staff 2 (Alto), measure 4, beat 1, C#4": a note as a musician finds it.
+std::string NotePlace(const SyncOutcome& outcome, const NoteRow& note) {
+    const size_t line = size_t(note.slot - 1);
+    std::string text = "staff " + std::to_string(note.staff);
+    if (line < outcome.staffLines.size() && !outcome.staffLines[line].empty()) {
+        text += " (" + outcome.staffLines[line] + ")";
+    }
+    text += ", measure " + std::string(note.number) + ", beat " +
+            outcome.document->GetNotation().Time(note.measure).BeatText(note.pos);
+    if (note.grace) {
+        text += " (grace note " + std::to_string(note.graceIndex + 1) + ")";
+    }
+    const std::string pitch = note.pitch.Name();
+    return pitch.empty() ? text : text + ", " + pitch;
+}
+
+// Velocities the file spells otherwise than they will play: dynamics above what MIDI plays,
+// and dynamics below 0, which the file holds as 0.
+void WarnAboutDynamics(const SyncOutcome& outcome) {
+    using Range = tvxhost::FileUnits::Range;
+    size_t above = 0, below = 0;
+    const NoteChange* firstAbove = nullptr;
+    const NoteChange* firstBelow = nullptr;
+    for (const NoteChange& change : outcome.changes) {
+        if (change.before.velocity == change.after.velocity) {
+            continue; // the attribute stays as it was
+        }
+        const NoteRow& n = change.after;
+        const Range range = outcome.units->DynamicsRange(n.entry, n.noteId, n.velocity);
+        if (range == Range::AboveMidi && above++ == 0) {
+            firstAbove = &change;
+        }
+        if (range == Range::BelowZero && below++ == 0) {
+            firstBelow = &change;
+        }
+    }
+    const auto notes = [&outcome](size_t count) {
+        return std::to_string(count) + (count == 1 ? " note" : " notes") +
+               (outcome.written.empty() ? " would get"
+                : count == 1            ? " gets"
+                                        : " get");
+    };
+    if (above > 0) {
+        std::cerr << "mirrex: warning: " << ScoreLabel(outcome.file) << ": " << notes(above)
+                  << " dynamics above 141.11 percent, louder than MIDI can play (velocity 127); first: "
+                  << NotePlace(outcome, firstAbove->after) << ", dynamics "
+                  << outcome.units
+                         ->Spell(firstAbove->after.entry, firstAbove->after.noteId,
+                                 firstAbove->after.velocity, firstAbove->after.start, firstAbove->after.end)
+                         .dynamics
+                  << '\n';
+    }
+    if (below > 0) {
+        std::cerr << "mirrex: warning: " << ScoreLabel(outcome.file) << ": " << notes(below)
+                  << " dynamics below 0 percent, which the file holds as 0; first: "
+                  << NotePlace(outcome, firstBelow->after) << ", velocity " << firstBelow->after.velocity
+                  << " over dynamics " << firstBelow->after.dynamics << '\n';
+    }
+}
+
+// The read-back found notes that read back as other values than the document holds. Clamped
+// dynamics were named already; anything else is named here, so the user is not left believing
+// the file has the values reported.
+void WarnWhereTheFileDiffers(const SyncOutcome& outcome, const std::vector<tvxhost::SavedNote>& differences) {
+    std::vector<const tvxhost::SavedNote*> unexplained;
+    std::vector<const NoteRow*> where;
+    for (const tvxhost::SavedNote& note : differences) {
+        const NoteRow* row = nullptr;
+        for (const NoteChange& change : outcome.changes) {
+            if (change.after.entry == note.entnum && change.after.noteId == note.noteID) {
+                row = &change.after;
+                break;
+            }
+        }
+        const bool onlyVelocity =
+            note.held.startTime == note.written.startTime && note.held.endTime == note.written.endTime;
+        if (row != nullptr && onlyVelocity &&
+            outcome.units->Spell(row->entry, row->noteId, row->velocity, row->start, row->end).belowZero) {
+            continue;
+        }
+        unexplained.push_back(&note);
+        where.push_back(row);
+    }
+    if (unexplained.empty()) {
+        return;
+    }
+    const auto values = [](const tvxhost::PerfValues& v) {
+        return "velocity " + std::to_string(v.velocity) + ", start " + std::to_string(v.startTime) +
+               ", end " + std::to_string(v.endTime);
+    };
+    const tvxhost::SavedNote& first = *unexplained.front();
+    std::cerr << "mirrex: warning: " << outcome.written << ": " << unexplained.size()
+              << (unexplained.size() == 1 ? " note reads" : " notes read")
+              << " back otherwise than reported, as the file cannot spell the values; first: "
+              << (where.front() != nullptr
+                      ? NotePlace(outcome, *where.front())
+                      : "entry " + std::to_string(first.entnum) + ", note ID " + std::to_string(first.noteID))
+              << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
+}
+
+} // namespace
+
+bool SyncOutcome::ToolRan() const {
+    if (status == kExitUsage || status == kExitFile || blocks.empty()) {
+        return false;
+    }
+    for (const BlockOutcome& block : blocks) {
+        if (block.refused) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string SyncOutcome::FirstEdit() const {
+    for (const BlockOutcome& block : blocks) {
+        if (!block.edit.empty()) {
+            return block.edit;
+        }
+    }
+    return std::string();
+}
+
+std::string SyncOutcome::Reason() const {
+    if (blocks.size() == 1) {
+        return blocks.front().reason;
+    }
+    std::string reasons;
+    for (const BlockOutcome& block : blocks) {
+        if (!block.reason.empty()) {
+            reasons += (reasons.empty() ? "" : "; ") + BlockText(block.staves) + ": " + block.reason;
+        }
+    }
+    return reasons;
+}
+
+SyncOutcome RunSync(const SyncRequest& request) {
+    SyncOutcome outcome;
+    outcome.file = request.file;
+    const std::string label = ScoreLabel(request.file);
+    auto fail = [&outcome](int status, std::string message) {
+        outcome.status = status;
+        outcome.error = std::move(message);
+        return outcome;
+    };
+    std::string error;
+    if (!request.output.empty() && request.output != "-" && !FolderOfExists(request.output, "-o", &error)) {
+        return fail(kExitFile, error);
+    }
+    if (!request.screenshot.empty() && !FolderOfExists(request.screenshot, "--screenshot", &error)) {
+        return fail(kExitFile, error);
+    }
+
+    ToolSession session;
+    if (int status = session.OpenScore(request.host, request.file, &error); status != kExitOk) {
+        return fail(status, error);
+    }
+    PhaseTimes::Instance().Mark("read");
+    tvxhost::Document& document = session.Document();
+    outcome.document = &document;
+    const std::optional<EREGION> measures = request.region.Resolve(document, &error);
+    if (!measures) {
+        return fail(kExitUsage, label + ": " + error);
+    }
+    outcome.staffNumbers = document.StaffOrder();
+    const int16_t slotCount = int16_t(outcome.staffNumbers.size());
+    if (request.humanPlayback) {
+        document.SetHumanPlaybackStyle(0);
+    }
+    // The user selects the target region in the score, then picks the tool's menu item.
+    EREGION selection = *measures;
+    selection.startSlot = 1;
+    selection.endSlot = slotCount;
+    document.SetSelection(selection);
+    if (int status = session.OpenDialog(&error); status != kExitOk) {
+        return fail(status, error);
+    }
+    DialogDriver& dialog = session.Dialog();
+    outcome.staffLines = dialog.StaffLines();
+    std::string list = StaffListText(outcome.staffLines, outcome.staffNumbers);
+    if (!list.empty()) {
+        list.pop_back();
+    }
+    outcome.sourceLine = FindSourceLine(request.source, outcome.staffLines);
+    if (outcome.sourceLine < 0) {
+        return fail(kExitUsage, "--source \"" + request.source + "\" names no line of the staff list of " +
+                                    label + "; the lines are:\n" + list);
+    }
+    std::vector<SlotBlock> blocks{SlotBlock{1, slotCount}};
+    outcome.everyStaff = request.staves.empty();
+    if (!outcome.everyStaff) {
+        bool namesNoLine = false;
+        std::optional<std::vector<SlotBlock>> chosen =
+            ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
+        if (!chosen) {
+            return fail(kExitUsage, namesNoLine
+                                        ? "--staves \"" + error + "\" names no line of the staff list of " +
+                                              label + "; the lines are:\n" + list
+                                        : label + ": " + error);
+        }
+        blocks = std::move(*chosen);
+    }
+    outcome.region = *measures;
+    outcome.region.startSlot = blocks.front().first;
+    outcome.region.endSlot = blocks.back().last;
+    // The user moves the selection to the first block while the dialog is open.
+    selection.startSlot = blocks.front().first;
+    selection.endSlot = blocks.front().last;
+    document.SetSelection(selection);
+
+    if (!dialog.SelectLine(outcome.sourceLine)) {
+        return fail(kExitFile, "the dialog did not select line " + std::to_string(outcome.sourceLine + 1));
+    }
+    if (!ApplyOption(dialog, DialogOption::Velocity, request.velocity, &error) ||
+        !ApplyOption(dialog, DialogOption::StartTime, request.startTime, &error) ||
+        !ApplyOption(dialog, DialogOption::EndTime, request.endTime, &error)) {
+        return fail(kExitFile, error);
+    }
+    outcome.options = OptionsInForce{dialog.OptionChecked(DialogOption::Velocity),
+                                     dialog.OptionChecked(DialogOption::StartTime),
+                                     dialog.OptionChecked(DialogOption::EndTime)};
+    if (!request.screenshot.empty() && !dialog.SaveScreenshot(request.screenshot, &error)) {
+        return fail(kExitFile, error);
+    }
+
+    PhaseTimes::Instance().Mark("dialog");
+    const std::vector<NoteRow> before = tvxhost::NoteRows(document);
+    const int16_t sourceSlot = int16_t(outcome.sourceLine + 1);
+    bool committed = false;
+    bool refused = false;
+    // Each block of staves is a selection of its own and a press of the action button: one edit.
+    for (const SlotBlock& block : blocks) {
+        selection.startSlot = block.first;
+        selection.endSlot = block.last;
+        document.SetSelection(selection);
+        BlockOutcome run;
+        run.staves = block;
+        run.facts = SummarizeBlock(before, sourceSlot, selection, outcome.staffLines, outcome.staffNumbers);
+        const size_t undoDepth = document.UndoDepth();
+        {
+            CommandLineAnswers answerer(request.answerYes, outcome.everyStaff, request.messagePrefix);
+            if (!dialog.PressAction(&error)) {
+                return fail(kExitFile, error);
+            }
+            const std::vector<AnsweredAlert> alerts = answerer.Alerts();
+            outcome.alerts.insert(outcome.alerts.end(), alerts.begin(), alerts.end());
+            run.refused = answerer.Refused();
+        }
+        if (document.UndoDepth() > undoDepth) {
+            run.edit = document.UndoName();
+            run.refused = false;
+            committed = true;
+        } else if (!run.refused) {
+            run.reason = NothingWrittenReason(run.facts, outcome.options);
+        }
+        refused = refused || run.refused;
+        outcome.blocks.push_back(std::move(run));
+        if (refused) {
+            break; // nothing is saved after a refusal: the blocks after it need not run
+        }
+    }
+    session.Close();
+
+    if (committed) {
+        outcome.changes = tvxhost::ChangedNotes(before, tvxhost::NoteRows(document));
+    }
+    for (const BlockOutcome& block : outcome.blocks) {
+        outcome.summary.insert(outcome.summary.end(), block.facts.staves.begin(), block.facts.staves.end());
+    }
+    CountChanges(outcome.changes, &outcome.summary);
+    outcome.units = std::make_shared<tvxhost::FileUnits>(document);
+    PhaseTimes::Instance().Mark("tool");
+    if (refused || !committed) {
+        outcome.status = refused ? kExitRefused : kExitNothingWritten;
+        return outcome;
+    }
+    if (!request.output.empty()) {
+        outcome.written = request.output;
+    }
+    WarnAboutDynamics(outcome);
+    if (!request.output.empty()) {
+        std::vector<tvxhost::SavedNote> differences;
+        const int status = SaveScore(document, request.output, request.backup, session.ScoreWasArchive(),
+                                     &differences, &error);
+        if (status != kExitOk) {
+            outcome.written.clear();
+            return fail(status, error);
+        }
+        WarnWhereTheFileDiffers(outcome, differences);
+    }
+    outcome.status = kExitOk;
+    return outcome;
+}
+
+} // namespace mirrex
