@@ -47,14 +47,14 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_option("--mute", options->mute, "Press the mute button of these slots")
         ->option_text("SLOT,...")
         ->delimiter(',')
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 32767));
     app.add_option("--solo", options->solo, "Press the solo button of these slots")
         ->option_text("SLOT,...")
         ->delimiter(',')
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 32767));
     app.add_flag("--play", options->play,
-                 "Press Play: from the selection's start, else the start (the status bar says when there "
-                 "is no audio device)");
+                 "Press Play: from the selection's start, else the view's left edge (the status bar says "
+                 "when there is no audio device)");
     app.footer(
         "Exit status: 0 done, 2 a step could not be taken, 3 usage error, 4 a file could not be read or "
         "written.");

@@ -12,6 +12,7 @@
 #include "apps/workbench/laneheader.h"
 #include "apps/workbench/playbackcontroller.h"
 #include "apps/workbench/viewpalette.h"
+#include "apps/workbench/workbenchsteps.h"
 #include "hostdriver/alertrules.h"
 #include "playback/performance.h"
 
@@ -337,6 +338,24 @@ TEST_F(PlaybackTest, EditsStopThePlayAndTheNextHearsThem) {
     EXPECT_FALSE(Playback().IsPlaying());
     EXPECT_EQ(Playback().PlayingTab(), nullptr);
     EXPECT_FALSE(Window().PlayAction()->isEnabled());
+}
+
+// The command line's steps press the lanes' buttons and Play as a user would (the pictures of the
+// docs are made so); a slot the score lacks fails its step.
+TEST_F(PlaybackTest, StepsPressTheButtonsAndPlay) {
+    workbench::WorkbenchOptions options;
+    options.solo = {1, 2};
+    options.mute = {2};
+    options.play = true;
+    std::string error;
+    EXPECT_EQ(workbench::RunWorkbenchSteps(Window(), options, &error), workbench::kExitOk) << error;
+    EXPECT_EQ(Dimmed(), (std::vector<bool>{false, true, true, true}));
+    EXPECT_EQ(Message().rfind("No audio device: ", 0), 0u) << Message();
+
+    options = workbench::WorkbenchOptions();
+    options.solo = {5};
+    EXPECT_EQ(workbench::RunWorkbenchSteps(Window(), options, &error), workbench::kExitStepFailed);
+    EXPECT_EQ(error, "--solo 5: the score has no such slot");
 }
 
 // Without an audio device, or a SoundFont, Play says why in the status bar and returns to Play: no
