@@ -20,6 +20,13 @@ int DriverCallback(void* data, int len, int nfx, float* fx[], int nout, float* o
 
 } // namespace
 
+bool TrackAudible(const std::vector<bool>& muted, const std::vector<bool>& soloed, size_t track) {
+    const bool anySolo = std::find(soloed.begin(), soloed.end(), true) != soloed.end();
+    const bool mute = track < muted.size() && muted[track];
+    const bool solo = track < soloed.size() && soloed[track];
+    return !mute && (!anySolo || solo);
+}
+
 Player::Player(PlayerOptions options) : options_(std::move(options)) {}
 
 Player::~Player() {
@@ -127,9 +134,8 @@ bool Player::IsAudible(size_t track) const {
 }
 
 void Player::UpdateAudible() {
-    const bool anySolo = std::find(soloed_.begin(), soloed_.end(), true) != soloed_.end();
     for (size_t i = 0; i < muted_.size(); ++i) {
-        audible_[i].store(!muted_[i] && (!anySolo || soloed_[i]));
+        audible_[i].store(TrackAudible(muted_, soloed_, i));
     }
     audibleChanged_ = true;
 }

@@ -24,6 +24,10 @@ typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 
 namespace tvxplayback {
 
+/// Whether a track is heard by the rule above, given each track's mute and solo (a track beyond
+/// them is neither muted nor soloed). Programs that show the mix use it too.
+bool TrackAudible(const std::vector<bool>& muted, const std::vector<bool>& soloed, size_t track);
+
 struct PlayerOptions {
     std::string soundFont; ///< empty: DefaultSoundFont()
     /// FluidSynth audio drivers tried in turn.

@@ -10,6 +10,7 @@
 // host closed leaves the tab answering null. Main thread only.
 #pragma once
 
+#include "apps/workbench/lanemix.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/scoremodel.h"
 #include "host/document.h"
@@ -37,6 +38,10 @@ public:
     PerformanceView* View() const { return view_; }
     const ScoreModel& Model() const { return *model_; }
     std::shared_ptr<const ScoreModel> SharedModel() const { return model_; }
+
+    /// The lanes muted and soloed for playback, kept while the view's model is rebuilt.
+    LaneMix& Mix() { return mix_; }
+    const LaneMix& Mix() const { return mix_; }
 
     bool Modified() const;
     /// The document now stands as saved at `path` (which becomes the tab's).
@@ -73,6 +78,7 @@ private:
     PerformanceView* view_;
     std::shared_ptr<ScoreModel> model_;
     Seen seen_;
+    LaneMix mix_;
     EREGION shownRegion_{}; ///< the host's selection as last shown or set
     size_t savedDepth_ = 0;
     bool savedReachable_ = true;

@@ -162,6 +162,15 @@ void LanePainter::Paint(QPainter& painter, const LaneScene& scene) {
     for (int lane = firstLane; lane <= lastLane; ++lane) {
         PaintGhosts(painter, scene, lane, firstTick, lastTick);
     }
+    // A lane that is not heard is veiled, notes and all.
+    for (int lane = firstLane; scene.dimmed != nullptr && lane <= lastLane; ++lane) {
+        if (size_t(lane) < scene.dimmed->size() && (*scene.dimmed)[size_t(lane)]) {
+            const LaneBox& box = geometry.Box(lane);
+            painter.fillRect(
+                QRect(exposed.left(), box.top - scene.scroll.y(), exposed.width(), box.Height()) & exposed,
+                palette::kDimmedVeil);
+        }
+    }
 
     if (!band.isEmpty()) {
         painter.setPen(QPen(palette::kSelectionEdge, 1));
@@ -219,11 +228,6 @@ void LanePainter::PaintGrounds(QPainter& painter, const LaneScene& scene, int fi
                                      palette::kKeyLine);
                 }
             }
-        }
-        if (scene.dimmed != nullptr && size_t(index) < scene.dimmed->size() &&
-            (*scene.dimmed)[size_t(index)]) {
-            painter.fillRect(QRect(notes.topLeft(), velocity.bottomRight()) & exposed,
-                             QColor(0x80, 0x88, 0x96, 40));
         }
     }
 }

@@ -1,9 +1,9 @@
 // Paints the lanes of the performance view: grounds, key rows, bar and beat lines, the selection,
 // every note that meets the exposed area (a faint nominal bar and the sounding bar shifted by the
 // note's start and end), velocity stems, the changed notes with the ghosts of their old values,
-// the hovered note and the playback cursor. Only what meets the exposed area is drawn; a note
-// narrower than a few pixels is drawn in aggregate into a pixel raster with the others of its
-// pixels, and so is its velocity, as the tallest stem of its pixel column; when a pixel holds more
+// the hovered note and the playback cursor; a lane that is not heard is veiled. Only what meets the exposed
+// area is drawn; a note narrower than a few pixels is drawn in aggregate into a pixel raster with the others
+// of its pixels, and so is its velocity, as the tallest stem of its pixel column; when a pixel holds more
 // than a quarter note the lane's summary (lanesummary.h) is drawn instead of its notes.
 //
 // Holds a raster the size of the viewport between paints; not thread-safe. Main thread only.

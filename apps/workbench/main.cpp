@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     WorkbenchSetup setup;
     setup.pluginFolders = options.pluginDirs;
     setup.exampleScore = tvxdriver::ExampleScore(kExampleScore, WORKBENCH_EXAMPLES_DIR);
+    setup.playback.soundFont = options.soundFont;
     int status = kExitOk;
     {
         WorkbenchWindow window(setup);

@@ -304,6 +304,10 @@ LaneHeader* PerformanceView::Header(int lane) const {
     return headers_->Header(lane);
 }
 
+void PerformanceView::FitHeaders() {
+    Relayout();
+}
+
 void PerformanceView::SetLaneDimmed(int lane, bool dimmed) {
     if (lane < 0 || lane >= int(dimmed_.size())) {
         return;

@@ -75,6 +75,8 @@ public:
     /// The header of a lane (0-based, slot - 1); null outside.
     LaneHeader* Header(int lane) const;
     LaneHeaderPanel* Headers() const { return headers_; }
+    /// Widens the header column to what its headers need, after buttons were added to them.
+    void FitHeaders();
     MeasureRuler* Ruler() const { return ruler_; }
     void SetLaneDimmed(int lane, bool dimmed);
 

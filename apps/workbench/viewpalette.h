@@ -1,5 +1,6 @@
 // The performance view's colours, shared by its lanes, headers and ruler: a layer colour each for
-// layers 1 to 4, the lanes' grounds and grid, the selection, the changed notes and their ghosts.
+// layers 1 to 4, the lanes' grounds and grid, the selection, the changed notes and their ghosts,
+// the playback cursor and the veil over lanes that are not heard.
 #pragma once
 
 #include <QColor>
@@ -35,6 +36,7 @@ inline const QColor kSelectionEdge(0x2a, 0x62, 0xc4);
 inline const QColor kChanged(0xf2, 0xb1, 0x05);
 inline const QColor kGhost(0x3a, 0x3f, 0x4a);
 inline const QColor kCursor(0xd8, 0x2c, 0x2c);
+inline const QColor kDimmedVeil(0xe4, 0xe7, 0xec, 190); ///< over a lane that is not heard
 inline const QColor kHover(0x11, 0x18, 0x27);
 inline const QColor kHeader(0xe8, 0xec, 0xf2);
 inline const QColor kHeaderSelected(0xd4, 0xe2, 0xf7);

@@ -21,6 +21,10 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_option("--prefs-dir", options->prefsDir,
                    "Folder for both host folders (default: under the user's configuration folder)")
         ->option_text("DIR");
+    app.add_option("--soundfont", options->soundFont,
+                   "General MIDI SoundFont to play with (default: the one chosen in the Playback menu, "
+                   "else TimGM6mb)")
+        ->option_text("SF2");
     app.add_option("--screenshot", options->screenshot,
                    "Save a PNG of the window, with the windows above it, after the steps below, and quit")
         ->option_text("PNG");
@@ -40,6 +44,17 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_option("--inspect", options->inspect, "Show the first note at that place in the note inspector")
         ->option_text("SLOT:MEASURE[:BEAT]");
     app.add_flag("--fit", options->fit, "Fit the whole score into the view");
+    app.add_option("--mute", options->mute, "Press the mute button of these slots")
+        ->option_text("SLOT,...")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 32767));
+    app.add_option("--solo", options->solo, "Press the solo button of these slots")
+        ->option_text("SLOT,...")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 32767));
+    app.add_flag("--play", options->play,
+                 "Press Play: from the selection's start, else the view's left edge (the status bar says "
+                 "when there is no audio device)");
     app.footer(
         "Exit status: 0 done, 2 a step could not be taken, 3 usage error, 4 a file could not be read or "
         "written.");
@@ -68,7 +83,8 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
         return kExitUsage;
     }
     const bool steps = dialogSteps || options->tool != 0 || !options->staves.empty() ||
-                       !options->measures.empty() || !options->inspect.empty();
+                       !options->measures.empty() || !options->inspect.empty() || !options->mute.empty() ||
+                       !options->solo.empty() || options->play;
     if (steps && options->files.empty()) {
         *error = "the steps work on a score: name one";
         return kExitUsage;

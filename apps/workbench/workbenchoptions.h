@@ -1,7 +1,7 @@
 // The workbench's command line: the scores to open, the plug-in and host folders, and for
 // pictures and demonstrations a few steps taken as a user would after the scores are open
 // (select a region, open a plug-in, pick the tool's source staff, run it, close it, inspect a
-// note), then --screenshot to save the window and quit.
+// note, mute and solo lanes, press Play), then --screenshot to save the window and quit.
 #pragma once
 
 #include <optional>
@@ -19,7 +19,8 @@ inline constexpr int kExitFile = 4; ///< a score or folder could not be read, a 
 struct WorkbenchOptions {
     std::vector<std::string> files;
     std::vector<std::string> pluginDirs;
-    std::string prefsDir; ///< both host folders; empty: the user's
+    std::string prefsDir;  ///< both host folders; empty: the user's
+    std::string soundFont; ///< empty: the soundFont setting, else the default
     std::string screenshot;
     int width = 1400, height = 860; ///< the window's size for --screenshot
     // Steps, in this order:
@@ -31,6 +32,9 @@ struct WorkbenchOptions {
     bool closeTool = false; ///< press the dialog's close button
     std::string inspect;    ///< "SLOT:MEASURE[:BEAT]": show the first note there in the inspector
     bool fit = false;       ///< fit the whole score into the view
+    std::vector<int> mute;  ///< slots whose mute button to press
+    std::vector<int> solo;  ///< slots whose solo button to press
+    bool play = false;      ///< press Play
 };
 
 /// Parses the command line (argv[0] is the program). Returns kExitOk with *options filled, or an

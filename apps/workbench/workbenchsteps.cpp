@@ -6,6 +6,7 @@
 #include "hostdriver/toolwindow.h"
 #include "qxmirrex/mirrexcontrolids.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
 
@@ -99,6 +100,18 @@ bool Inspect(WorkbenchWindow& window, DocumentTab& tab, const std::string& place
     return false;
 }
 
+// Presses a lane header's button as its user would.
+bool PressLaneButton(DocumentTab& tab, int slot, PlaybackController::LaneButton which, const char* option,
+                     std::string* error) {
+    QAbstractButton* pressed = PlaybackController::Button(&tab, slot - 1, which);
+    if (pressed == nullptr) {
+        *error = std::string(option) + " " + std::to_string(slot) + ": the score has no such slot";
+        return false;
+    }
+    pressed->click();
+    return true;
+}
+
 // Off the music: the lanes' top right, clear of the inspector.
 void PlaceTool(WorkbenchWindow& window, QWidget* tool) {
     const QWidget* dock = window.findChild<QDockWidget*>();
@@ -178,6 +191,21 @@ int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, 
     }
     if (!options.inspect.empty() && !Inspect(window, *tab, options.inspect, error)) {
         return kExitStepFailed;
+    }
+    for (const int slot : options.mute) {
+        if (!PressLaneButton(*tab, slot, PlaybackController::LaneButton::Mute, "--mute", error)) {
+            return kExitStepFailed;
+        }
+    }
+    for (const int slot : options.solo) {
+        if (!PressLaneButton(*tab, slot, PlaybackController::LaneButton::Solo, "--solo", error)) {
+            return kExitStepFailed;
+        }
+    }
+    if (options.play) {
+        // Without an audio device the status bar says so, as it would tell its user: the picture
+        // shows it.
+        window.PlayAction()->trigger();
     }
     tvxdriver::SettleEvents();
     if (QWidget* tool =

@@ -1,6 +1,8 @@
 #include "apps/workbench/workbenchwindow.h"
 
 #include "apps/workbench/documenttab.h"
+#include "apps/workbench/elidedlabel.h"
+#include "apps/workbench/laneheaderpanel.h"
 #include "apps/workbench/noteinspector.h"
 #include "apps/workbench/pluginfoldersdialog.h"
 #include "apps/workbench/positiontext.h"
@@ -25,8 +27,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include <filesystem>
 
@@ -63,10 +67,10 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
                                                                            QStringLiteral("mirrex-workbench"))
                                              : nullptr),
       settings_(setup.settings != nullptr ? setup.settings : ownSettings_.get()), setup_(std::move(setup)),
-      recent_(settings_), stack_(new QStackedWidget(this)),
+      recent_(settings_), playback_(nullptr), stack_(new QStackedWidget(this)),
       start_(new StartPage(QString::fromStdString(setup_.exampleScore), this)), tabs_(new QTabWidget(this)),
-      inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)), messageLabel_(new QLabel(this)),
-      zoomLabel_(new QLabel(this)) {
+      inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)),
+      messageLabel_(new ElidedLabel(this)), zoomLabel_(new QLabel(this)) {
     setWindowTitle(tr("Mirrex Workbench"));
     setAcceptDrops(true);
     tabs_->setDocumentMode(true);
@@ -89,7 +93,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     statusBar()->addPermanentWidget(messageLabel_);
     statusBar()->addPermanentWidget(zoomLabel_);
     messageTimer_.setSingleShot(true);
-    connect(&messageTimer_, &QTimer::timeout, messageLabel_, &QLabel::clear);
+    connect(&messageTimer_, &QTimer::timeout, messageLabel_, &ElidedLabel::Clear);
 
     for (const std::string& folder : setup_.pluginFolders) {
         plugins_.LoadFolder(folder);
@@ -101,6 +105,13 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     for (const QString& folder : settings_->value(PluginFoldersDialog::kSettingsKey).toStringList()) {
         plugins_.LoadFolder(folder.toStdString());
     }
+
+    tvxplayback::PlayerOptions playback = setup_.playback;
+    if (playback.soundFont.empty()) {
+        playback.soundFont = settings_->value(kSoundFontSetting).toString().toStdString();
+    }
+    playback_ = new PlaybackController(std::move(playback), this);
+    connect(playback_, &PlaybackController::PlayingChanged, this, &WorkbenchWindow::ShowPlaying);
 
     BuildMenus();
     start_->SetRecentFiles(recent_.Files());
@@ -125,6 +136,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
 }
 
 WorkbenchWindow::~WorkbenchWindow() {
+    playback_->Stop();
     tvxhost::Host::Instance().SetRedrawListener(nullptr);
     // The tools go first: their windows read the documents while they close.
     plugins_.UnloadAll();
@@ -218,6 +230,19 @@ void WorkbenchWindow::BuildMenus() {
     QAction* toggle = dock->toggleViewAction();
     toggle->setText(tr("&Note Inspector"));
     view->addAction(toggle);
+
+    QMenu* playback = menuBar()->addMenu(tr("Pla&yback"));
+    play_ = playback->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("&Play"), this,
+                                &WorkbenchWindow::TogglePlayback);
+    play_->setShortcut(QKeySequence(Qt::Key_Space));
+    play_->setToolTip(tr("Play from the selection's start, or from the view's left edge (Space)"));
+    playback->addSeparator();
+    playback->addAction(tr("&SoundFont\u2026"), this, &WorkbenchWindow::ChooseSoundFont);
+    QToolBar* bar = addToolBar(tr("Playback"));
+    bar->setObjectName(QStringLiteral("playbackToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addAction(play_);
 
     pluginsMenu_ = menuBar()->addMenu(tr("&Plug-ins"));
     connect(pluginsMenu_, &QMenu::aboutToShow, this, [this] {
@@ -317,6 +342,37 @@ bool WorkbenchWindow::InvokePlugin(size_t entry) {
     return true;
 }
 
+// --- Playback -------------------------------------------------------------------------------------
+
+void WorkbenchWindow::TogglePlayback() {
+    if (playback_->IsPlaying()) {
+        playback_->Stop();
+        return;
+    }
+    std::string message;
+    playback_->Play(CurrentTab(), &message);
+    ShowMessage(QString::fromStdString(message));
+}
+
+void WorkbenchWindow::ShowPlaying(bool playing) {
+    SetActionText(play_, playing ? tr("&Stop") : tr("&Play"));
+    play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+}
+
+void WorkbenchWindow::ChooseSoundFont() {
+    const QString current = QString::fromStdString(
+        playback_->SoundFont().empty() ? tvxplayback::DefaultSoundFont() : playback_->SoundFont());
+    const QString path = QFileDialog::getOpenFileName(this, tr("Choose a SoundFont"), current,
+                                                      tr("SoundFonts (*.sf2);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    settings_->setValue(kSoundFontSetting, path);
+    settings_->sync();
+    playback_->SetSoundFont(path.toStdString());
+    ShowMessage(tr("SoundFont for playback: %1").arg(path));
+}
+
 // --- Tabs -----------------------------------------------------------------------------------------
 
 int WorkbenchWindow::TabCount() const {
@@ -402,7 +458,11 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
         UpdateStatus();
         UpdateInspector();
     });
+    // Whatever changes a document stops its playback; the next play hears the change.
+    connect(tab, &DocumentTab::Edited, this, [this, tab] { playback_->DocumentChanged(tab); });
     PerformanceView* view = tab->View();
+    playback_->Attach(tab);
+    connect(view->Headers(), &LaneHeaderPanel::HeadersMade, this, [this, tab] { playback_->Attach(tab); });
     connect(view, &PerformanceView::NoteHovered, this, [this, tab](int lane, int note) {
         if (tab == CurrentTab()) {
             hovered_ = {lane, note};
@@ -456,6 +516,7 @@ bool WorkbenchWindow::CloseTab(int index) {
         return false;
     }
     const uint16_t id = tab->DocumentId();
+    playback_->Forget(tab);
     tabs_->removeTab(tabs_->indexOf(tab));
     delete tab; // its rows view the document's notation: gone before the document
     tvxhost::Host::Instance().CloseDocument(id);
@@ -465,6 +526,9 @@ bool WorkbenchWindow::CloseTab(int index) {
 
 void WorkbenchWindow::ShowCurrentTab() {
     DocumentTab* tab = CurrentTab();
+    if (playback_->PlayingTab() != tab) {
+        playback_->Stop();
+    }
     stack_->setCurrentWidget(tab != nullptr ? static_cast<QWidget*>(tabs_) : start_);
     if (tab != nullptr) {
         // The tools follow the current tab, as they follow the host's current document.
@@ -606,18 +670,19 @@ void WorkbenchWindow::UpdateTitleAndActions() {
     enable(close_, open);
     enable(selectAll_, open);
     enable(selectNone_, open);
+    enable(play_, open || playback_->IsPlaying());
     for (QAction* action : viewActions_) {
         enable(action, open);
     }
 }
 
 void WorkbenchWindow::ShowMessage(const QString& message) {
-    messageLabel_->setText(message);
+    messageLabel_->SetText(message);
     messageTimer_.start(kMessageMilliseconds);
 }
 
 QString WorkbenchWindow::Message() const {
-    return messageLabel_->text();
+    return messageLabel_->Text();
 }
 
 void WorkbenchWindow::PinNote(int lane, int note) {
@@ -664,6 +729,7 @@ void WorkbenchWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    playback_->Stop();
     plugins_.UnloadAll();
     event->accept();
 }

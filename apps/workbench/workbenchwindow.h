@@ -1,9 +1,14 @@
 // The workbench's main window: scores in tabs (the current tab's document is the host's current
 // document), each shown in its performance view; File (open, recent files, the example, save,
 // save as, close), Edit (undo and redo with the journal's names, select all or none), View
-// (zoom, fit, the note inspector) and the Plug-ins menu, built from the menu entries of every
-// bundle in the plug-in folders, each enabled by its menu status and invoked as the host invokes
-// it. A status bar shows the selection in the file's measure numbers and beats.
+// (zoom, fit, the note inspector), Playback (Play and Stop on Space, also on the toolbar; the
+// SoundFont) and the Plug-ins menu, built from the menu entries of every bundle in the plug-in
+// folders, each enabled by its menu status and invoked as the host invokes it. A status bar shows
+// the selection in the file's measure numbers and beats, and what the last action did (a play
+// without an audio device says so there).
+//
+// Playback stops when another tab is shown, when the document played changes, and when its tab
+// or the window closes.
 //
 // When a tool asks the host to redraw, and whenever the event loop is about to wait, the window
 // looks at every document: a run a tool committed meanwhile is drawn at once, with its changes as
@@ -16,8 +21,10 @@
 // with their tabs. Main thread only.
 #pragma once
 
+#include "apps/workbench/playbackcontroller.h"
 #include "apps/workbench/pluginshelf.h"
 #include "apps/workbench/recentfiles.h"
+#include "playback/player.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -41,6 +48,7 @@ class Document;
 namespace workbench {
 
 class DocumentTab;
+class ElidedLabel;
 class NoteInspector;
 class StartPage;
 
@@ -53,11 +61,16 @@ struct WorkbenchSetup {
     QSettings* settings = nullptr;
     /// The example score "Open Example" opens; empty: none.
     std::string exampleScore;
+    /// The player's audio drivers and SoundFont (empty: the soundFont setting, else the default).
+    tvxplayback::PlayerOptions playback;
 };
 
 class WorkbenchWindow : public QMainWindow {
     Q_OBJECT
 public:
+    /// The setting that names the SoundFont chosen in the Playback menu.
+    static constexpr char kSoundFontSetting[] = "soundFont";
+
     explicit WorkbenchWindow(WorkbenchSetup setup, QWidget* parent = nullptr);
     ~WorkbenchWindow() override;
 
@@ -91,6 +104,11 @@ public:
     QAction* PluginAction(size_t entry) const;
     /// Invokes a plug-in entry on the current tab's document; false with a box when refused.
     bool InvokePlugin(size_t entry);
+    PlaybackController& Playback() { return *playback_; }
+    /// Play, or Stop while playing (Space).
+    QAction* PlayAction() const { return play_; }
+    /// Stops what plays, else plays the current tab's document, the outcome in the status bar.
+    void TogglePlayback();
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
     NoteInspector* Inspector() const { return inspector_; }
@@ -126,6 +144,8 @@ private:
     void AddTab(DocumentTab* tab);
     void OpenWithDialog();
     void EditPluginFolders();
+    void ChooseSoundFont();
+    void ShowPlaying(bool playing);
     /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
     bool ConfirmClose(DocumentTab* tab);
     bool SaveTo(DocumentTab* tab, const QString& path);
@@ -136,13 +156,14 @@ private:
     WorkbenchSetup setup_;
     RecentFiles recent_;
     PluginShelf plugins_;
+    PlaybackController* playback_;
 
     QStackedWidget* stack_;
     StartPage* start_;
     QTabWidget* tabs_;
     NoteInspector* inspector_;
     QLabel* selectionLabel_;
-    QLabel* messageLabel_;
+    ElidedLabel* messageLabel_;
     QLabel* zoomLabel_;
     QTimer messageTimer_;
     QMenu* pluginsMenu_ = nullptr;
@@ -155,6 +176,7 @@ private:
     QAction* redo_ = nullptr;
     QAction* selectAll_ = nullptr;
     QAction* selectNone_ = nullptr;
+    QAction* play_ = nullptr;
     std::vector<QAction*> viewActions_;
     /// The note last clicked in the current tab (lane, note); lane -1 for none.
     std::pair<int, int> pinned_{-1, 0};

@@ -207,9 +207,11 @@ TEST_F(PerformanceViewTest, CursorButtonsAndDimmedLanesForPlayback) {
     EXPECT_EQ(mute->parentWidget(), View()->Header(1));
     EXPECT_TRUE(mute->isVisible());
     EXPECT_TRUE(View()->Header(1)->Dimmed());
+    const QList<QAbstractButton*> buttons = View()->Header(1)->Buttons();
+    EXPECT_TRUE(buttons.contains(mute));
     // A new model of the same staves (after a run, an undo) keeps the headers and their buttons.
     View()->SetModel(tab->SharedModel());
-    EXPECT_EQ(View()->Header(1)->Buttons(), QList<QAbstractButton*>{mute});
+    EXPECT_EQ(View()->Header(1)->Buttons(), buttons);
     EXPECT_TRUE(View()->Header(1)->Dimmed());
 }
 

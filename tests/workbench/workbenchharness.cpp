@@ -50,6 +50,7 @@ void WorkbenchTest::SetUp() {
     setup.executableFolder = false;
     setup.settings = settings_.get();
     setup.exampleScore = ExamplePath("string-quartet.musicxml");
+    setup.playback.drivers = {kNoAudioDriver};
     Configure(setup);
     window_ = std::make_unique<workbench::WorkbenchWindow>(setup);
     window_->resize(1280, 800);

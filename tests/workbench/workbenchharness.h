@@ -22,6 +22,9 @@
 
 namespace tvxworkbench {
 
+/// An audio driver no machine has: the workbench's tests never play through a real device.
+inline constexpr char kNoAudioDriver[] = "tvx-no-audio-device";
+
 /// tests/data/<relative> under the source tree.
 std::string DataPath(const std::string& relative);
 /// examples/<name> under the source tree.
@@ -31,7 +34,8 @@ std::string ExamplePath(const std::string& name);
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
 
 /// A fresh host and a workbench window whose plug-in folder holds the built bundle, its settings
-/// and host folders in a test folder. TearDown destroys the window, which unloads the bundle.
+/// and host folders in a test folder, its player on kNoAudioDriver. TearDown destroys the window, which
+/// unloads the bundle.
 class WorkbenchTest : public tvxtest::HostTest {
 protected:
     void SetUp() override;
