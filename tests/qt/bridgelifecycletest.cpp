@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "bridgetestwindow.h"
@@ -98,6 +100,17 @@ TEST_F(BridgeLifecycle, AWindowWithoutDefinitionLoadsNothing) {
     missing.ShowModeless(static_cast<OpaqueWindowPtr*>(nullptr));
     EXPECT_FALSE(missing.WindowExists());
     EXPECT_EQ(missing.ExecuteModal(static_cast<OpaqueWindowPtr*>(nullptr)), 0);
+}
+
+// Window definitions use stock widgets; the designer plug-ins in Qt's folders stay unloaded, and
+// the application's library folders are as they were.
+TEST_F(BridgeLifecycle, LoadingADefinitionLoadsNoDesignerPlugin) {
+    const QStringList folders = QCoreApplication::libraryPaths();
+    Show();
+    EXPECT_EQ(QCoreApplication::libraryPaths(), folders);
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("/plugins/designer/"), std::string::npos);
 }
 
 struct ModalCase {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -94,7 +95,13 @@ bool _FCPlatformWindowController::LoadWindow(int resourceNumber, bool modal) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
+    // The loader looks for designer plug-ins in the library folders as it is made; the definitions
+    // use stock widgets only, and those plug-ins pull in a dozen Qt libraries (and register types
+    // into libraries a host may later unload), so it is made with no folders to look in.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     DefinitionLoader loader;
+    QCoreApplication::setLibraryPaths(libraryPaths);
     QWidget* window = loader.load(&file, nullptr);
     if (!window) {
         return false;
