@@ -8,10 +8,12 @@
 #include <QString>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 namespace tvxdriver {
 
@@ -43,6 +45,41 @@ std::string Utf16Field(const uint16_t (&field)[128]) {
     return text;
 }
 
+// The shared objects the process has loaded, by the names the loader knows them by.
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            }
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// The libraries a bundle brought in are the system's, shared with the host's own toolkit, and stay
+// for the life of the process: they register with libraries that stay (Qt's registry of types
+// keeps where each type's library has it), so unloading them with the bundle would leave those
+// pointing into unmapped code. The bundle's own file is not kept.
+void KeepLibrariesBroughtIn(const std::set<std::string>& before, void* bundle) {
+    link_map* own = nullptr;
+    if (dlinfo(bundle, RTLD_DI_LINKMAP, &own) != 0) {
+        own = nullptr;
+    }
+    for (const std::string& name : LoadedObjects()) {
+        if (before.count(name) != 0 || (own != nullptr && name == own->l_name)) {
+            continue;
+        }
+        // Already loaded: the call only marks it never to be unloaded, and takes a reference that
+        // is given back at once.
+        if (void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+            dlclose(library);
+        }
+    }
+}
+
 } // namespace
 
 PluginBundle::~PluginBundle() {
@@ -68,6 +105,7 @@ bool PluginBundle::Load(const std::string& path, std::string* error) {
     // dlopen looks a name without a slash up in the library path instead of the working folder:
     // the file the user named is the one loaded.
     const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    const std::set<std::string> before = LoadedObjects();
     void* handle = dlopen((failure ? path : absolute.string()).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
@@ -75,6 +113,7 @@ bool PluginBundle::Load(const std::string& path, std::string* error) {
             path + ": cannot load the plug-in bundle: " + (reason != nullptr ? reason : "unknown reason");
         return false;
     }
+    KeepLibrariesBroughtIn(before, handle);
     BundleEntries entries;
     std::string missing;
     Resolve(handle, "Ext_getversion", &entries.getVersion, &missing);

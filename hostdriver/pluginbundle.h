@@ -10,9 +10,12 @@
 //
 // Ownership: a PluginBundle owns its dlopen handle. Unload, which the destructor runs, terminates
 // the tool when it was started or invoked since the last terminate, lets the events and deletes
-// still posted run while the tool's code is mapped, then closes the handle. Whatever the tool made
-// (its windows) is the tool's. Main thread only: the thread of the QApplication, where the host
-// calls the entry functions one at a time.
+// still posted run while the tool's code is mapped, then closes the handle: the bundle's own file
+// is unloaded. The libraries the load brought into the process (the Qt modules the bundle links
+// that the host does not) stay loaded while the process lives, as the host's own do, so that a
+// bundle can be loaded and unloaded any number of times. Whatever the tool made (its windows) is
+// the tool's. Main thread only: the thread of the QApplication, where the host calls the entry
+// functions one at a time.
 #pragma once
 
 #include "kit/tolvexextension.h"
@@ -54,9 +57,9 @@ public:
     static std::string BesideExecutable(const std::string& fileName);
 
     /// Loads the bundle at path (a relative path from the working folder, also without a slash)
-    /// and finds every entry point. False with *error naming the file and what is wrong (no file
-    /// there, not loadable, the first entry point it lacks); nothing is then held. Unloads a
-    /// bundle held before.
+    /// and finds every entry point; the libraries the load brought in are kept for the process.
+    /// False with *error naming the file and what is wrong (no file there, not loadable, the first
+    /// entry point it lacks); the bundle is then not held. Unloads a bundle held before.
     bool Load(const std::string& path, std::string* error);
     bool Loaded() const { return handle_ != nullptr; }
     /// The path as Load was given it; empty when nothing is loaded.

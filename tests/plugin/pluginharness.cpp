@@ -15,21 +15,6 @@ namespace {
 
 using tvxdriver::ToolWindow;
 
-// Never deleted: the bundle stays loaded while the process lives.
-struct LoadedBundle {
-    tvxdriver::PluginBundle* bundle = new tvxdriver::PluginBundle;
-    std::string error;
-};
-
-const LoadedBundle& TheBundle() {
-    static const LoadedBundle loaded = [] {
-        LoadedBundle bundle;
-        bundle.bundle->Load(QXMIRREX_BUNDLE_PATH, &bundle.error);
-        return bundle;
-    }();
-    return loaded;
-}
-
 const std::vector<int> kDialogIds = {mirrexcontrols::kStaffList};
 
 ToolWindow OnScreen() {
@@ -38,19 +23,12 @@ ToolWindow OnScreen() {
 
 } // namespace
 
-tvxdriver::PluginBundle& Bundle() {
-    return *TheBundle().bundle;
-}
-
-const std::string& BundleError() {
-    return TheBundle().error;
-}
-
 // ---- PluginTest -----------------------------------------------------------------------------------
 
 void PluginTest::SetUp() {
     HostTest::SetUp();
-    ASSERT_TRUE(Bundle().Loaded()) << BundleError();
+    std::string error;
+    ASSERT_TRUE(_bundle.Load(QXMIRREX_BUNDLE_PATH, &error)) << error;
     std::string pattern = (std::filesystem::temp_directory_path() / "tvx-plugin-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     _prefsDir = pattern;
@@ -60,8 +38,7 @@ void PluginTest::SetUp() {
 }
 
 void PluginTest::TearDown() {
-    Terminate();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    _bundle.Unload();
     std::error_code ignored;
     std::filesystem::remove_all(_prefsDir, ignored);
     HostTest::TearDown();

@@ -41,12 +41,6 @@ inline void PrintTo(const QPoint& point, std::ostream* out) {
 
 namespace tvxplugin {
 
-/// The bundle (tvxdriver::PluginBundle); one per process, loaded on first use and never unloaded
-/// (the dialog's Qt classes and resources stay registered while the process lives).
-tvxdriver::PluginBundle& Bundle();
-/// Why the bundle did not load; empty when it did.
-const std::string& BundleError();
-
 /// Processes events until condition holds or timeoutMs has passed; whether it held.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
 
@@ -57,9 +51,10 @@ void Slots(tvxhost::Document& document, int16_t startSlot, int16_t endSlot);
 /// One alert as it was on screen: title, text, buttons left to right, the label pressed.
 using SeenAlert = tvxdriver::SeenAlert;
 
-/// A host test with the bundle loaded and started: both host folders point at a fresh temporary
-/// folder for the option file, host and framework run at the chosen version, and the tool's
-/// default options are set. TearDown terminates the tool, as the host does when it quits.
+/// A host test with the bundle loaded and started as a host loads it (tvxdriver::PluginBundle, a
+/// load of its own for each test): both host folders point at a fresh temporary folder for the
+/// option file, host and framework run at the chosen version, and the tool's default options are
+/// set. TearDown terminates the tool and unloads the bundle, as the host does when it quits.
 class PluginTest : public tvxtest::HostTest {
 protected:
     void SetUp() override;
@@ -121,7 +116,10 @@ protected:
     /// Clicks the close button.
     static void PressClose();
 
+    tvxdriver::PluginBundle& Bundle() { return _bundle; }
+
 private:
+    tvxdriver::PluginBundle _bundle;
     std::filesystem::path _prefsDir;
 };
 

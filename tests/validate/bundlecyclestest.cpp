@@ -1,0 +1,77 @@
+// `tolvex-validate bundle-cycles` as the validator suite runs it: one line of figures on standard
+// output, exit 0 only when every cycle passed, each failed cycle named on standard error, and the
+// statuses of a bundle or score that is not there and of a count that is no count.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CyclesRow {
+    const char* name;
+    std::vector<std::string> arguments; ///< after "bundle-cycles"
+    int status;
+    const char* out; ///< standard output, whole
+    const char* err; ///< a line standard error holds; "" for nothing asked
+};
+
+void PrintTo(const CyclesRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const CyclesRow kRows[] = {
+    {"EveryCyclePasses",
+     {"--bundle", QXMIRREX_BUNDLE_PATH, "--cycles", "3"},
+     0,
+     "cycles 3, ok 3, failed 0\n",
+     ""},
+    {"ABundleWithoutADialogFailsEachCycle",
+     {"--bundle", TVX_TESTBUNDLE_MENUS, "--cycles", "2"},
+     1,
+     "cycles 2, ok 0, failed 2\n",
+     "cycle 2: " TVX_TESTBUNDLE_MENUS ": the menu item showed no dialog\n"},
+    {"NoBundleThere",
+     {"--bundle", "/nonexistent/qxmirrex.so", "--cycles", "1"},
+     4,
+     "",
+     "tolvex-validate: /nonexistent/qxmirrex.so: no plug-in bundle there\n"},
+    {"NoScoreThere",
+     {"--bundle", QXMIRREX_BUNDLE_PATH, "--cycles", "1", "--score", "/nonexistent/score.musicxml"},
+     4,
+     "",
+     "/nonexistent/score.musicxml"},
+    {"NoCycles", {"--bundle", QXMIRREX_BUNDLE_PATH, "--cycles", "0"}, 3, "", "--cycles"},
+};
+
+class BundleCycles : public ::testing::TestWithParam<CyclesRow> {};
+
+TEST_P(BundleCycles, FiguresStatusAndFailures) {
+    const CyclesRow& row = GetParam();
+    QStringList arguments{"bundle-cycles"};
+    for (const std::string& argument : row.arguments) {
+        arguments << QString::fromStdString(argument);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(TVX_VALIDATE_PROGRAM, arguments);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), row.status) << err;
+    EXPECT_EQ(out, row.out);
+    EXPECT_NE(err.find(row.err), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Validate, BundleCycles, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
