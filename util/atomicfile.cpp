@@ -1,5 +1,8 @@
 #include "util/atomicfile.h"
 
+#include "util/regularfile.h"
+#include "util/signalcleanup.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -30,6 +33,25 @@ bool SyncPath(const std::string& path, int flags) {
     return ::close(fd) == 0 && synced;
 }
 
+std::string NotRegularReason(const std::string& path, const char* kind) {
+    return "cannot write " + path + ": it is " + std::string(kind) +
+           ", not a regular file; it was left as it is";
+}
+
+// The file a link names, so that it is the one replaced and the link stays a link; any other path
+// as it is (a link that names nothing too: the replacement then takes its place).
+std::string Resolved(const std::string& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            std::string resolved = real;
+            std::free(real);
+            return resolved;
+        }
+    }
+    return target;
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -46,6 +68,26 @@ AtomicFile::~AtomicFile() {
     Discard();
 }
 
+bool AtomicFile::CheckTarget(const std::string& target, std::string* error) {
+    const std::string resolved = Resolved(target);
+    struct stat info {};
+    if (::stat(resolved.c_str(), &info) != 0) {
+        return true; // a new name
+    }
+    if (const char* kind = NotRegularKind(info.st_mode)) {
+        if (error != nullptr) {
+            *error = NotRegularReason(resolved, kind);
+        }
+        return false;
+    }
+    // The rename needs only the folder's permission; a file its user may not write stays.
+    if (::access(resolved.c_str(), W_OK) != 0) {
+        SetReason(error, "cannot write", resolved, errno);
+        return false;
+    }
+    return true;
+}
+
 bool AtomicFile::Open(std::string* error) {
     if (IsOpen()) {
         if (error != nullptr) {
@@ -53,25 +95,14 @@ bool AtomicFile::Open(std::string* error) {
         }
         return false;
     }
-    // A link is followed, so that the file it names is the one replaced and the link stays a link.
-    struct stat info {};
-    if (::lstat(target_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(target_.c_str(), nullptr)) {
-            target_ = real;
-            std::free(real);
-        }
+    committed_.Close();
+    target_ = Resolved(target_);
+    if (!CheckTarget(target_, error)) {
+        return false;
     }
+    struct stat info {};
     hadTarget_ = ::stat(target_.c_str(), &info) == 0;
     if (hadTarget_) {
-        if (!S_ISREG(info.st_mode)) {
-            SetReason(error, "cannot replace", target_, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-            return false;
-        }
-        // The rename needs only the folder's permission; a file its user may not write stays.
-        if (::access(target_.c_str(), W_OK) != 0) {
-            SetReason(error, "cannot write", target_, errno);
-            return false;
-        }
         mode_ = info.st_mode & 07777;
         uid_ = info.st_uid;
         gid_ = info.st_gid;
@@ -86,8 +117,14 @@ bool AtomicFile::Open(std::string* error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = folder + "." + leaf + ".tmp-" + std::to_string(::getpid()) + "-" +
                            std::to_string(serial.fetch_add(1) + 1);
+        // Registered before it exists, so that no moment leaves it unregistered; a signal before
+        // the file is there finds nothing to remove.
+        const int slot = SignalCleanup::Register(name, false);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
+        if (fd < 0) {
+            SignalCleanup::Unregister(slot);
+        } else {
+            tempSlot_ = slot;
             if (!hadTarget_ && ::fstat(fd, &info) == 0) {
                 mode_ = info.st_mode & 07777;
             }
@@ -156,7 +193,10 @@ bool AtomicFile::Commit(std::string* error) {
         }
         ok = false;
     }
-    if (ok && !SyncPath(temp_, O_RDONLY)) {
+    // Opened by path, so also what another writer put there; kept open, it is the file committed
+    // after the rename, whoever replaces the target later.
+    FileHandle written(ok ? ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    if (ok && (!written.IsOpen() || ::fsync(written.Fd()) != 0)) {
         SetReason(error, "cannot write", target_, errno);
         ok = false;
     }
@@ -167,6 +207,15 @@ bool AtomicFile::Commit(std::string* error) {
     if (ok && hadTarget_ && ::chown(temp_.c_str(), uid_, gid_) != 0) {
         // Not permitted for this user: the new file stays ours, as a rewrite in place would not.
     }
+    // A target that became a device or FIFO since Open is refused as Open would have.
+    struct stat now {};
+    const char* kind = ok && ::stat(target_.c_str(), &now) == 0 ? NotRegularKind(now.st_mode) : nullptr;
+    if (kind != nullptr) {
+        if (error != nullptr) {
+            *error = NotRegularReason(target_, kind);
+        }
+        ok = false;
+    }
     if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
         SetReason(error, "cannot replace", target_, errno);
         ok = false;
@@ -176,6 +225,9 @@ bool AtomicFile::Commit(std::string* error) {
         return false;
     }
     temp_.clear();
+    SignalCleanup::Unregister(tempSlot_);
+    tempSlot_ = -1;
+    committed_ = std::move(written);
     // Until the folder is on disk a crash may bring the old file back, never a part of either.
     SyncPath(FolderOf(target_), O_RDONLY | O_DIRECTORY);
     return true;
@@ -190,6 +242,8 @@ void AtomicFile::Discard() {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    SignalCleanup::Unregister(tempSlot_);
+    tempSlot_ = -1;
     failed_ = false;
 }
 

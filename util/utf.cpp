@@ -117,6 +117,28 @@ bool Utf8ToUtf16(std::string_view text, BadInput policy, std::u16string* out, si
     return true;
 }
 
+std::string EscapeBadUtf8(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const size_t length = DecodeUtf8At(text, i, &c);
+        if (length == 0) {
+            const auto byte = uint8_t(text[i]);
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 bool Utf16ToUtf8(std::u16string_view units, BadInput policy, std::string* out, size_t* badOffset) {
     out->reserve(out->size() + units.size());
     return DecodeUtf16(

@@ -45,4 +45,9 @@ void AppendUtf8(char32_t codePoint, std::string* out);
 /// Bytes the UTF-8 form of a scalar value takes: 1 to 4 (3 for what AppendUtf8 replaces).
 size_t Utf8Length(char32_t codePoint);
 
+/// The text made fit for a report or message that must be UTF-8, without losing which bytes it
+/// held: every bad byte becomes the four characters \xNN (two lower-case hex digits), everything
+/// else is kept as it is (a backslash too). File names are bytes; this is how they are shown.
+std::string EscapeBadUtf8(std::string_view text);
+
 } // namespace tvxutil

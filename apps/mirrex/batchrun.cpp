@@ -5,6 +5,7 @@
 #include "apps/mirrex/progressbar.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
+#include "util/utf.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include <fcntl.h>
@@ -41,14 +43,22 @@ struct Worker {
 // process's exit handlers (they belong to the process that forked it).
 [[noreturn]] void RunWorker(const SyncRequest& request) {
     int status = kExitFile;
-    {
+    try {
         StartApplication();
         const SyncOutcome outcome = RunSync(request);
         status = outcome.status;
         std::cout << JsonReport(outcome) << '\n';
-        std::cout.flush();
-        std::cerr.flush();
+    } catch (const std::bad_alloc&) {
+        // What the file needed is unwound: enough is free again to say so.
+        SyncOutcome outcome;
+        outcome.file = request.file;
+        outcome.status = status = kExitFile;
+        outcome.error = ScoreLabel(request.file) + ": out of memory: this machine cannot hold the score and "
+                                                   "what the sync needs for it";
+        std::cout << JsonReport(outcome) << '\n';
     }
+    std::cout.flush();
+    std::cerr.flush();
     StopApplication();
     std::fflush(nullptr);
     _exit(status);
@@ -199,8 +209,8 @@ int RunBatch(const BatchRequest& request) {
                 // Without a worker the file fails, like one whose worker died.
                 workers[started].done = true;
                 workers[started].waitStatus = -1;
-                workers[started].messages =
-                    "mirrex: " + ScoreLabel(request.files[started].file) + ": " + error + '\n';
+                workers[started].messages = "mirrex: " + ScoreLabel(request.files[started].file) + ": " +
+                                            tvxutil::EscapeBadUtf8(error) + '\n';
             } else {
                 ++running;
             }
@@ -238,11 +248,11 @@ int RunBatch(const BatchRequest& request) {
             bar.Clear();
             std::cerr << worker.messages;
             if (!error.empty()) {
-                std::cerr << "mirrex: " << error << '\n';
+                std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             }
             std::cerr.flush();
             if (request.report == ReportForm::Json) {
-                report["file"] = file.file;
+                report["file"] = tvxutil::EscapeBadUtf8(file.file);
                 report["status"] = status;
                 std::cout << report.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
             } else {

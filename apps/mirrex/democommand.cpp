@@ -7,6 +7,7 @@
 #include "apps/mirrex/syncreport.h"
 #include "apps/mirrex/syncrun.h"
 #include "hostdriver/hostfolders.h"
+#include "util/utf.h"
 
 #include <QTemporaryDir>
 
@@ -38,7 +39,8 @@ public:
         std::error_code failure;
         fs::create_directories(outDir_, failure);
         if (!fs::is_directory(outDir_, failure)) {
-            std::cerr << "mirrex: " << outDir_ << ": cannot make the output folder of --out\n";
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outDir_)
+                      << ": cannot make the output folder of --out\n";
             return kExitFile;
         }
         StartApplication();
@@ -61,7 +63,7 @@ public:
         request.host.prefsDir = prefs.path().toStdString();
         request.host.plugin = plugin_;
 
-        std::cout << "Score: " << request.file << '\n';
+        std::cout << "Score: " << tvxutil::EscapeBadUtf8(request.file) << '\n';
         const SyncOutcome outcome = RunSync(request);
         if (!outcome.staffLines.empty()) {
             std::cout << "Staff list of the dialog (slot, staff, line):\n"
@@ -74,7 +76,7 @@ public:
             std::cout << "Options: velocity 100%, start time 100%, end time 100%\n";
         }
         if (!outcome.error.empty()) {
-            std::cerr << "mirrex: " << outcome.error << '\n';
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outcome.error) << '\n';
         }
         PrintTextReport(outcome, Units::File, false, std::cout);
         return outcome.status;

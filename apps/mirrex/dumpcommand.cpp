@@ -7,6 +7,7 @@
 #include "apps/mirrex/syncreport.h"
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
+#include "util/utf.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,7 +140,7 @@ public:
         LoadedScore score;
         std::string error;
         if (int status = LoadScoreFile(file_, &score, &error); status != kExitOk) {
-            std::cerr << "mirrex: " << error << '\n';
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
         Units units = Units::File;

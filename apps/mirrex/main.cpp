@@ -6,11 +6,14 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/helpformatter.h"
 #include "apps/mirrex/phasetimes.h"
+#include "util/signalcleanup.h"
+#include "util/utf.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,27 @@ std::unique_ptr<Command> (*const kCommands[])() = {
 };
 // clang-format on
 
+int Run(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted save leaves no temporary file; the exit status is then the signal's.
+    tvxutil::SignalCleanup::Install();
+    // Memory runs out on a machine too small for a score (the limits keep out what no machine
+    // could hold): a clear error, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "mirrex: out of memory: this machine cannot hold the score and what the command needs "
+                     "for it\n";
+        return kExitFile;
+    }
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
     PhaseTimes::Instance(); // the clock starts here
     SetProgramPath(argv[0]);
     CLI::App app{"mirrex: syncs live performance data between the staves of MusicXML scores, by running the "
@@ -55,8 +76,8 @@ int main(int argc, char** argv) {
             known = known || command->get_name() == argv[1];
         }
         if (!known) {
-            std::cerr << "mirrex: unknown command \"" << argv[1] << "\"; the commands are " << names
-                      << " (mirrex --help)\n";
+            std::cerr << "mirrex: unknown command \"" << tvxutil::EscapeBadUtf8(argv[1])
+                      << "\"; the commands are " << names << " (mirrex --help)\n";
             return kExitUsage;
         }
     }
@@ -69,7 +90,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "mirrex: " << e.what() << "\nRun 'mirrex --help' for the commands and their options.\n";
+        std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(e.what())
+                  << "\nRun 'mirrex --help' for the commands and their options.\n";
         return kExitUsage;
     }
 
@@ -83,3 +105,5 @@ int main(int argc, char** argv) {
     StopApplication();
     return status;
 }
+
+} // namespace

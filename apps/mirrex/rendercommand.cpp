@@ -9,6 +9,7 @@
 #include "host/noterows.h"
 #include "playback/filerender.h"
 #include "playback/performance.h"
+#include "util/utf.h"
 
 #include <cmath>
 #include <cstdio>
@@ -94,14 +95,14 @@ std::unique_ptr<Command> MakeRenderCommand() {
 
 int RunRender(const RenderRequest& request) {
     if (!tvxplayback::OutputKindOf(request.output)) {
-        std::cerr << "mirrex: " << request.output
+        std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(request.output)
                   << ": not a file type that can be written; the name must end in .wav, .flac or .mid\n";
         return kExitFile;
     }
     LoadedScore score;
     std::string error;
     if (const int status = LoadScoreFile(request.file, &score, &error); status != kExitOk) {
-        std::cerr << "mirrex: " << error << '\n';
+        std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
         return status;
     }
     const tvxhost::Document* document = score.document;
@@ -128,10 +129,10 @@ int RunRender(const RenderRequest& request) {
     const bool written = tvxplayback::RenderFile(performance, *document, request.output, options, &error);
     bar.Clear();
     if (!written) {
-        std::cerr << "mirrex: " << error << '\n';
+        std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
         return kExitFile;
     }
-    std::cout << "written: " << request.output << '\n'
+    std::cout << "written: " << tvxutil::EscapeBadUtf8(request.output) << '\n'
               << performance.notes.size() << (performance.notes.size() == 1 ? " note on " : " notes on ")
               << performance.tracks.size() << (performance.tracks.size() == 1 ? " staff, " : " staves, ")
               << Clock(performance.Seconds()) << " of music\n";

@@ -2,16 +2,19 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
+#include "host/musicxml/scorelimits.h"
 #include "util/atomicfile.h"
+#include "util/regularfile.h"
+#include "util/signalcleanup.h"
+#include "util/utf.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace mirrex {
 
@@ -19,39 +22,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool StartsAsArchive(std::string_view bytes) {
-    return bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
-}
-
-bool ReadBytes(std::istream& in, const std::string& label, std::string* bytes, std::string* error) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        *error = label + ": cannot read";
-        return false;
+// Copies an open file through a replacement, a buffer at a time.
+bool CopyInto(int from, const std::string& label, tvxutil::AtomicFile& to, std::string* error) {
+    std::string buffer(size_t(1) << 20, '\0');
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            *error = label + ": cannot read: " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (!to.Write(std::string_view(buffer.data(), size_t(n)), error)) {
+            return false;
+        }
     }
-    *bytes = std::move(text).str();
-    return true;
 }
 
-// A copy of the file about to be replaced, written through the same atomic replacement.
+// A copy of the file about to be replaced, written through the same atomic replacement. The
+// target passed AtomicFile::CheckTarget: it is a regular file or names nothing.
 bool KeepBackup(const std::string& target, std::string* error) {
     std::error_code failure;
     if (!fs::exists(target, failure)) {
         return true; // nothing is replaced
     }
-    std::ifstream in(target, std::ios::binary);
-    std::string bytes;
-    if (!in || !ReadBytes(in, target, &bytes, error)) {
-        *error = target + ": cannot read it to keep it as " + target + ".bak";
+    tvxutil::FileHandle in;
+    uint64_t size = 0;
+    if (!tvxutil::OpenRegularFile(target, &in, &size, error)) {
+        *error += " (to keep it as " + target + ".bak)";
         return false;
     }
     tvxutil::AtomicFile backup(target + ".bak");
-    return backup.Open(error) && backup.Write(bytes, error) && backup.Commit(error);
+    return backup.Open(error) && CopyInto(in.Fd(), target, backup, error) && backup.Commit(error);
 }
 
 // A score for standard output is saved into a folder of its own first, read back there, and then
-// copied out: the save's rules (and .mxl packing) are the file writer's alone.
+// copied out: the save's rules (and .mxl packing) are the file writer's alone. A signal on the way
+// removes the folder and what is in it.
 int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
                          std::vector<tvxhost::SavedNote>* differences, std::string* error) {
     std::string folder = (fs::temp_directory_path() / "mirrex-XXXXXX").string();
@@ -60,17 +71,26 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
         return kExitFile;
     }
     const std::string path = folder + (archive ? "/score.mxl" : "/score.musicxml");
+    tvxutil::ScopedTempPath keptFolder(folder, true);
+    tvxutil::ScopedTempPath keptScore(path, false);
     int status = kExitOk;
     tvxhost::SaveReceipt receipt;
+    tvxutil::FileHandle saved;
+    uint64_t size = 0;
     if (!tvxhost::SaveMusicXml(document, path, error, &receipt) ||
         (PhaseTimes::Instance().Mark("write"), !tvxhost::ReadBackMusicXml(receipt, differences, error))) {
         status = kExitFile;
+    } else if (!tvxutil::OpenRegularFile(path, &saved, &size, error)) {
+        status = kExitFile;
     } else {
-        std::ifstream in(path, std::ios::binary);
         std::cout.flush();
-        std::cout << in.rdbuf();
+        std::string buffer(size_t(1) << 20, '\0');
+        ssize_t n = 0;
+        while ((n = ::read(saved.Fd(), buffer.data(), buffer.size())) > 0 &&
+               std::cout.write(buffer.data(), n)) {
+        }
         std::cout.flush();
-        if (!in || !std::cout) {
+        if (n < 0 || !std::cout) {
             *error = "standard output: cannot write the score";
             status = kExitFile;
         }
@@ -83,37 +103,26 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
 } // namespace
 
 std::string ScoreLabel(const std::string& path) {
-    return path == "-" ? std::string("standard input") : path;
+    return path == "-" ? std::string("standard input") : tvxutil::EscapeBadUtf8(path);
 }
 
 int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* error) {
     tvxhost::LoadResult loaded;
     if (path == "-") {
         std::string bytes;
-        if (!ReadBytes(std::cin, ScoreLabel(path), &bytes, error)) {
+        if (!tvxutil::ReadStream(STDIN_FILENO, ScoreLabel(path), tvxhost::musicxml::ScoreLimits::kMaxBytes,
+                                 &bytes, error)) {
             return kExitFile;
         }
-        score->archive = StartsAsArchive(bytes);
         loaded = tvxhost::LoadMusicXmlBytes(std::move(bytes), ScoreLabel(path));
     } else {
-        std::error_code failure;
-        if (!fs::exists(path, failure)) {
-            *error = path + ": no such file";
-            return kExitFile;
-        }
-        if (fs::is_directory(path, failure)) {
-            *error = path + ": is a folder, not a score";
-            return kExitFile;
-        }
-        char head[4] = {};
-        std::ifstream(path, std::ios::binary).read(head, sizeof head);
-        score->archive = StartsAsArchive(std::string_view(head, sizeof head));
         loaded = tvxhost::LoadMusicXml(path);
     }
     if (loaded.document == nullptr) {
         *error = loaded.error.empty() ? ScoreLabel(path) + ": cannot read the score" : loaded.error;
         return kExitFile;
     }
+    score->archive = loaded.archive;
     score->document = loaded.document;
     return kExitOk;
 }
@@ -123,7 +132,8 @@ int SaveScore(const tvxhost::Document& document, const std::string& output, bool
     if (output == "-") {
         return SaveToStandardOutput(document, archive, differences, error);
     }
-    if (backup && !KeepBackup(output, error)) {
+    // An output that cannot be replaced is refused before a backup of it is made.
+    if (!tvxutil::AtomicFile::CheckTarget(output, error) || (backup && !KeepBackup(output, error))) {
         return kExitFile;
     }
     tvxhost::SaveReceipt receipt;

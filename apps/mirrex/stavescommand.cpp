@@ -6,6 +6,7 @@
 #include "apps/mirrex/hostoptions.h"
 #include "apps/mirrex/staffselection.h"
 #include "apps/mirrex/toolsession.h"
+#include "util/utf.h"
 
 #include <iostream>
 
@@ -27,7 +28,7 @@ public:
     int Run() override {
         std::string error;
         if (!host_.Finish(&error)) {
-            std::cerr << "mirrex: " << error << '\n';
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return kExitUsage;
         }
         StartApplication();
@@ -37,7 +38,7 @@ public:
             status = session.OpenDialog(&error);
         }
         if (status != kExitOk) {
-            std::cerr << "mirrex: " << error << '\n';
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
         std::cout << StaffListText(session.Dialog().StaffLines(), session.Document().StaffOrder());

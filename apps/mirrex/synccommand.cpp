@@ -11,6 +11,7 @@
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
 #include "apps/mirrex/syncrun.h"
+#include "util/utf.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -109,12 +110,12 @@ public:
     int Run() override {
         std::string error;
         if (!Check(&error)) {
-            std::cerr << "mirrex: " << error << '\n';
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return kExitUsage;
         }
         std::vector<std::string> outputs;
         if (int status = ChooseOutputs(&outputs, &error); status != kExitOk) {
-            std::cerr << "mirrex: " << error << '\n';
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
         if (files_.size() == 1) {
@@ -131,7 +132,7 @@ public:
             SyncRequest file = single_;
             file.file = files_[i];
             file.output = outputs[i];
-            file.messagePrefix = files_[i] + ": ";
+            file.messagePrefix = ScoreLabel(files_[i]) + ": ";
             batch.files.push_back(std::move(file));
         }
         return RunBatch(batch);
@@ -261,11 +262,11 @@ private:
         PhaseTimes::Instance().Mark("start-up");
         const SyncOutcome outcome = RunSync(single_);
         if (!outcome.error.empty()) {
-            std::cerr << "mirrex: " << outcome.error << '\n';
+            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outcome.error) << '\n';
         } else if (outcome.status == kExitRefused) {
             std::cerr << "mirrex: nothing was written (the action was refused)\n";
         } else if (outcome.status == kExitNothingWritten) {
-            std::cerr << "mirrex: nothing was written: " << outcome.Reason() << '\n';
+            std::cerr << "mirrex: nothing was written: " << tvxutil::EscapeBadUtf8(outcome.Reason()) << '\n';
         }
         if (outcome.status == kExitOk || outcome.status == kExitNothingWritten ||
             outcome.status == kExitRefused) {

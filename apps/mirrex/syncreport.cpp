@@ -3,6 +3,7 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/measureplace.h"
 #include "host/musicxml/rational.h"
+#include "util/utf.h"
 
 #include <charconv>
 
@@ -221,8 +222,8 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     if (committed) {
         out << (outcome.written.empty()
                     ? std::string("score not saved (no -o)")
-                    : "written: " +
-                          (outcome.written == "-" ? std::string("standard output") : outcome.written))
+                    : "written: " + (outcome.written == "-" ? std::string("standard output")
+                                                            : tvxutil::EscapeBadUtf8(outcome.written)))
             << '\n';
         out << outcome.changes.size() << (outcome.changes.size() == 1 ? " note changed" : " notes changed")
             << '\n';
@@ -245,12 +246,14 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
 
 std::string JsonReport(const SyncOutcome& outcome) {
     ordered_json report;
-    report["file"] = outcome.file;
+    // Paths are bytes: one that is not UTF-8 is given as the messages show it (\xNN for each bad
+    // byte), so that the report names the very file.
+    report["file"] = tvxutil::EscapeBadUtf8(outcome.file);
     report["edit"] = TextOrNull(outcome.FirstEdit());
     report["written"] = !outcome.written.empty();
-    report["output"] = TextOrNull(outcome.written);
+    report["output"] = TextOrNull(tvxutil::EscapeBadUtf8(outcome.written));
     report["status"] = outcome.status;
-    report["error"] = TextOrNull(outcome.error);
+    report["error"] = TextOrNull(tvxutil::EscapeBadUtf8(outcome.error));
     report["reason"] =
         outcome.status == kExitNothingWritten ? TextOrNull(outcome.Reason()) : ordered_json(nullptr);
     ordered_json edits = ordered_json::array();

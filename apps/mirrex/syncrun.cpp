@@ -5,6 +5,8 @@
 #include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/scorefiles.h"
 #include "host/host.h"
+#include "util/atomicfile.h"
+#include "util/utf.h"
 
 #include <filesystem>
 #include <iostream>
@@ -132,7 +134,7 @@ void WarnWhereTheFileDiffers(const SyncOutcome& outcome, const std::vector<tvxho
                ", end " + std::to_string(v.endTime);
     };
     const tvxhost::SavedNote& first = *unexplained.front();
-    std::cerr << "mirrex: warning: " << outcome.written << ": " << unexplained.size()
+    std::cerr << "mirrex: warning: " << tvxutil::EscapeBadUtf8(outcome.written) << ": " << unexplained.size()
               << (unexplained.size() == 1 ? " note reads" : " notes read")
               << " back otherwise than reported, as the file cannot spell the values; first: "
               << (where.front() != nullptr
@@ -191,6 +193,14 @@ SyncOutcome RunSync(const SyncRequest& request) {
         return fail(kExitFile, error);
     }
     if (!request.screenshot.empty() && !FolderOfExists(request.screenshot, "--screenshot", &error)) {
+        return fail(kExitFile, error);
+    }
+    // Outputs are regular files or new names: a device, FIFO, socket or folder is refused before
+    // the tool runs, and left as it is.
+    const bool toFile = !request.output.empty() && request.output != "-";
+    if ((toFile && !tvxutil::AtomicFile::CheckTarget(request.output, &error)) ||
+        (toFile && request.backup && !tvxutil::AtomicFile::CheckTarget(request.output + ".bak", &error)) ||
+        (!request.screenshot.empty() && !tvxutil::AtomicFile::CheckTarget(request.screenshot, &error))) {
         return fail(kExitFile, error);
     }
 

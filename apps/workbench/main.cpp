@@ -8,20 +8,40 @@
 #include "apps/workbench/workbenchwindow.h"
 #include "host/host.h"
 #include "hostdriver/hostfolders.h"
+#include "util/atomicfile.h"
+#include "util/signalcleanup.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 
 namespace {
 
 constexpr char kExampleScore[] = "string-quartet.musicxml";
 
+int Run(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted save leaves no temporary file; the exit status is then the signal's.
+    tvxutil::SignalCleanup::Install();
+    // Memory runs out on a machine too small for the scores open: a clear error, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "mirrex-workbench: out of memory: this machine cannot hold the scores open and what "
+                     "they need\n";
+        return workbench::kExitFile;
+    }
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
     using namespace workbench;
     WorkbenchOptions options;
     bool exitNow = false;
@@ -34,6 +54,11 @@ int main(int argc, char** argv) {
         return status;
     }
     const bool screenshot = !options.screenshot.empty();
+    // The picture is an output like a score: a device, FIFO, socket or folder is left as it is.
+    if (screenshot && !tvxutil::AtomicFile::CheckTarget(options.screenshot, &error)) {
+        std::cerr << "mirrex-workbench: " << error << '\n';
+        return kExitFile;
+    }
     // A picture needs no screen: without a display it is made on the offscreen platform.
     if (screenshot) {
         tvxdriver::UseOffscreenWithoutDisplay();
@@ -90,3 +115,5 @@ int main(int argc, char** argv) {
     }
     return status;
 }
+
+} // namespace

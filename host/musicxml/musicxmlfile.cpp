@@ -7,17 +7,18 @@
 #include "host/musicxml/musicxmlreader.h"
 #include "host/musicxml/musicxmlsource.h"
 #include "host/musicxml/musicxmlwriter.h"
+#include "host/musicxml/scorelimits.h"
 #include "host/musicxml/textencoding.h"
 #include "util/atomicfile.h"
+#include "util/regularfile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tvxhost {
 
@@ -28,43 +29,10 @@ using musicxml::MusicXmlSource;
 using musicxml::MusicXmlWriter;
 using musicxml::NoteSource;
 using musicxml::NoteValues;
+using musicxml::ScoreLimits;
 using musicxml::TextEncoding;
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    // One buffer of the file's size, read in one go: growing it chunk by chunk would copy a large
-    // score several times and hold twice its size at the peak.
-    bytes->clear();
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes->reserve(size_t(info.st_size) + 1);
-    char buffer[1 << 16];
-    bool failed = false;
-    if (bytes->capacity() > 1) {
-        bytes->resize(bytes->capacity() - 1);
-        const size_t got = std::fread(bytes->data(), 1, bytes->size(), file);
-        bytes->resize(got);
-        failed = std::ferror(file) != 0;
-    }
-    // Whatever the size said, read on to the end (a file that grew, or one without a size).
-    size_t n;
-    while (!failed && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->append(buffer, n);
-    failed = failed || std::ferror(file) != 0;
-    int savedErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        *error = path + ": cannot read: " + std::strerror(savedErrno);
-        return false;
-    }
-    return true;
-}
 
 // A fast 64-bit digest of a text given in pieces, to tell whether a file holds the bytes that were
 // written: a mixer over 8-byte words. Not for untrusted comparison; a read-back needs no more.
@@ -198,16 +166,22 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
 LoadResult LoadMusicXml(const std::string& path) {
     LoadResult result;
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes, &result.error))
+    if (!tvxutil::ReadRegularFile(path, ScoreLimits::kMaxBytes, &bytes, &result.error))
         return result;
     return LoadMusicXmlBytes(std::move(bytes), path);
 }
 
 LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
     LoadResult result;
+    if (bytes.size() > ScoreLimits::kMaxBytes) {
+        result.error = label + ": " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                       tvxutil::SizeText(ScoreLimits::kMaxBytes);
+        return result;
+    }
     auto source = std::make_shared<MusicXmlSource>();
     std::string scoreLabel = label;
-    if (MusicXmlArchive::IsArchive(bytes)) {
+    result.archive = MusicXmlArchive::IsArchive(bytes);
+    if (result.archive) {
         std::string why;
         if (!MusicXmlArchive::ReadScore(bytes, &source->member, &source->scoreBytes, &why)) {
             result.error = label + ": " + why;
@@ -296,17 +270,25 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
         } else {
             std::string score = MusicXmlWriter::ApplySplices(source->scoreBytes, source->encoding, splices);
             noteScore(score);
+            // The archive is made in memory and written through the replacement, like any score.
+            std::string archive;
             if (source->IsArchive()) {
-                if (!file.Write(source->archiveBytes, &why) || !file.CloseTemp(&why) ||
-                    !MusicXmlArchive::ReplaceMember(file.TempPath(), source->member, score, &why))
+                if (!MusicXmlArchive::ReplaceMember(source->archiveBytes, source->member, score, &archive,
+                                                    &why)) {
+                    why = path + ": " + why;
                     return false;
+                }
             } else {
                 // A plain score packed for the first time: the member is named after the file.
                 std::string base = path.substr(path.find_last_of('/') + 1);
                 std::string member = base.substr(0, base.size() - 4) + ".musicxml";
-                if (!file.CloseTemp(&why) || !MusicXmlArchive::WriteNew(file.TempPath(), member, score, &why))
+                if (!MusicXmlArchive::WriteNew(member, score, &archive, &why)) {
+                    why = path + ": " + why;
                     return false;
+                }
             }
+            if (!file.Write(archive, &why))
+                return false;
         }
     } else {
         // Written in pieces through one buffer, never held whole a second time.
@@ -339,6 +321,7 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
         return false;
     if (receipt != nullptr) {
         receipt->path = path;
+        receipt->file = std::make_shared<const tvxutil::FileHandle>(file.TakeCommitted());
         receipt->notes.clear();
         receipt->notes.reserve(written.size());
         for (const musicxml::WrittenNote& note : written)
@@ -353,32 +336,39 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
 bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differences, std::string* error) {
     std::string scratch;
     std::string& why = error != nullptr ? *error : scratch;
+    // The file this save committed, read from its start whatever has been done at its path since;
+    // a receipt made by hand names only the path.
+    tvxutil::FileHandle opened;
+    int fd = receipt.file != nullptr ? receipt.file->Fd() : -1;
+    if (fd < 0) {
+        uint64_t size = 0;
+        if (!tvxutil::OpenRegularFile(receipt.path, &opened, &size, &why))
+            return false;
+        fd = opened.Fd();
+    }
     // A plain score is digested as it is read, a buffer at a time; an archive is read whole and
     // its score member digested.
     ScoreDigest digest;
-    std::FILE* file = std::fopen(receipt.path.c_str(), "rb");
-    if (file == nullptr) {
-        why = receipt.path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
     std::string buffer(1 << 20, '\0');
     std::string archive;
-    size_t n = 0;
     bool isArchive = false;
-    for (bool first = true; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0; first = false) {
-        const std::string_view piece(buffer.data(), n);
-        isArchive = isArchive || (first && MusicXmlArchive::IsArchive(piece));
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = receipt.path + ": cannot read: " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        const std::string_view piece(buffer.data(), size_t(n));
+        isArchive = isArchive || (offset == 0 && MusicXmlArchive::IsArchive(piece));
         if (isArchive)
             archive += piece;
         else
             digest.Add(piece);
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int savedErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        why = receipt.path + ": cannot read: " + std::strerror(savedErrno);
-        return false;
+        offset += n;
     }
     if (isArchive) {
         std::string member, score;

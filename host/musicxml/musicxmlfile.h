@@ -6,8 +6,10 @@
 #pragma once
 
 #include "host/document.h"
+#include "util/filehandle.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +23,15 @@ struct LoadResult {
     /// Empty on success; otherwise the file, the line where it can be known and what is wrong
     /// ("score.musicxml:12: a <part> without an id").
     std::string error;
+    /// Whether the file was a compressed archive (.mxl), whatever its name.
+    bool archive = false;
 };
 
 /// Reads the file into a new document. The document is built completely before the host sees it:
 /// on any failure no document is added and the current document stays as it was. The imported
-/// document's human-playback style is 1 (off).
+/// document's human-playback style is 1 (off). Only a regular file is read (a device, FIFO or
+/// folder is refused without reading from it), and a file or archive member past the limits of
+/// musicxml/scorelimits.h is refused, with the limit named, before it is read or unpacked.
 LoadResult LoadMusicXml(const std::string& path);
 
 /// As LoadMusicXml, from the file's bytes; `label` names the file in error messages.
@@ -45,6 +51,10 @@ struct SavedNote {
 /// written (the archive member's text for .mxl), and the notes it rewrote in file order.
 struct SaveReceipt {
     std::string path;
+    /// The file the save committed, open for reading: the read-back reads these bytes, also when
+    /// another writer has replaced the file at `path` since. Null for a receipt made by hand, which
+    /// is read back from `path`.
+    std::shared_ptr<const tvxutil::FileHandle> file;
     uint64_t scoreSize = 0;
     uint64_t scoreDigest = 0;
     std::vector<SavedNote> notes;
@@ -61,11 +71,11 @@ struct SaveReceipt {
 bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
                   SaveReceipt* receipt = nullptr);
 
-/// Reads a saved file back as a reader of it would: true when its score text is the one the save
-/// wrote, with the rewritten notes that read back as other values than the document held put in
-/// *differences (in file order). False with *error naming the file when it cannot be read or holds
-/// other text than was written. Every note the save did not rewrite keeps the bytes it was read
-/// from, so it reads back as it was read.
+/// Reads a saved file back as a reader of it would (the file this save committed, whatever has
+/// replaced it at its path since): true when its score text is the one the save wrote, with the rewritten
+/// notes that read back as other values than the document held put in *differences (in file order). False
+/// with *error naming the file when it cannot be read or holds other text than was written. Every note the
+/// save did not rewrite keeps the bytes it was read from, so it reads back as it was read.
 bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differences, std::string* error);
 
 /// Whether the document was read from a MusicXML file (and so can be saved as one).

@@ -1,9 +1,10 @@
 // Where mirrex reads and writes: many files at once into a folder (in worker processes, one file's
-// failure leaving the others alone), standard input and output, files rewritten in place, and the
-// replaced file kept as NAME.bak.
+// failure leaving the others alone), standard input and output, files rewritten in place, the
+// replaced file kept as NAME.bak; regular files only, names of any bytes, and memory running out.
 #include "tests/apps/mirrexrun.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/performanceseed.h"
+#include "tests/support/specialfiles.h"
 
 #include "host/tolvexhost.h"
 
@@ -12,7 +13,16 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,5 +256,252 @@ TEST_F(Files, TwoFilesOfOneNameIntoOneFolderAreRefused) {
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("two of the files would be written here"), std::string::npos) << run.err;
 }
+
+// Outputs are regular files or new names, inputs regular files or "-": a FIFO, socket, device or
+// folder given as one is refused with status 4, named with what it is, and left as it was; no
+// backup or temporary file is made beside it. (As root, -o /dev/null once replaced the device.)
+struct SpecialFileRow {
+    const char* name;
+    std::vector<std::string> arguments; ///< "SCORE" the quartet's copy, "FILE" the special file
+    const char* file;                   ///< the special file's name
+    const char* reason;                 ///< "read" or "write"
+    bool folderToo;                     ///< the row applies to a folder (sync -o DIR writes into it)
+};
+
+using SpecialFileCase = std::tuple<SpecialFileRow, tvxtest::SpecialKind>;
+
+void PrintTo(const SpecialFileRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const SpecialFileRow kSpecialFileRows[] = {
+    {"SyncOutput",
+     {"sync", "SCORE", "--source", "1", "--staves", "2", "-o", "FILE"},
+     "out.musicxml",
+     "write",
+     false},
+    {"SyncOutputWithBackup",
+     {"sync", "SCORE", "--source", "1", "--staves", "2", "-o", "FILE", "--backup"},
+     "out.musicxml",
+     "write",
+     false},
+    // The output is checked first: before the tool runs, nothing is read.
+    {"SyncInPlace", {"sync", "FILE", "--source", "1", "--in-place"}, "in.musicxml", "write", true},
+    {"RenderOutput", {"render", "SCORE", "-o", "FILE"}, "out.mid", "write", true},
+    {"DumpInput", {"dump", "FILE"}, "in.musicxml", "read", true},
+};
+
+// Each row with every kind it applies to.
+std::vector<SpecialFileCase> SpecialFileCases() {
+    std::vector<SpecialFileCase> cases;
+    for (const SpecialFileRow& row : kSpecialFileRows) {
+        for (const tvxtest::SpecialKind kind : tvxtest::kSpecialKinds) {
+            if (kind != tvxtest::SpecialKind::Folder || row.folderToo) {
+                cases.emplace_back(row, kind);
+            }
+        }
+    }
+    return cases;
+}
+
+class SpecialFiles : public Files, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SpecialFiles, AreRefusedAndLeftAsTheyWere) {
+    const auto& [row, kind] = GetParam();
+    const std::string score =
+        scratch.Write("score.musicxml", mirrextest::ReadFile(mirrextest::ExamplePath()));
+    const std::string file = scratch.Path(row.file);
+    std::string why;
+    if (!tvxtest::MakeSpecialFile(kind, file, &why)) {
+        GTEST_SKIP() << why;
+    }
+    const tvxtest::FileIdentity before = tvxtest::IdentityOf(file);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : row.arguments) {
+        arguments.push_back(argument == "SCORE" ? score : argument == "FILE" ? file : argument);
+    }
+    arguments.insert(arguments.end(), {"--prefs-dir", scratch.Dir()});
+    if (row.arguments.front() == "render" || row.arguments.front() == "dump") {
+        arguments.resize(arguments.size() - 2);
+    }
+    const mirrextest::RunResult run = RunMirrex(arguments);
+    EXPECT_EQ(run.status, 4) << run.err;
+    const std::string reason =
+        std::string(row.reason) == "read"
+            ? file + ": cannot read: it is " + tvxtest::KindWords(kind) + ", not a regular file"
+            : "cannot write " + file + ": it is " + tvxtest::KindWords(kind) +
+                  ", not a regular file; it was left as it is";
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(tvxtest::IdentityOf(file), before);
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.Dir())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"score.musicxml", row.file})) << "no backup, no temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialFiles, ::testing::ValuesIn(SpecialFileCases()), [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + tvxtest::KindName(std::get<1>(info.param));
+});
+
+// A device that never ends is not read on forever.
+TEST_F(Files, DumpOfADeviceIsRefused) {
+    const mirrextest::RunResult run = RunMirrex({"dump", "/dev/zero"});
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(run.err, "mirrex: /dev/zero: cannot read: it is a character device, not a regular file\n");
+}
+
+// File names are bytes. Reports and messages show a byte that is not UTF-8 as \xNN, the JSON report
+// too, so each names the very file; the files themselves keep their names.
+TEST_F(Files, NamesThatAreNotUtf8AreShownByteForByte) {
+    // Named by bytes: the scratch folder's own helpers go through Qt's strings.
+    const auto path = [this](const std::string& name) { return scratch.Dir() + "/" + name; };
+    const std::string input = path("in\xFE.musicxml");
+    mirrextest::WriteFile(input, DuoScore());
+    const std::string output = path("out\xFF.musicxml");
+    const std::string shownInput = path("in\\xfe.musicxml");
+    const std::string shownOutput = path("out\\xff.musicxml");
+    const std::vector<std::string> sync = {"sync",     input, "--source",    "1",
+                                           "--staves", "2",   "--prefs-dir", scratch.Dir()};
+
+    std::vector<std::string> arguments = sync;
+    arguments.insert(arguments.end(), {"-o", output, "--report", "json"});
+    mirrextest::RunResult run = mirrextest::RunMirrexAsIs(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(output));
+    const json report = json::parse(run.out);
+    EXPECT_EQ(report["file"], shownInput);
+    EXPECT_EQ(report["output"], shownOutput);
+
+    arguments = sync;
+    arguments.insert(arguments.end(), {"-o", output});
+    run = mirrextest::RunMirrexAsIs(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("written: " + shownOutput + "\n"), std::string::npos) << run.out;
+
+    // A failure names the file the same way.
+    run = mirrextest::RunMirrexAsIs({"dump", path("gone\xFF.musicxml")});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err,
+              "mirrex: " + path("gone\\xff.musicxml") + ": cannot open: No such file or directory\n");
+
+    // Several files: each line and each JSON report.
+    const std::string other = scratch.Write("other.musicxml", DuoScore());
+    fs::create_directory(path("out\xFF"));
+    arguments = {"sync", input, other,           "--source",    "1",          "--staves",
+                 "2",    "-o",  path("out\xFF"), "--prefs-dir", scratch.Dir()};
+    run = mirrextest::RunMirrexAsIs(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(shownInput + ": 2 notes changed, written to " + path("out\\xff/in\\xfe.musicxml")),
+              std::string::npos)
+        << run.out;
+    arguments.insert(arguments.end(), {"--report", "json"});
+    run = mirrextest::RunMirrexAsIs(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json first = json::parse(run.out.substr(0, run.out.find('\n')));
+    EXPECT_EQ(first["file"], shownInput);
+    EXPECT_EQ(first["output"], path("out\\xff/in\\xfe.musicxml"));
+    EXPECT_TRUE(fs::exists(path("out\xFF/in\xFE.musicxml")));
+}
+
+// Memory that runs out is a clear error with status 4, not an abort. The child's heap is held to
+// 128 MiB and given a score file of 200 MiB (within the size limit, so it is read). Under
+// AddressSanitizer an allocation that fails ends the process in the sanitizer's own report
+// (operator new never throws there), so the test needs a build without it.
+TEST_F(Files, OutOfMemoryIsAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself instead of throwing std::bad_alloc";
+#else
+    const std::string big = scratch.Write("big.musicxml", "<score-partwise>");
+    ASSERT_EQ(::truncate(big.c_str(), off_t(200) << 20), 0);
+    const mirrextest::RunResult run = mirrextest::RunMirrexAsIs({"dump", big}, {}, uint64_t(128) << 20);
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("mirrex: out of memory"), std::string::npos) << run.err;
+#endif
+}
+
+// A signal during a save: mirrex ends with the signal's status and leaves no temporary file; the
+// target stays as it was. The save is stopped at its last moment, just before the rename, by a
+// preloaded rename (tests/support/stopatrename), so the signal always lands mid-save.
+struct SignalRow {
+    const char* name;
+    int signal;
+    const char* output;
+    bool overAnOldFile; ///< the output exists and --backup keeps it first
+};
+
+void PrintTo(const SignalRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SignalDuringASave : public Files, public ::testing::WithParamInterface<SignalRow> {};
+
+TEST_P(SignalDuringASave, LeavesNoTemporaryFile) {
+    const SignalRow& row = GetParam();
+    const std::string input = scratch.Write("duo.musicxml", DuoScore());
+    const std::string output = scratch.Path(row.output);
+    if (row.overAnOldFile) {
+        mirrextest::WriteFile(output, "an older take");
+    }
+    std::vector<std::string> words = {MIRREX_PATH, "sync", input,  "--source",    "1",          "--staves",
+                                      "2",         "-o",   output, "--prefs-dir", scratch.Dir()};
+    if (row.overAnOldFile) {
+        words.push_back("--backup");
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    // The preloaded library comes before the sanitizer's runtime in the list of libraries.
+    const std::string asan = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::setenv("LD_PRELOAD", STOP_AT_RENAME_PATH, 1);
+        ::setenv("TVX_STOP_AT_RENAME", row.output, 1);
+        ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "mirrex did not reach the rename of its save";
+    const auto temporaryFiles = [this] {
+        size_t count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch.Dir())) {
+            count += entry.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(temporaryFiles(), 1u) << "stopped mid-save";
+    ASSERT_EQ(::kill(child, row.signal), 0);
+    ASSERT_EQ(::kill(child, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), row.signal);
+    EXPECT_EQ(temporaryFiles(), 0u);
+    if (row.overAnOldFile) {
+        EXPECT_EQ(mirrextest::ReadFile(output), "an older take");
+        EXPECT_EQ(mirrextest::ReadFile(output + ".bak"), "an older take");
+    } else {
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+const SignalRow kSignalRows[] = {
+    {"Terminate", SIGTERM, "out.musicxml", false},
+    {"InterruptAnArchive", SIGINT, "out.mxl", false},
+    {"HangUpOverAnOldFileKeptAsBackup", SIGHUP, "out.musicxml", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SignalDuringASave, ::testing::ValuesIn(kSignalRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

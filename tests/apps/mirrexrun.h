@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct RunResult {
 /// to end.
 RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder = {},
                     const std::string& input = {});
+
+/// As RunMirrex, with every argument passed as its bytes (a file name that is not UTF-8 stays as
+/// it is, where RunMirrex's Qt strings would change it) and, when dataLimit is not 0, the child's
+/// data segment limited to that many bytes (RLIMIT_DATA: its heap), so that it runs out of memory.
+RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::string& folder = {},
+                        uint64_t dataLimit = 0);
 
 /// A corpus file under tests/data/musicxml.
 std::string CorpusPath(const std::string& relative);

@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,8 +45,10 @@ std::string Rootfile(const std::string& path,
     return "<rootfile full-path=\"" + path + "\" media-type=\"" + type + "\"/>";
 }
 
-// An archive of the members in that order; "mimetype" is stored, the rest deflated.
-std::string MakeArchive(const std::string& path, const Members& members) {
+// An archive of the members in that order; "mimetype" and the names in `stored` are stored, the
+// rest deflated.
+std::string MakeArchive(const std::string& path, const Members& members,
+                        const std::vector<std::string>& stored = {}) {
     int code = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     EXPECT_NE(zip, nullptr);
@@ -50,8 +56,9 @@ std::string MakeArchive(const std::string& path, const Members& members) {
         zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
         zip_int64_t index = zip_file_add(zip, name.c_str(), source, 0);
         EXPECT_GE(index, 0) << name;
-        zip_set_file_compression(zip, zip_uint64_t(index), name == "mimetype" ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 0);
+        const bool store =
+            name == "mimetype" || std::find(stored.begin(), stored.end(), name) != stored.end();
+        zip_set_file_compression(zip, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     EXPECT_EQ(zip_close(zip), 0);
     return tvxtest::ReadFile(path);
@@ -200,6 +207,81 @@ const BadArchiveRow kBadArchives[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Archive, BadArchive, ::testing::ValuesIn(kBadArchives),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Archives that would cost more memory than any real score: refused by what their directory
+// says, before the member is unpacked, with the limit named; and a member whose bytes do not match
+// their checksum, named as such.
+struct LimitRow {
+    const char* name;
+    std::string score;                       ///< the member score.xml
+    bool stored;                             ///< kept unpacked, so that its bytes can be altered in place
+    std::function<void(std::string&)> alter; ///< applied to the archive's bytes
+    std::vector<std::string> error;          ///< parts the message holds, in order, after the file name
+};
+
+void PrintTo(const LimitRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// Sets the unpacked size a member's local header and directory entry give (the two must agree).
+void ClaimSize(std::string& archive, const std::string& member, uint32_t size) {
+    for (const auto& [signature, field, nameAt] : {std::tuple{std::string("PK\x03\x04", 4), 22, 30},
+                                                   std::tuple{std::string("PK\x01\x02", 4), 24, 46}}) {
+        for (size_t at = archive.find(signature); at != std::string::npos;
+             at = archive.find(signature, at + 1)) {
+            if (archive.compare(size_t(at + nameAt), member.size(), member) == 0) {
+                std::memcpy(&archive[at + field], &size, 4); // little-endian, as the format is
+            }
+        }
+    }
+}
+
+class ArchiveLimits : public tvxtest::HostTest, public ::testing::WithParamInterface<LimitRow> {};
+
+TEST_P(ArchiveLimits, AreRefusedBeforeUnpacking) {
+    const LimitRow& row = GetParam();
+    tvxtest::TestFolder folder;
+    std::string bytes =
+        MakeArchive(folder.File("made.mxl"),
+                    {{"META-INF/container.xml", Container(Rootfile("score.xml"))}, {"score.xml", row.score}},
+                    row.stored ? std::vector<std::string>{"score.xml"} : std::vector<std::string>{});
+    row.alter(bytes);
+    tvxtest::WriteFile(folder.File("score.mxl"), bytes);
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.File("score.mxl"));
+    EXPECT_EQ(loaded.document, nullptr);
+    size_t at = 0;
+    for (const std::string& part : row.error) {
+        at = loaded.error.find(part, at);
+        ASSERT_NE(at, std::string::npos) << "\"" << part << "\" in " << loaded.error;
+    }
+    EXPECT_EQ(loaded.error.rfind(folder.File("score.mxl") + ": ", 0), 0u) << loaded.error;
+    EXPECT_TRUE(host().DocumentIds().empty());
+}
+
+const LimitRow kLimitRows[] = {
+    // A megabyte that says it unpacks to a gibibyte.
+    {"MemberPastTheSizeLimit",
+     kScore,
+     false,
+     [](std::string& archive) { ClaimSize(archive, "score.xml", uint32_t(1) << 30); },
+     {": member score.xml unpacks to 1073741824 bytes, more than the limit of 256 MiB"}},
+    // Four mebibytes of spaces pack a thousand times smaller: no score does that.
+    {"MemberPastTheRatioLimit",
+     kScore + std::string(size_t(4) << 20, ' '),
+     false,
+     [](std::string&) {},
+     {": member score.xml unpacks to " + std::to_string(kScore.size() + (size_t(4) << 20)) + " bytes from ",
+      " times its packed size, more than the limit of 500 times"}},
+    {"CrcMismatch",
+     kScore,
+     true,
+     [](std::string& archive) { archive[archive.rfind("<part-list>") + 1] = 'P'; },
+     {": cannot read the archive member score.xml: CRC mismatch: its bytes do not match the checksum in "
+      "the archive's directory"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Archive, ArchiveLimits, ::testing::ValuesIn(kLimitRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

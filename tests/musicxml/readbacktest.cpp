@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ const ReadBackRow kReadBackRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, MusicXmlReadBackRows, ::testing::ValuesIn(kReadBackRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MusicXmlReadBack, AFileChangedSinceTheSaveIsRefused) {
+// The file this save committed, changed in place afterwards, no longer holds what was written.
+TEST_F(MusicXmlReadBack, TheSavedFileChangedInPlaceIsRefused) {
     ASSERT_TRUE(document->SetPerformance(first, 1, tvxhost::PerfValues{0, 0, 9, 0}));
     tvxhost::SaveReceipt receipt;
     std::string error;
@@ -98,14 +100,55 @@ TEST_F(MusicXmlReadBack, AFileChangedSinceTheSaveIsRefused) {
     ASSERT_TRUE(tvxhost::SaveMusicXml(*document, path, &error, &receipt)) << error;
     std::string bytes = tvxtest::ReadFile(path);
     bytes[bytes.find("dynamics=\"") + 10] = '7';
-    tvxtest::WriteFile(path, bytes);
+    tvxtest::WriteFile(path, bytes); // truncated and rewritten: the same file
     std::vector<tvxhost::SavedNote> differences;
     EXPECT_FALSE(tvxhost::ReadBackMusicXml(receipt, &differences, &error));
     EXPECT_EQ(error, path + ": the file does not hold the score that was written");
-
-    std::remove(path.c_str());
-    EXPECT_FALSE(tvxhost::ReadBackMusicXml(receipt, &differences, &error));
-    EXPECT_NE(error.find(path + ": cannot open"), std::string::npos) << error;
 }
+
+// Another writer's save of the same output, or its removal, after this save is no fault of this
+// save: the read-back reads the file this save committed, not whatever is at the path now.
+struct OtherWriterRow {
+    const char* name;
+    const char* file;
+    bool removed; ///< else another file is renamed over it, as another writer's save does
+};
+
+void PrintTo(const OtherWriterRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MusicXmlReadBackOtherWriter : public MusicXmlReadBack,
+                                    public ::testing::WithParamInterface<OtherWriterRow> {};
+
+TEST_P(MusicXmlReadBackOtherWriter, ReadsWhatThisSaveWrote) {
+    const OtherWriterRow& row = GetParam();
+    ASSERT_TRUE(document->SetPerformance(second, 1, tvxhost::PerfValues{0, 0, -72, 0}));
+    tvxhost::SaveReceipt receipt;
+    std::string error;
+    const std::string path = folder.File(row.file);
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*document, path, &error, &receipt)) << error;
+    if (row.removed) {
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+    } else {
+        ASSERT_TRUE(document->SetPerformance(first, 1, tvxhost::PerfValues{0, 0, 30, 0}));
+        ASSERT_TRUE(tvxhost::SaveMusicXml(*document, folder.File("other-" + std::string(row.file)), &error))
+            << error;
+        ASSERT_EQ(std::rename(folder.File("other-" + std::string(row.file)).c_str(), path.c_str()), 0);
+    }
+    std::vector<tvxhost::SavedNote> differences;
+    ASSERT_TRUE(tvxhost::ReadBackMusicXml(receipt, &differences, &error)) << error;
+    ASSERT_EQ(differences.size(), 1u) << "the note this save could not spell, and no other";
+    EXPECT_EQ(differences[0].entnum, second);
+}
+
+const OtherWriterRow kOtherWriterRows[] = {
+    {"ReplacedByAnotherSave", "out.musicxml", false},
+    {"ArchiveReplacedByAnotherSave", "out.mxl", false},
+    {"Removed", "out.musicxml", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MusicXmlReadBackOtherWriter, ::testing::ValuesIn(kOtherWriterRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/specialfiles.h"
 #include "tests/support/testfolder.h"
 
 #include "host/tolvexhost.h"
@@ -11,6 +12,8 @@
 
 #include <ostream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -156,11 +159,39 @@ TEST_F(MusicXmlRefusal, MissingFileNamesTheFileAndTheReason) {
     EXPECT_TRUE(host().DocumentIds().empty());
 }
 
-TEST_F(MusicXmlRefusal, FolderIsNotAReadableFile) {
+// Only a regular file is read: a FIFO nobody writes would block the load and a device like
+// /dev/zero read forever.
+class MusicXmlSpecialFile : public tvxtest::HostTest,
+                            public ::testing::WithParamInterface<tvxtest::SpecialKind> {};
+
+TEST_P(MusicXmlSpecialFile, IsRefusedUnread) {
     tvxtest::TestFolder folder;
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(folder.Path());
+    const std::string path = folder.File("score.musicxml");
+    std::string why;
+    if (!tvxtest::MakeSpecialFile(GetParam(), path, &why)) {
+        GTEST_SKIP() << why;
+    }
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
     EXPECT_EQ(loaded.document, nullptr);
-    EXPECT_EQ(loaded.error, folder.Path() + ": cannot read: Is a directory");
+    EXPECT_EQ(loaded.error,
+              path + ": cannot read: it is " + tvxtest::KindWords(GetParam()) + ", not a regular file");
+    EXPECT_TRUE(host().DocumentIds().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MusicXmlSpecialFile, ::testing::ValuesIn(tvxtest::kSpecialKinds),
+                         [](const auto& info) { return tvxtest::KindName(info.param); });
+
+// A file larger than any score is refused by its size, before any of it is read (here a sparse
+// file, which takes no room on the disk).
+TEST_F(MusicXmlRefusal, FileLargerThanTheLimitIsRefusedUnread) {
+    tvxtest::TestFolder folder;
+    const std::string path = folder.File("huge.musicxml");
+    tvxtest::WriteFile(path, "<score-partwise>");
+    ASSERT_EQ(::truncate(path.c_str(), off_t(256) << 20 | 1), 0);
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
+    EXPECT_EQ(loaded.document, nullptr);
+    EXPECT_EQ(loaded.error, path + ": 268435457 bytes, more than the limit of 256 MiB");
+    EXPECT_TRUE(host().DocumentIds().empty());
 }
 
 } // namespace

@@ -272,7 +272,7 @@ TEST_F(MusicXmlSave, FailedReplaceLeavesTheTargetAndNoTemporaryFile) {
     tvxtest::WriteFile(target + "/kept.txt", "kept");
     std::string error;
     EXPECT_FALSE(tvxhost::SaveMusicXml(*loaded.document, target, &error));
-    EXPECT_EQ(error.rfind("cannot replace " + target + ": ", 0), 0u) << error;
+    EXPECT_EQ(error, "cannot write " + target + ": it is a folder, not a regular file; it was left as it is");
     EXPECT_EQ(tvxtest::ReadFile(target + "/kept.txt"), "kept");
     EXPECT_EQ(FilesIn(folder.Path()), 1);
 }

@@ -160,7 +160,8 @@ const RefusalRow kRefusals[] = {
     {"SoundFontIsAFolder", "keep.flac", "folder", "FOLDER/folder: cannot read the SoundFont: Is a directory"},
     {"OutputFolderMissing", "none/out.wav", "",
      "cannot create a temporary file beside FOLDER/none/out.wav: No such file"},
-    {"OutputIsAFolder", "folder.mid", "", "cannot replace FOLDER/folder.mid: Is a directory"},
+    {"OutputIsAFolder", "folder.mid", "",
+     "cannot write FOLDER/folder.mid: it is a folder, not a regular file; it was left as it is"},
     {"UnknownType", "keep.mp3", "",
      "FOLDER/keep.mp3: not a file type that can be written; the name must end in .wav, .flac or .mid"},
 };

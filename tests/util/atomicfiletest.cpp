@@ -2,6 +2,7 @@
 // that must leave the old file whole and no temporary file behind.
 #include "util/atomicfile.h"
 
+#include "tests/support/specialfiles.h"
 #include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -105,14 +106,61 @@ TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
 }
 
-TEST_F(AtomicFileTest, FolderAsTargetIsRefused) {
-    std::filesystem::create_directory(target);
-    folder.Write("score.txt/kept.txt", kOld);
+// A target that is no regular file is refused, before anything is written, and left as it is: as
+// root, a save over a device would otherwise replace the device node with a file.
+class SpecialTarget : public AtomicFileTest, public ::testing::WithParamInterface<tvxtest::SpecialKind> {};
+
+TEST_P(SpecialTarget, IsRefusedAndLeftAsItIs) {
+    std::string why;
+    if (!tvxtest::MakeSpecialFile(GetParam(), target, &why)) {
+        GTEST_SKIP() << why;
+    }
+    const tvxtest::FileIdentity before = tvxtest::IdentityOf(target);
+    const std::string reason = "cannot write " + target + ": it is " + tvxtest::KindWords(GetParam()) +
+                               ", not a regular file; it was left as it is";
     std::string error;
+    EXPECT_FALSE(tvxutil::AtomicFile::CheckTarget(target, &error));
+    EXPECT_EQ(error, reason);
+    error.clear();
     EXPECT_FALSE(Replace(target, kNew, &error));
-    EXPECT_EQ(error, "cannot replace " + target + ": Is a directory");
-    EXPECT_EQ(folder.Read("score.txt/kept.txt"), kOld);
+    EXPECT_EQ(error, reason);
+    EXPECT_EQ(tvxtest::IdentityOf(target), before);
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialTarget, ::testing::ValuesIn(tvxtest::kSpecialKinds),
+                         [](const auto& info) { return tvxtest::KindName(info.param); });
+
+// A target that becomes a FIFO while the replacement is open is left too, not renamed over.
+TEST_F(AtomicFileTest, TargetThatBecomesAFifoBeforeTheCommitIsLeft) {
+    folder.Write("score.txt", kOld);
+    tvxutil::AtomicFile file(target);
+    std::string error;
+    ASSERT_TRUE(file.Open(&error)) << error;
+    ASSERT_TRUE(file.Write(kNew, &error)) << error;
+    ASSERT_EQ(::unlink(target.c_str()), 0);
+    ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+    EXPECT_FALSE(file.Commit(&error));
+    EXPECT_EQ(error, "cannot write " + target + ": it is a FIFO, not a regular file; it was left as it is");
+    EXPECT_TRUE(std::filesystem::is_fifo(target));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
+}
+
+// The committed file stays readable as this replacement wrote it, whoever replaces the target next.
+TEST_F(AtomicFileTest, CommittedFileIsTheOneWrittenAfterAnotherWriter) {
+    tvxutil::AtomicFile file(target);
+    std::string error;
+    ASSERT_TRUE(file.Open(&error) && file.Write(kNew, &error) && file.Commit(&error)) << error;
+    const tvxutil::FileHandle committed = file.TakeCommitted();
+    ASSERT_TRUE(committed.IsOpen());
+    EXPECT_FALSE(file.TakeCommitted().IsOpen()) << "taken once";
+    ASSERT_TRUE(Replace(target, kOld, &error)) << error;
+    std::string read(kNew.size() + 8, '\0');
+    const ssize_t n = ::pread(committed.Fd(), read.data(), read.size(), 0);
+    ASSERT_GE(n, 0);
+    read.resize(size_t(n));
+    EXPECT_EQ(read, kNew);
+    EXPECT_EQ(folder.Read("score.txt"), kOld);
 }
 
 TEST_F(AtomicFileTest, MissingFolderNamesTheTarget) {

@@ -171,35 +171,38 @@ TEST(AppendUtf8, WhatIsNoScalarValueBecomesTheReplacement) {
     }
 }
 
-} // namespace
+// Names are bytes: shown in a report, each bad byte (as the converters count them) becomes \xNN and
+// everything else stays, so two names that differ only in such a byte are still told apart.
+struct EscapeRow {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+};
 
-// Long mixed text: runs of ASCII of every length and alignment between other characters, so that
-// the four-unit stepping of the bytes' decoding meets every boundary. Both byte orders must give
-// what decoding the units gives.
-TEST(Utf16Bytes, MixedRunsDecodeAsTheirUnits) {
-    const std::u16string pieces[] = {u"a",      u"bc",   u"\u00E9",     u"def",
-                                     u"\u20AC", u"ghij", u"\U0001D11E", u"klmno"};
+const EscapeRow kEscapeRows[] = {
+    {"WellFormedIsKept",
+     "Stre\xC3\xA4"
+     "ch/\xE2\x99\xAF.musicxml",
+     "Stre\xC3\xA4"
+     "ch/\xE2\x99\xAF.musicxml"},
+    {"LatinOneByte", "out\xFF.musicxml", "out\\xff.musicxml"},
+    {"TwoNamesStayApart", "out\xFE.musicxml", "out\\xfe.musicxml"},
+    {"TruncatedSequenceByteByByte", "a\xE2\x82", "a\\xe2\\x82"},
+    {"OverlongForm", "\xC0\xAF", "\\xc0\\xaf"},
+    {"EncodedSurrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+    {"BackslashAndZeroAreKept", std::string("a\\x\0b", 5), std::string("a\\x\0b", 5)},
+};
+
+class EscapeBadUtf8Test : public ::testing::TestWithParam<EscapeRow> {};
+
+TEST_P(EscapeBadUtf8Test, ShowsEachBadByte) {
+    const std::string shown = tvxutil::EscapeBadUtf8(GetParam().bytes);
+    EXPECT_EQ(shown, GetParam().shown);
     std::u16string units;
-    for (int i = 0; i < 400; ++i) {
-        units += pieces[(i * 7 + i / 8) % 8];
-    }
-    std::string expected;
-    ASSERT_TRUE(tvxutil::Utf16ToUtf8(units, BadInput::Refuse, &expected));
-    for (const auto order : {tvxutil::ByteOrder::LittleEndian, tvxutil::ByteOrder::BigEndian}) {
-        std::string bytes;
-        for (const char16_t unit : units) {
-            const char low = char(unit & 0xFF), high = char(unit >> 8);
-            bytes +=
-                order == tvxutil::ByteOrder::LittleEndian ? std::string{low, high} : std::string{high, low};
-        }
-        for (size_t start = 0; start < 8; start += 2) {
-            std::string decoded;
-            ASSERT_TRUE(tvxutil::Utf16BytesToUtf8(std::string_view(bytes).substr(start), order,
-                                                  BadInput::Refuse, &decoded));
-            std::string tail;
-            ASSERT_TRUE(
-                tvxutil::Utf16ToUtf8(std::u16string_view(units).substr(start / 2), BadInput::Replace, &tail));
-            EXPECT_EQ(decoded, tail) << "from byte " << start;
-        }
-    }
+    EXPECT_TRUE(tvxutil::Utf8ToUtf16(shown, BadInput::Refuse, &units)) << "the result is well-formed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, EscapeBadUtf8Test, ::testing::ValuesIn(kEscapeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -24,6 +24,9 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -212,6 +215,33 @@ TEST_F(WorkbenchRoad, ClosingAModifiedTabAsks) {
             ASSERT_TRUE(Window().CloseTab(0));
         }
     }
+}
+
+// Save As onto a FIFO goes through the one writer's rule: refused in a box naming the file and
+// what it is, the FIFO left as it was and the score still modified.
+TEST_F(WorkbenchRoad, SaveAsOverAFifoIsRefusedAndLeavesIt) {
+    workbench::DocumentTab* tab = Open(CopyData(kRag));
+    Drag(1, MeasureTick(2) + 40, 1, MeasureTick(4) - 40);
+    ASSERT_NE(PickPlugin(0), nullptr);
+    RunTool(0);
+    ASSERT_TRUE(tab->Modified());
+    const std::string fifo = Folder().File("pipe.musicxml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    {
+        tvxdriver::AlertAnswerer answerer(tvxdriver::LabelsInTurn({"OK"}));
+        EXPECT_FALSE(Window().SaveAs(tab, QString::fromStdString(fifo)));
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].title, "Cannot Save Score");
+        EXPECT_EQ(answerer.Seen()[0].detail,
+                  "cannot write " + fifo + ": it is a FIFO, not a regular file; it was left as it is");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(tab->Modified());
+    EXPECT_EQ(Folder().Entries(),
+              (std::set<std::string>{"joplin_maple_leaf_rag.musicxml", "pipe.musicxml", "workbench.ini"}))
+        << "no temporary file";
+    tvxdriver::AlertAnswerer discard(tvxdriver::LabelsInTurn({"Don't Save"}));
+    ASSERT_TRUE(Window().CloseTab(0));
 }
 
 // Quitting with a modified score asks too; Cancel keeps the window.

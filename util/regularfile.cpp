@@ -1,0 +1,153 @@
+#include "util/regularfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tvxutil {
+
+namespace {
+
+std::string Why(const std::string& path, const char* what, int code) {
+    return path + ": " + what + ": " + std::strerror(code);
+}
+
+// Appends what fd holds from where it stands, until its end or more than limit bytes in all.
+bool ReadToEnd(int fd, const std::string& label, uint64_t limit, std::string* bytes, std::string* error) {
+    constexpr size_t kChunk = size_t(1) << 16;
+    for (;;) {
+        if (bytes->size() > limit) {
+            *error = label + ": more than the limit of " + SizeText(limit);
+            return false;
+        }
+        // Never more than one byte past the limit: enough to tell that it is passed.
+        const size_t room = size_t(std::min<uint64_t>(kChunk, limit - bytes->size() + 1));
+        const size_t used = bytes->size();
+        bytes->resize(used + room);
+        const ssize_t n = ::read(fd, bytes->data() + used, room);
+        bytes->resize(used + size_t(n > 0 ? n : 0));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            *error = Why(label, "cannot read", errno);
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+    }
+}
+
+} // namespace
+
+const char* NotRegularKind(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+        return nullptr;
+    case S_IFDIR:
+        return "a folder";
+    case S_IFCHR:
+        return "a character device";
+    case S_IFBLK:
+        return "a block device";
+    case S_IFIFO:
+        return "a FIFO";
+    case S_IFSOCK:
+        return "a socket";
+    default:
+        return "a special file";
+    }
+}
+
+std::string SizeText(uint64_t bytes) {
+    constexpr uint64_t kKiB = 1024;
+    if (bytes >= kKiB * kKiB * kKiB && bytes % (kKiB * kKiB * kKiB) == 0) {
+        return std::to_string(bytes / (kKiB * kKiB * kKiB)) + " GiB";
+    }
+    if (bytes >= kKiB * kKiB && bytes % (kKiB * kKiB) == 0) {
+        return std::to_string(bytes / (kKiB * kKiB)) + " MiB";
+    }
+    if (bytes >= kKiB && bytes % kKiB == 0) {
+        return std::to_string(bytes / kKiB) + " KiB";
+    }
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+bool OpenRegularFile(const std::string& path, FileHandle* file, uint64_t* size, std::string* error) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; the kind is checked on what was
+    // opened, so the file cannot be swapped between a check and the open.
+    FileHandle opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!opened.IsOpen()) {
+        // A socket cannot be opened at all: named by its kind, as the others are.
+        const int code = errno;
+        const char* kind = ::stat(path.c_str(), &info) == 0 ? NotRegularKind(info.st_mode) : nullptr;
+        *error = kind != nullptr ? path + ": cannot read: it is " + kind + ", not a regular file"
+                                 : Why(path, "cannot open", code);
+        return false;
+    }
+    if (::fstat(opened.Fd(), &info) != 0) {
+        *error = Why(path, "cannot read", errno);
+        return false;
+    }
+    if (const char* kind = NotRegularKind(info.st_mode)) {
+        *error = path + ": cannot read: it is " + kind + ", not a regular file";
+        return false;
+    }
+    const int flags = ::fcntl(opened.Fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(opened.Fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *error = Why(path, "cannot read", errno);
+        return false;
+    }
+    *size = uint64_t(info.st_size);
+    *file = std::move(opened);
+    return true;
+}
+
+bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes, std::string* error) {
+    FileHandle file;
+    uint64_t size = 0;
+    if (!OpenRegularFile(path, &file, &size, error)) {
+        return false;
+    }
+    if (size > limit) {
+        *error = path + ": " + std::to_string(size) + " bytes, more than the limit of " + SizeText(limit);
+        return false;
+    }
+    // One buffer of the file's size, read in one go: growing it chunk by chunk would copy a large
+    // score several times and hold twice its size at the peak. A file that grows is read on.
+    bytes->clear();
+    bytes->reserve(size_t(size) + 1);
+    bytes->resize(size_t(size));
+    size_t got = 0;
+    while (got < bytes->size()) {
+        const ssize_t n = ::read(file.Fd(), bytes->data() + got, bytes->size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            *error = Why(path, "cannot read", errno);
+            return false;
+        }
+        if (n == 0) {
+            break; // the file shrank
+        }
+        got += size_t(n);
+    }
+    bytes->resize(got);
+    if (got == size && !ReadToEnd(file.Fd(), path, limit, bytes, error)) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadStream(int fd, const std::string& label, uint64_t limit, std::string* bytes, std::string* error) {
+    bytes->clear();
+    return ReadToEnd(fd, label, limit, bytes, error);
+}
+
+} // namespace tvxutil

@@ -1,0 +1,40 @@
+// The rule for the files programs read and write: regular files only. A device, FIFO, socket or
+// folder given as a file is refused before anything is read from it or written over it, so that a
+// read never blocks on a pipe nobody writes or runs on forever from a device, and a save never
+// replaces a device with a file. Reads take at most the caller's limit of bytes; standard input,
+// which programs read as "-", is the one stream they accept.
+//
+// Pure functions over the file system, safe on any thread. Failures answer false with *error
+// naming the file and the cause.
+#pragma once
+
+#include "util/filehandle.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tvxutil {
+
+/// A file that is no regular file, in words ("a folder", "a character device", "a block device",
+/// "a FIFO", "a socket", "a special file") for the st_mode given; null for a regular file.
+const char* NotRegularKind(unsigned mode);
+
+/// A size in the words of a limit: "256 MiB", "64 KiB", else "N bytes".
+std::string SizeText(uint64_t bytes);
+
+/// Opens the regular file at path (a link is followed) for reading and answers its size. Opening
+/// never blocks, also on a FIFO. false, with nothing open, when the file cannot be opened or is no
+/// regular file ("PATH: cannot read: it is a FIFO, not a regular file").
+bool OpenRegularFile(const std::string& path, FileHandle* file, uint64_t* size, std::string* error);
+
+/// Reads the whole regular file at path into *bytes. false when it cannot be opened or read, is no
+/// regular file, or holds more than limit bytes ("PATH: N bytes, more than the limit of 256 MiB"):
+/// a file larger than the limit is refused by its size, before any of it is read.
+bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes, std::string* error);
+
+/// Reads fd (standard input, a pipe) to its end into *bytes; label names it in messages. false
+/// when a read fails or more than limit bytes come ("LABEL: more than the limit of 256 MiB"): then
+/// no more than limit + 1 bytes were read.
+bool ReadStream(int fd, const std::string& label, uint64_t limit, std::string* bytes, std::string* error);
+
+} // namespace tvxutil
