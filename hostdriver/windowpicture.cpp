@@ -1,23 +1,41 @@
 #include "hostdriver/windowpicture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+#include "util/atomicfile.h"
+
 namespace tvxdriver {
+
+namespace {
+
+// The PNG goes through the one replacement every file of ours takes: never half written, a
+// device or a folder refused, the old picture left when anything fails.
+bool WritePng(const QPixmap& picture, const std::string& path, std::string* error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        *error = path + ": cannot make the screenshot";
+        return false;
+    }
+    tvxutil::AtomicFile file(path);
+    return file.Open(error) &&
+           file.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error) &&
+           file.Commit(error);
+}
+
+} // namespace
 
 bool SaveWindowPicture(QWidget* window, const std::string& path, std::string* error) {
     if (window == nullptr) {
         *error = path + ": no window to photograph";
         return false;
     }
-    const QPixmap picture = window->grab();
-    if (picture.isNull() || !picture.save(QString::fromStdString(path), "PNG")) {
-        *error = path + ": cannot write the screenshot";
-        return false;
-    }
-    return true;
+    return WritePng(window->grab(), path, error);
 }
 
 namespace {
@@ -79,11 +97,7 @@ bool SaveWindowsPicture(QWidget* window, const std::vector<QWidget*>& above, con
         painter.drawPixmap(at.topLeft(), other->grab());
     }
     painter.end();
-    if (!picture.save(QString::fromStdString(path), "PNG")) {
-        *error = path + ": cannot write the screenshot";
-        return false;
-    }
-    return true;
+    return WritePng(picture, path, error);
 }
 
 } // namespace tvxdriver

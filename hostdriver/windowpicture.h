@@ -11,8 +11,9 @@ class QWidget;
 namespace tvxdriver {
 
 /// Renders the window (not the screen behind it, so any platform, offscreen too) and writes it
-/// to path as a PNG. False with *error naming the path when there is no window or the file cannot
-/// be written. Main thread only.
+/// to path as a PNG through util's atomic replacement (a device or folder refused, an old picture
+/// left whole on failure). False with *error naming the path when there is no window or the file
+/// cannot be written. Main thread only.
 bool SaveWindowPicture(QWidget* window, const std::string& path, std::string* error);
 
 /// As SaveWindowPicture, with each visible window of `above` rendered over the first at its place

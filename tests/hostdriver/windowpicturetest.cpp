@@ -77,13 +77,14 @@ TEST_F(WindowPictureTest, RefusesNamingThePath) {
     };
     for (const Row& row :
          {Row{"FolderMissing", (scratch / "nowhere" / "w.png").string(), true,
-              ": cannot write the screenshot"},
-          Row{"PathIsAFolder", scratch.string(), true, ": cannot write the screenshot"},
-          Row{"NoWindow", (scratch / "w.png").string(), false, ": no window to photograph"}}) {
+              "No such file or directory"},
+          Row{"PathIsAFolder", scratch.string(), true, "it is a folder, not a regular file"},
+          Row{"NoWindow", (scratch / "w.png").string(), false, "no window to photograph"}}) {
         std::string error;
         EXPECT_FALSE(tvxdriver::SaveWindowPicture(row.window ? &window : nullptr, row.path, &error))
             << row.name;
-        EXPECT_EQ(error, row.path + row.says) << row.name;
+        EXPECT_NE(error.find(row.path), std::string::npos) << row.name << ": " << error;
+        EXPECT_NE(error.find(row.says), std::string::npos) << row.name << ": " << error;
     }
     EXPECT_TRUE(fs::is_directory(scratch));
 }
