@@ -2,11 +2,15 @@
 
 #include "playback/fluidsynthlibrary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "util/regularfile.h"
 
 namespace tvxplayback {
 
@@ -72,6 +76,14 @@ bool Synthesizer::Open(const std::string& soundFont, double sampleRate, size_t t
     QuietFluidSynth(*fluid_);
     const std::string& path = soundFont.empty() ? DefaultSoundFont() : soundFont;
     // The file's own faults first, in the user's words; FluidSynth's loader only says it failed.
+    // A FIFO or a device would block the read below, or FluidSynth's.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (const char* kind = tvxutil::NotRegularKind(status.st_mode)) {
+            *error = path + ": cannot open the SoundFont: it is " + kind + ", not a regular file";
+            return false;
+        }
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         *error = path + ": cannot open the SoundFont: " + std::strerror(errno);

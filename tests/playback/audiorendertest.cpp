@@ -11,6 +11,7 @@
 #include "playback/performance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +158,10 @@ const RefusalRow kRefusals[] = {
     {"MissingSoundFont", "keep.wav", "none.sf2",
      "FOLDER/none.sf2: cannot open the SoundFont: No such file or directory"},
     {"NotASoundFont", "keep.wav", "notes.txt", "FOLDER/notes.txt: not a SoundFont (.sf2) file"},
-    {"SoundFontIsAFolder", "keep.flac", "folder", "FOLDER/folder: cannot read the SoundFont: Is a directory"},
+    {"SoundFontIsAFolder", "keep.flac", "folder",
+     "FOLDER/folder: cannot open the SoundFont: it is a folder, not a regular file"},
+    {"SoundFontIsAFifo", "keep.wav", "pipe.sf2",
+     "FOLDER/pipe.sf2: cannot open the SoundFont: it is a FIFO, not a regular file"},
     {"OutputFolderMissing", "none/out.wav", "",
      "cannot create a temporary file beside FOLDER/none/out.wav: No such file"},
     {"OutputIsAFolder", "folder.mid", "",
@@ -174,6 +178,7 @@ TEST_P(RenderRefusals, NameWhatIsWrongAndWriteNothing) {
     folder.Write("notes.txt", "not a SoundFont at all");
     std::filesystem::create_directory(folder.File("folder"));
     std::filesystem::create_directory(folder.File("folder.mid"));
+    ASSERT_EQ(::mkfifo(folder.File("pipe.sf2").c_str(), 0600), 0) << "nobody writes it: a read would block";
     folder.Write("keep.wav", "old bytes");
     folder.Write("keep.flac", "old bytes");
     folder.Write("keep.mp3", "old bytes");
