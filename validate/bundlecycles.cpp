@@ -3,7 +3,8 @@
 // the score's whole selection, the dialog's first staff as the source, questions answered Yes, the
 // edit undone to the digest it had before. A misuse the host reports fails the cycle it came in.
 // Prints "cycles N, ok N, failed M"; each failed cycle is named on standard error.
-#include "validate/command.h"
+#include "validate/hostapplication.h"
+#include "validate/subcommands.h"
 
 #include "host/host.h"
 #include "host/misuse.h"
@@ -12,126 +13,86 @@
 #include "hostdriver/hostfolders.h"
 #include "qxmirrex/mirrexcontrolids.h"
 
-#include <QApplication>
+#include <QTemporaryDir>
 
-#include <cstdlib>
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace tvxvalidate {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// A folder for the tool's option file, removed when the run ends.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tolvex-validate-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            fs::remove_all(path_, ignored);
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-class BundleCyclesCommand : public Command {
-public:
-    CLI::App* Add(CLI::App& program) override {
-        CLI::App* command = program.add_subcommand(
-            "bundle-cycles", "Load the bundle, use its dialog once and unload it, N times in this process");
-        command->add_option("--bundle", bundle_, "The plug-in bundle (qxmirrex.so)")->required();
-        command->add_option("--cycles", cycles_, "How many cycles")->required()->check(CLI::PositiveNumber);
-        command->add_option("--score", score_,
-                            "The MusicXML score whose whole selection each run takes "
-                            "(default: the example quartet)");
-        return command;
+int RunBundleCycles(int argc, char** argv) {
+    CLI::App app{"Loads the bundle, uses its dialog once and unloads it, N times in this process.",
+                 "tolvex-validate bundle-cycles"};
+    std::string bundlePath, score;
+    int cycles = 0;
+    app.add_option("--bundle", bundlePath, "The plug-in bundle (qxmirrex.so)")->required();
+    app.add_option("--cycles", cycles, "How many cycles")->required()->check(CLI::PositiveNumber);
+    app.add_option("--score", score,
+                   "The MusicXML score whose whole selection each run takes (default: the example quartet)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kPassed : kUsage;
     }
 
-    int Run() override {
-        if (score_.empty()) {
-            score_ = tvxdriver::ExampleScore("string-quartet.musicxml", TVX_VALIDATE_EXAMPLES_DIR);
-            if (score_.empty()) {
-                std::cerr << "tolvex-validate: the example score is missing; name one with --score\n";
-                return kExitFile;
-            }
+    if (score.empty()) {
+        score = tvxdriver::ExampleScore("string-quartet.musicxml", TVX_VALIDATE_EXAMPLES_DIR);
+        if (score.empty()) {
+            std::cerr << "tolvex-validate: the example score is missing; name one with --score\n";
+            return kFile;
         }
-        std::error_code failure;
-        if (!fs::is_regular_file(bundle_, failure)) {
-            std::cerr << "tolvex-validate: " << bundle_ << ": no plug-in bundle there\n";
-            return kExitFile;
-        }
-        tvxdriver::UseOffscreenWithoutDisplay();
-        tvxdriver::QuietPlatformNotices();
-        static int argc = 1;
-        static char name[] = "tolvex-validate";
-        static char* argv[] = {name, nullptr};
-        QApplication application(argc, argv);
-
-        ScratchFolder prefs;
-        std::string error;
-        if (prefs.Path().empty() || !tvxdriver::SetHostFolders(prefs.Path(), &error)) {
-            std::cerr << "tolvex-validate: cannot make a folder for the option file " << error << '\n';
-            return kExitFile;
-        }
-        const tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(score_);
-        if (loaded.document == nullptr) {
-            std::cerr << "tolvex-validate: " << loaded.error << '\n';
-            return kExitFile;
-        }
-        tvxhost::Document& document = *loaded.document;
-        document.SetSelection(document.WholeDocumentRegion());
-
-        std::string misuse;
-        tvxhost::SetMisuseHandler([&misuse](const std::string& function, const std::string& rule) {
-            if (misuse.empty()) {
-                misuse = "the host reported misuse: " + function + ": " + rule;
-            }
-        });
-        const tvxdriver::CycleDialog dialog{{mirrexcontrols::kStaffList, mirrexcontrols::kAction},
-                                            mirrexcontrols::kStaffList,
-                                            0,
-                                            mirrexcontrols::kAction,
-                                            mirrexcontrols::kClose};
-        int ok = 0;
-        for (int cycle = 1; cycle <= cycles_; ++cycle) {
-            misuse.clear();
-            error.clear();
-            const bool passed = tvxdriver::RunBundleCycle(bundle_, document, dialog, &error);
-            if (passed && misuse.empty()) {
-                ++ok;
-            } else {
-                std::cerr << "cycle " << cycle << ": " << (passed ? misuse : error) << '\n';
-            }
-        }
-        tvxhost::SetMisuseHandler(nullptr);
-        std::cout << "cycles " << cycles_ << ", ok " << ok << ", failed " << cycles_ - ok << std::endl;
-        return ok == cycles_ ? kExitPassed : kExitFailed;
     }
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(bundlePath, failure)) {
+        std::cerr << "tolvex-validate: " << bundlePath << ": no plug-in bundle there\n";
+        return kFile;
+    }
+    HostApplication application(argv[0]);
+    QTemporaryDir prefs;
+    std::string error;
+    if (!prefs.isValid() || !tvxdriver::SetHostFolders(prefs.path().toStdString(), &error)) {
+        std::cerr << "tolvex-validate: cannot make a folder for the option file " << error << '\n';
+        return kFile;
+    }
+    const tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(score);
+    if (loaded.document == nullptr) {
+        std::cerr << "tolvex-validate: " << loaded.error << '\n';
+        return kFile;
+    }
+    tvxhost::Document& document = *loaded.document;
+    document.SetSelection(document.WholeDocumentRegion());
 
-private:
-    std::string bundle_;
-    int cycles_ = 0;
-    std::string score_;
-};
-
-} // namespace
-
-std::unique_ptr<Command> MakeBundleCyclesCommand() {
-    return std::make_unique<BundleCyclesCommand>();
+    std::string misuse;
+    tvxhost::SetMisuseHandler([&misuse](const std::string& function, const std::string& rule) {
+        if (misuse.empty()) {
+            misuse = "the host reported misuse: " + function + ": " + rule;
+        }
+    });
+    // The handler refers to this frame: it goes with it, whichever way the subcommand returns.
+    struct MisuseHandlerReset {
+        ~MisuseHandlerReset() { tvxhost::SetMisuseHandler(nullptr); }
+    } resetHandler;
+    const tvxdriver::CycleDialog dialog{{mirrexcontrols::kStaffList, mirrexcontrols::kAction},
+                                        mirrexcontrols::kStaffList,
+                                        0,
+                                        mirrexcontrols::kAction,
+                                        mirrexcontrols::kClose};
+    int ok = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        misuse.clear();
+        error.clear();
+        const bool passed = tvxdriver::RunBundleCycle(bundlePath, document, dialog, &error);
+        if (passed && misuse.empty()) {
+            ++ok;
+        } else {
+            std::cerr << "cycle " << cycle << ": " << (passed ? misuse : error) << '\n';
+        }
+    }
+    std::cout << "cycles " << cycles << ", ok " << ok << ", failed " << cycles - ok << std::endl;
+    return ok == cycles ? kPassed : kFailed;
 }
 
 } // namespace tvxvalidate

@@ -1,58 +1,51 @@
-// tolvex-validate: the validator's cases that must run inside a host process, one subcommand per
-// kind of case, each in a file of its own (command.h). Each prints one line of figures and exits 0
-// only when every case passed, so a suite can run it and read its status.
-//
-//   tolvex-validate bundle-cycles --bundle PATH --cycles N [--score FILE]
-#include "validate/command.h"
+// tolvex-validate: the validator's checks that run inside one host process, each a subcommand.
+// scripts/validate calls them beside its checks of mirrex; they can be run alone too.
+#include "validate/subcommands.h"
 
-#include <CLI/CLI.hpp>
-
-#include <iostream>
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
-using namespace tvxvalidate;
+using tvxvalidate::Subcommand;
 
-// Every subcommand, in the order the help lists them: a new one adds its factory here.
+// Every subcommand, in the order the usage lists them: a new one adds its row here.
 // clang-format off
-std::unique_ptr<Command> (*const kCommands[])() = {
-    MakeBundleCyclesCommand,
+const Subcommand kSubcommands[] = {
+    {"bundle-cycles", "the bundle loaded, used once and unloaded, N times in this process",
+                      tvxvalidate::RunBundleCycles},
+    {"undo-redo", "a run, undo and redo leave the document digest exact, a run that changes nothing "
+                  "leaves it as it was", tvxvalidate::RunUndoRedo},
 };
 // clang-format on
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: tolvex-validate SUBCOMMAND [OPTIONS] (SUBCOMMAND --help for its options)\n\n");
+    for (const Subcommand& subcommand : kSubcommands) {
+        std::fprintf(out, "  %-14s %s\n", subcommand.name, subcommand.summary);
+    }
+    std::fprintf(out, "\nExit status: 0 every case passed, 1 a case failed, 3 usage error, 4 a score or the "
+                      "bundle could not be read.\n");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"tolvex-validate: cases of the validator that run inside a host process; each subcommand "
-                 "prints its figures and exits 0 only when every case passed."};
-    app.require_subcommand(1);
-    app.footer("Exit status: 0 every case passed, 1 a case failed (named on standard error), 3 usage error, "
-               "4 an input could not be read.");
-
-    std::vector<std::unique_ptr<Command>> commands;
-    std::vector<CLI::App*> subcommands;
-    for (const auto make : kCommands) {
-        commands.push_back(make());
-        subcommands.push_back(commands.back()->Add(app));
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return tvxvalidate::kUsage;
     }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "tolvex-validate: " << e.what()
-                  << "\nRun 'tolvex-validate --help' for the subcommands.\n";
-        return kExitUsage;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(stdout);
+        return tvxvalidate::kPassed;
     }
-    for (size_t i = 0; i < commands.size(); ++i) {
-        if (subcommands[i]->parsed()) {
-            return commands[i]->Run();
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (std::strcmp(argv[1], subcommand.name) == 0) {
+            return subcommand.run(argc - 1, argv + 1);
         }
     }
-    return kExitUsage;
+    std::fprintf(stderr, "tolvex-validate: unknown subcommand \"%s\"\n\n", argv[1]);
+    PrintUsage(stderr);
+    return tvxvalidate::kUsage;
 }
