@@ -270,6 +270,7 @@ private:
     std::vector<BodyPart> parts_;
     std::unordered_map<std::string, size_t> partById_;
     int16_t partCount_ = 0;
+    size_t noteElements_ = 0; // <note> elements of all parts, rests and unread ones included
     std::map<std::pair<int, int32_t>, double> tempi_; // by (measure, pos); the first part's wins
 
     // State of the part being read.
@@ -310,6 +311,10 @@ bool ReadSession::Run(char* scratch, size_t size) {
                     : Fail("not a MusicXML score: no root element");
     if (!CollectBodyParts(root) || !LayOutStaves(root.child("part-list")))
         return false;
+    // Room for every note at once: grown by doubling, the tables of a large score would be copied
+    // a dozen times over memory new to the process.
+    notes_->reserve(noteElements_);
+    score_->facts.reserve(noteElements_);
     for (const BodyPart& part : parts_)
         if (!ReadPart(part))
             return false;
@@ -340,7 +345,10 @@ bool ReadSession::CollectBodyParts(const pugi::xml_node& root) {
              measure = measure.next_sibling("measure"))
             for (pugi::xml_node attrs = measure.first_child(); attrs; attrs = attrs.next_sibling()) {
                 // Most children are notes: told apart by their first letter.
-                if (attrs.name()[0] != 'a' || !Is(attrs, "attributes"))
+                const char* name = attrs.name();
+                if (name[0] == 'n' && std::strcmp(name, "note") == 0)
+                    ++noteElements_;
+                if (name[0] != 'a' || !Is(attrs, "attributes"))
                     continue;
                 for (pugi::xml_node staves = attrs.child("staves"); staves;
                      staves = staves.next_sibling("staves")) {
