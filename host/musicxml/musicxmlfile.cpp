@@ -165,19 +165,20 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
         notation.SetTempo(mark);
     for (size_t i = 0; i < score.sounds.size(); ++i)
         notation.SetSound(int16_t(i + 1), score.sounds[i]);
+    NewEntry added; // one for all, so that its note list is not made anew for every entry
     for (const musicxml::ImportedFrame& frame : score.frames) {
         for (const musicxml::ImportedEntry& entry : frame.entries) {
-            NewEntry added;
             added.pos = entry.pos;
             added.duration = entry.duration;
             added.actual = entry.actual;
             added.rest = entry.rest;
             added.grace = entry.grace;
+            added.performance = false;
             added.notes.clear();
-            for (size_t k = 0; k < entry.notes.size(); ++k) {
+            for (size_t k = 0; k < entry.noteCount; ++k) {
                 added.notes.push_back(NewNote{int16_t(k + 1), 0, 0});
                 // Flagged when made, so that its records need not rewrite the frame.
-                added.performance = added.performance || notes[entry.notes[k]].hadRecord;
+                added.performance = added.performance || notes[entry.firstNote + k].hadRecord;
             }
             std::string why;
             int32_t entnum = document.AddEntry(frame.staff, frame.measure, frame.layer, added, &why);
@@ -186,12 +187,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                          std::to_string(frame.measure) + ": " + why;
                 return false;
             }
-            for (size_t k = 0; k < entry.notes.size(); ++k) {
-                NoteSource& note = notes[entry.notes[k]];
+            for (size_t k = 0; k < entry.noteCount; ++k) {
+                NoteSource& note = notes[entry.firstNote + k];
                 note.entnum = entnum;
                 note.noteID = int16_t(k + 1);
                 const musicxml::Rational& base = note.dynamicsBase;
-                NoteFacts facts = score.facts[entry.notes[k]];
+                NoteFacts facts = score.facts[entry.firstNote + k];
                 facts.dynamics = double(base.Num()) / double(base.Den());
                 notation.SetNote(entnum, note.noteID, facts);
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,

@@ -1013,11 +1013,12 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
                  !score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)].rest;
     if (joins) {
         ImportedEntry& entry = score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)];
-        if (entry.notes.size() >= size_t(kMaxNotesPerEntry))
+        if (entry.noteCount >= kMaxNotesPerEntry)
             return FailAt(note, "an entry of more than 12 notes in " + PartLabel());
         if (staffOfPart != entry.staffOfPart)
             entry.crossStaff = true;
-        entry.notes.push_back(uint32_t(notes_->size()));
+        // The note before this one made or joined the entry: this note's row follows its notes.
+        ++entry.noteCount;
         notes_->push_back(source);
         score_->facts.push_back(facts);
         return true;
@@ -1053,7 +1054,8 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     entry.grace = grace;
     entry.staffOfPart = int16_t(staffOfPart);
     if (!rest) {
-        entry.notes.push_back(uint32_t(notes_->size()));
+        entry.firstNote = uint32_t(notes_->size());
+        entry.noteCount = 1;
         notes_->push_back(source);
         score_->facts.push_back(facts);
     }
