@@ -161,9 +161,11 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
             written->push_back(rewritten);
     }
     // Notes are in file order already; within a note, replacements and removals stand before the
-    // insertion point. A stable sort keeps the insertion order of attack, release, dynamics.
-    std::stable_sort(splices.begin(), splices.end(),
-                     [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+    // insertion point. A stable sort keeps the insertion order of attack, release, dynamics; the
+    // splices of a file whose notes write their attributes in that order need none.
+    const auto before = [](const Splice& a, const Splice& b) { return a.begin < b.begin; };
+    if (!std::is_sorted(splices.begin(), splices.end(), before))
+        std::stable_sort(splices.begin(), splices.end(), before);
     return splices;
 }
 
