@@ -32,8 +32,17 @@ constexpr double kMinTempo = 1;
 constexpr double kMaxTempo = 1000;
 constexpr const char* kNameFontPrefix = "^fontTxt(Times New Roman,4096)^size(12)^nfx(0)";
 
+// Whether an element's name is `wanted`, compared inline: the walk of a large score tests
+// hundreds of thousands of names, most of them short, where a library call costs more than the test.
+bool NameIs(const char* name, const char* wanted) {
+    for (; *name == *wanted; ++name, ++wanted)
+        if (*name == '\0')
+            return true;
+    return false;
+}
+
 bool Is(const pugi::xml_node& node, const char* name) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+    return node.type() == pugi::node_element && NameIs(node.name(), name);
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -155,15 +164,15 @@ Pitch PitchOf(const pugi::xml_node& node) {
     Pitch pitch;
     if (!node)
         return pitch;
-    const bool unpitched = std::strcmp(node.name(), "unpitched") == 0;
+    const bool unpitched = NameIs(node.name(), "unpitched");
     pugi::xml_node stepNode, octaveNode, alterNode;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         const char* name = child.name();
-        if (!stepNode && std::strcmp(name, unpitched ? "display-step" : "step") == 0)
+        if (!stepNode && NameIs(name, unpitched ? "display-step" : "step"))
             stepNode = child;
-        else if (!octaveNode && std::strcmp(name, unpitched ? "display-octave" : "octave") == 0)
+        else if (!octaveNode && NameIs(name, unpitched ? "display-octave" : "octave"))
             octaveNode = child;
-        else if (!alterNode && !unpitched && std::strcmp(name, "alter") == 0)
+        else if (!alterNode && !unpitched && NameIs(name, "alter"))
             alterNode = child;
     }
     const std::string_view step = Trimmed(stepNode.text().get());
@@ -346,7 +355,7 @@ bool ReadSession::CollectBodyParts(const pugi::xml_node& root) {
             for (pugi::xml_node attrs = measure.first_child(); attrs; attrs = attrs.next_sibling()) {
                 // Most children are notes: told apart by their first letter.
                 const char* name = attrs.name();
-                if (name[0] == 'n' && std::strcmp(name, "note") == 0)
+                if (name[0] == 'n' && NameIs(name, "note"))
                     ++noteElements_;
                 if (name[0] != 'a' || !Is(attrs, "attributes"))
                     continue;
@@ -638,26 +647,28 @@ bool ReadSession::ReadPart(const BodyPart& part) {
         for (pugi::xml_node child = measure.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
-            if (Is(child, "note")) {
+            const char* name = child.name();
+            if (NameIs(name, "note")) {
                 if (!ReadNote(child))
                     return false;
-            } else if (Is(child, "backup") || Is(child, "forward")) {
+            } else if (NameIs(name, "backup") || NameIs(name, "forward")) {
                 Rational q;
                 if (!DurationOf(child, &q))
                     return false;
-                std::optional<Rational> moved = Is(child, "backup") ? cursor_.Minus(q) : cursor_.Plus(q);
+                std::optional<Rational> moved = NameIs(name, "backup") ? cursor_.Minus(q) : cursor_.Plus(q);
                 if (!moved)
                     return FailAt(child, "a time position the host cannot hold in " + PartLabel());
                 // A backup past the start of the measure stops at its start.
                 cursor_ = moved->IsNegative() ? Rational(0) : *moved;
                 NoteMeasureEnd();
             } else {
-                if (Is(child, "attributes")) {
+                const bool attributes = NameIs(name, "attributes");
+                if (attributes) {
                     ReadTime(child);
                     if (!ReadTranspositions(child))
                         return false;
                 }
-                if (Is(child, "attributes"))
+                if (attributes)
                     for (pugi::xml_node div = child.child("divisions"); div;
                          div = div.next_sibling("divisions")) {
                         Rational value;
@@ -676,7 +687,7 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                     return false;
                 // A <sound tempo> is the tempo; a metronome mark without one stands in for it.
                 std::optional<double> tempo = soundTempo_;
-                if (!tempo && Is(child, "direction"))
+                if (!tempo && NameIs(name, "direction"))
                     tempo = MetronomeTempo(child);
                 if (tempo && !MarkTempo(child, *tempo))
                     return false;
@@ -865,24 +876,24 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
         const char* name = child.name();
         switch (name[0]) {
         case 'c':
-            chord = chord || std::strcmp(name, "chord") == 0;
+            chord = chord || NameIs(name, "chord");
             break;
         case 'g':
-            grace = grace || std::strcmp(name, "grace") == 0;
+            grace = grace || NameIs(name, "grace");
             break;
         case 'r':
-            rest = rest || std::strcmp(name, "rest") == 0;
+            rest = rest || NameIs(name, "rest");
             break;
         case 'd':
-            if (std::strcmp(name, "dot") == 0)
+            if (NameIs(name, "dot"))
                 ++dots;
-            else if (!durationNode && std::strcmp(name, "duration") == 0)
+            else if (!durationNode && NameIs(name, "duration"))
                 durationNode = child;
             break;
         case 't':
-            if (std::strcmp(name, "type") == 0) {
+            if (NameIs(name, "type")) {
                 type = child;
-            } else if (std::strcmp(name, "tie") == 0) {
+            } else if (NameIs(name, "tie")) {
                 const std::string_view tie = Trimmed(child.attribute("type").value());
                 facts.tieStart = facts.tieStart || tie == "start";
                 facts.tieStop = facts.tieStop || tie == "stop";
@@ -890,27 +901,27 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
             }
             break;
         case 'n':
-            if (std::strcmp(name, "notations") == 0)
+            if (NameIs(name, "notations"))
                 notations = child;
             break;
         case 'i':
-            if (std::strcmp(name, "instrument") == 0)
+            if (NameIs(name, "instrument"))
                 instrumentNode = child;
             break;
         case 's':
-            if (std::strcmp(name, "staff") == 0)
+            if (NameIs(name, "staff"))
                 staffNode = child;
             break;
         case 'v':
-            if (std::strcmp(name, "voice") == 0)
+            if (NameIs(name, "voice"))
                 voiceNode = child;
             break;
         case 'p':
-            if (std::strcmp(name, "pitch") == 0)
+            if (NameIs(name, "pitch"))
                 pitchNode = child;
             break;
         case 'u':
-            if (std::strcmp(name, "unpitched") == 0)
+            if (NameIs(name, "unpitched"))
                 pitchNode = child;
             break;
         default:
