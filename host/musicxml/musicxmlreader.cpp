@@ -118,12 +118,10 @@ bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns) {
             return true;
         if (i == wsBegin)
             return false;
-        std::string name;
-        while (i < n && !IsSpace(text.At(i)) && text.At(i) != '=') {
-            if (name.size() < 16)
-                name += text.At(i);
+        const size_t nameBegin = i;
+        while (i < n && !IsSpace(text.At(i)) && text.At(i) != '=')
             i += u;
-        }
+        const size_t nameEnd = i;
         while (i < n && IsSpace(text.At(i)))
             i += u;
         if (i >= n || text.At(i) != '=')
@@ -143,10 +141,18 @@ bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns) {
         const size_t close = i;
         i = close + u;
         ns->insertAt = i;
-        int which = name == "attack"     ? kAttack
-                    : name == "release"  ? kRelease
-                    : name == "dynamics" ? kDynamics
-                                         : -1;
+        const auto named = [&](std::string_view word) {
+            if (nameEnd - nameBegin != word.size() * u)
+                return false;
+            for (size_t k = 0; k < word.size(); ++k)
+                if (text.At(nameBegin + k * u) != word[k])
+                    return false;
+            return true;
+        };
+        int which = named("attack")     ? kAttack
+                    : named("release")  ? kRelease
+                    : named("dynamics") ? kDynamics
+                                        : -1;
         if (which >= 0 && !ns->attributes[which].present) {
             AttributeSpan& span = ns->attributes[which];
             span.present = true;
@@ -330,13 +336,17 @@ bool ReadSession::Run(char* scratch, size_t size) {
     score_->tempi.reserve(tempi_.size());
     for (const auto& [place, rate] : tempi_)
         score_->tempi.push_back(TempoMark{place.first, place.second, rate});
+    // Most frames and entries come in order already; a sort (and its scratch buffer) only for
+    // those that do not.
+    const auto earlier = [](const ImportedEntry& a, const ImportedEntry& b) { return a.pos < b.pos; };
     for (ImportedFrame& frame : score_->frames)
-        std::stable_sort(frame.entries.begin(), frame.entries.end(),
-                         [](const ImportedEntry& a, const ImportedEntry& b) { return a.pos < b.pos; });
-    std::sort(score_->frames.begin(), score_->frames.end(),
-              [](const ImportedFrame& a, const ImportedFrame& b) {
-                  return std::tie(a.staff, a.measure, a.layer) < std::tie(b.staff, b.measure, b.layer);
-              });
+        if (!std::is_sorted(frame.entries.begin(), frame.entries.end(), earlier))
+            std::stable_sort(frame.entries.begin(), frame.entries.end(), earlier);
+    const auto before = [](const ImportedFrame& a, const ImportedFrame& b) {
+        return std::tie(a.staff, a.measure, a.layer) < std::tie(b.staff, b.measure, b.layer);
+    };
+    if (!std::is_sorted(score_->frames.begin(), score_->frames.end(), before))
+        std::sort(score_->frames.begin(), score_->frames.end(), before);
     return true;
 }
 
