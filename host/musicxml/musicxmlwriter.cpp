@@ -174,9 +174,11 @@ bool MusicXmlWriter::WriteSpliced(std::string_view original, TextEncoding encodi
     if (splices.empty())
         return sink(original);
     size_t at = 0;
+    std::string text; // each splice's text in the file's encoding, in one buffer
     for (size_t i = 0; i < splices.size(); ++i) {
         size_t begin = std::max(splices[i].begin, at);
-        if (!sink(original.substr(at, begin - at)) || !sink(AsciiIn(splices[i].text, encoding)))
+        AsciiIn(splices[i].text, encoding, &text);
+        if (!sink(original.substr(at, begin - at)) || !sink(text))
             return false;
         at = std::max(splices[i].end, begin);
     }
