@@ -103,7 +103,15 @@ void FileTable(const SyncOutcome& outcome, std::ostream& out) {
     table.Cell("dynamics", 18);
     table.Cell("attack", 16);
     table.Last("release");
-    for (const NoteChange& change : outcome.changes) {
+    // Each row reads its note's text from the file as read, a few kilobytes past the row before:
+    // asked for some rows ahead, it is there when the row is spelled.
+    constexpr size_t kAhead = 16;
+    const std::vector<NoteChange>& changes = outcome.changes;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (i + kAhead < changes.size()) {
+            outcome.units->Prefetch(changes[i + kAhead].before.entry, changes[i + kAhead].before.noteId);
+        }
+        const NoteChange& change = changes[i];
         const NoteRow& a = change.after;
         const NoteRow& b = change.before;
         const FileValues before = outcome.units->Spell(b.entry, b.noteId, b.velocity, b.start, b.end);

@@ -106,6 +106,18 @@ const NoteSource* FileUnits::Find(int32_t entnum, int16_t noteId) const {
     return nullptr;
 }
 
+void FileUnits::Prefetch(int32_t entnum, int16_t noteId) const {
+    // A changed note's file text lies a few kilobytes after the previous one's: a fresh cache
+    // line, and often a fresh page, that the processor does not foresee.
+    if (const NoteSource* note = Find(entnum, noteId)) {
+        for (const musicxml::AttributeSpan& span : note->attributes) {
+            if (span.present) {
+                __builtin_prefetch(source_->scoreBytes.data() + span.valueBegin);
+            }
+        }
+    }
+}
+
 std::string FileUnits::Original(const NoteSource& note, int attribute) const {
     const musicxml::AttributeSpan& span = note.attributes[attribute];
     const std::string_view value =

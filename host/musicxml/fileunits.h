@@ -62,6 +62,9 @@ public:
     std::string DynamicsBase(int32_t entnum, int16_t noteId) const;
     /// Whether the file holds the note (a document read from MusicXML, a note read from it).
     bool HoldsNote(int32_t entnum, int16_t noteId) const { return Find(entnum, noteId) != nullptr; }
+    /// Starts bringing in from memory what Spell reads of a note's file text, so that a loop that
+    /// spells many notes can ask for a later note first and find it there. Changes nothing.
+    void Prefetch(int32_t entnum, int16_t noteId) const;
 
 private:
     const musicxml::NoteSource* Find(int32_t entnum, int16_t noteId) const;

@@ -20,8 +20,10 @@ struct ImportedEntry {
     bool grace = false;
     bool crossStaff = false; ///< a chord member stands on another staff of the part
     int16_t staffOfPart = 0; ///< the staff (from 1) within its part that the entry stands on
-    /// Indexes into the reader's note table, one per note of the entry, in file order.
-    std::vector<uint32_t> notes;
+    /// The entry's notes in the reader's note table, in file order: a chord's notes follow one
+    /// another there as in the file, so they are the noteCount rows from firstNote on.
+    uint32_t firstNote = 0;
+    uint8_t noteCount = 0;
 };
 
 /// The entries of one layer of one measure on one staff, in time order.

@@ -35,44 +35,60 @@ using musicxml::TextEncoding;
 namespace {
 
 // A fast 64-bit digest of a text given in pieces, to tell whether a file holds the bytes that were
-// written: a mixer over 8-byte words. Not for untrusted comparison; a read-back needs no more.
+// written: a mixer over 8-byte words in four independent lanes, so that the multiplications of a
+// 32-byte block overlap instead of waiting on each other. Not for untrusted comparison; a
+// read-back needs no more.
 class ScoreDigest {
 public:
     void Add(std::string_view text) {
         size_ += text.size();
         if (held_ > 0) {
-            const size_t take = std::min(text.size(), 8 - held_);
-            std::memcpy(word_ + held_, text.data(), take);
+            const size_t take = std::min(text.size(), kBlock - held_);
+            std::memcpy(block_ + held_, text.data(), take);
             held_ += take;
             text.remove_prefix(take);
-            if (held_ < 8)
+            if (held_ < kBlock)
                 return;
-            Mix(word_);
+            MixBlock(block_);
             held_ = 0;
         }
-        for (; text.size() >= 8; text.remove_prefix(8))
-            Mix(text.data());
-        std::memcpy(word_, text.data(), text.size());
+        for (; text.size() >= kBlock; text.remove_prefix(kBlock))
+            MixBlock(text.data());
+        std::memcpy(block_, text.data(), text.size());
         held_ = text.size();
     }
     uint64_t Finish() const {
-        uint64_t tail = 0;
-        std::memcpy(&tail, word_, held_);
-        uint64_t h = (h_ ^ tail ^ size_) * 0x94D049BB133111EBull;
+        uint64_t h = size_;
+        for (const uint64_t lane : lanes_)
+            h = Mixed(h, lane);
+        char tail[kBlock] = {};
+        std::memcpy(tail, block_, held_);
+        for (size_t k = 0; k < kBlock; k += 8)
+            h = Mixed(h, Word(tail + k));
+        h *= 0x94D049BB133111EBull;
         return h ^ (h >> 29);
     }
     uint64_t Size() const { return size_; }
 
 private:
-    void Mix(const char* bytes) {
+    static constexpr size_t kBlock = 32;
+    static uint64_t Word(const char* bytes) {
         uint64_t word;
         std::memcpy(&word, bytes, 8);
-        h_ = (h_ ^ word) * 0xBF58476D1CE4E5B9ull;
-        h_ ^= h_ >> 31;
+        return word;
     }
-    uint64_t h_ = 0x9E3779B97F4A7C15ull;
+    static uint64_t Mixed(uint64_t h, uint64_t word) {
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 31);
+    }
+    void MixBlock(const char* bytes) {
+        for (size_t k = 0; k < 4; ++k)
+            lanes_[k] = Mixed(lanes_[k], Word(bytes + 8 * k));
+    }
+    uint64_t lanes_[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                          0x27D4EB2F165667C5ull};
     uint64_t size_ = 0;
-    char word_[8] = {};
+    char block_[kBlock] = {};
     size_t held_ = 0;
 };
 
@@ -117,19 +133,20 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
         notation.SetTempo(mark);
     for (size_t i = 0; i < score.sounds.size(); ++i)
         notation.SetSound(int16_t(i + 1), score.sounds[i]);
+    NewEntry added; // one for all, so that its note list is not made anew for every entry
     for (const musicxml::ImportedFrame& frame : score.frames) {
         for (const musicxml::ImportedEntry& entry : frame.entries) {
-            NewEntry added;
             added.pos = entry.pos;
             added.duration = entry.duration;
             added.actual = entry.actual;
             added.rest = entry.rest;
             added.grace = entry.grace;
+            added.performance = false;
             added.notes.clear();
-            for (size_t k = 0; k < entry.notes.size(); ++k) {
+            for (size_t k = 0; k < entry.noteCount; ++k) {
                 added.notes.push_back(NewNote{int16_t(k + 1), 0, 0});
                 // Flagged when made, so that its records need not rewrite the frame.
-                added.performance = added.performance || notes[entry.notes[k]].hadRecord;
+                added.performance = added.performance || notes[entry.firstNote + k].hadRecord;
             }
             std::string why;
             int32_t entnum = document.AddEntry(frame.staff, frame.measure, frame.layer, added, &why);
@@ -138,12 +155,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                          std::to_string(frame.measure) + ": " + why;
                 return false;
             }
-            for (size_t k = 0; k < entry.notes.size(); ++k) {
-                NoteSource& note = notes[entry.notes[k]];
+            for (size_t k = 0; k < entry.noteCount; ++k) {
+                NoteSource& note = notes[entry.firstNote + k];
                 note.entnum = entnum;
                 note.noteID = int16_t(k + 1);
                 const musicxml::Rational& base = note.dynamicsBase;
-                NoteFacts facts = score.facts[entry.notes[k]];
+                NoteFacts facts = score.facts[entry.firstNote + k];
                 facts.dynamics = double(base.Num()) / double(base.Den());
                 notation.SetNote(entnum, note.noteID, facts);
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,

@@ -32,8 +32,17 @@ constexpr double kMinTempo = 1;
 constexpr double kMaxTempo = 1000;
 constexpr const char* kNameFontPrefix = "^fontTxt(Times New Roman,4096)^size(12)^nfx(0)";
 
+// Whether an element's name is `wanted`, compared inline: the walk of a large score tests
+// hundreds of thousands of names, most of them short, where a library call costs more than the test.
+bool NameIs(const char* name, const char* wanted) {
+    for (; *name == *wanted; ++name, ++wanted)
+        if (*name == '\0')
+            return true;
+    return false;
+}
+
 bool Is(const pugi::xml_node& node, const char* name) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+    return node.type() == pugi::node_element && NameIs(node.name(), name);
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -109,12 +118,10 @@ bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns) {
             return true;
         if (i == wsBegin)
             return false;
-        std::string name;
-        while (i < n && !IsSpace(text.At(i)) && text.At(i) != '=') {
-            if (name.size() < 16)
-                name += text.At(i);
+        const size_t nameBegin = i;
+        while (i < n && !IsSpace(text.At(i)) && text.At(i) != '=')
             i += u;
-        }
+        const size_t nameEnd = i;
         while (i < n && IsSpace(text.At(i)))
             i += u;
         if (i >= n || text.At(i) != '=')
@@ -134,10 +141,18 @@ bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns) {
         const size_t close = i;
         i = close + u;
         ns->insertAt = i;
-        int which = name == "attack"     ? kAttack
-                    : name == "release"  ? kRelease
-                    : name == "dynamics" ? kDynamics
-                                         : -1;
+        const auto named = [&](std::string_view word) {
+            if (nameEnd - nameBegin != word.size() * u)
+                return false;
+            for (size_t k = 0; k < word.size(); ++k)
+                if (text.At(nameBegin + k * u) != word[k])
+                    return false;
+            return true;
+        };
+        int which = named("attack")     ? kAttack
+                    : named("release")  ? kRelease
+                    : named("dynamics") ? kDynamics
+                                        : -1;
         if (which >= 0 && !ns->attributes[which].present) {
             AttributeSpan& span = ns->attributes[which];
             span.present = true;
@@ -155,15 +170,15 @@ Pitch PitchOf(const pugi::xml_node& node) {
     Pitch pitch;
     if (!node)
         return pitch;
-    const bool unpitched = std::strcmp(node.name(), "unpitched") == 0;
+    const bool unpitched = NameIs(node.name(), "unpitched");
     pugi::xml_node stepNode, octaveNode, alterNode;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         const char* name = child.name();
-        if (!stepNode && std::strcmp(name, unpitched ? "display-step" : "step") == 0)
+        if (!stepNode && NameIs(name, unpitched ? "display-step" : "step"))
             stepNode = child;
-        else if (!octaveNode && std::strcmp(name, unpitched ? "display-octave" : "octave") == 0)
+        else if (!octaveNode && NameIs(name, unpitched ? "display-octave" : "octave"))
             octaveNode = child;
-        else if (!alterNode && !unpitched && std::strcmp(name, "alter") == 0)
+        else if (!alterNode && !unpitched && NameIs(name, "alter"))
             alterNode = child;
     }
     const std::string_view step = Trimmed(stepNode.text().get());
@@ -270,6 +285,7 @@ private:
     std::vector<BodyPart> parts_;
     std::unordered_map<std::string, size_t> partById_;
     int16_t partCount_ = 0;
+    size_t noteElements_ = 0; // <note> elements of all parts, rests and unread ones included
     std::map<std::pair<int, int32_t>, double> tempi_; // by (measure, pos); the first part's wins
 
     // State of the part being read.
@@ -310,19 +326,27 @@ bool ReadSession::Run(char* scratch, size_t size) {
                     : Fail("not a MusicXML score: no root element");
     if (!CollectBodyParts(root) || !LayOutStaves(root.child("part-list")))
         return false;
+    // Room for every note at once: grown by doubling, the tables of a large score would be copied
+    // a dozen times over memory new to the process.
+    notes_->reserve(noteElements_);
+    score_->facts.reserve(noteElements_);
     for (const BodyPart& part : parts_)
         if (!ReadPart(part))
             return false;
     score_->tempi.reserve(tempi_.size());
     for (const auto& [place, rate] : tempi_)
         score_->tempi.push_back(TempoMark{place.first, place.second, rate});
+    // Most frames and entries come in order already; a sort (and its scratch buffer) only for
+    // those that do not.
+    const auto earlier = [](const ImportedEntry& a, const ImportedEntry& b) { return a.pos < b.pos; };
     for (ImportedFrame& frame : score_->frames)
-        std::stable_sort(frame.entries.begin(), frame.entries.end(),
-                         [](const ImportedEntry& a, const ImportedEntry& b) { return a.pos < b.pos; });
-    std::sort(score_->frames.begin(), score_->frames.end(),
-              [](const ImportedFrame& a, const ImportedFrame& b) {
-                  return std::tie(a.staff, a.measure, a.layer) < std::tie(b.staff, b.measure, b.layer);
-              });
+        if (!std::is_sorted(frame.entries.begin(), frame.entries.end(), earlier))
+            std::stable_sort(frame.entries.begin(), frame.entries.end(), earlier);
+    const auto before = [](const ImportedFrame& a, const ImportedFrame& b) {
+        return std::tie(a.staff, a.measure, a.layer) < std::tie(b.staff, b.measure, b.layer);
+    };
+    if (!std::is_sorted(score_->frames.begin(), score_->frames.end(), before))
+        std::sort(score_->frames.begin(), score_->frames.end(), before);
     return true;
 }
 
@@ -340,7 +364,10 @@ bool ReadSession::CollectBodyParts(const pugi::xml_node& root) {
              measure = measure.next_sibling("measure"))
             for (pugi::xml_node attrs = measure.first_child(); attrs; attrs = attrs.next_sibling()) {
                 // Most children are notes: told apart by their first letter.
-                if (attrs.name()[0] != 'a' || !Is(attrs, "attributes"))
+                const char* name = attrs.name();
+                if (name[0] == 'n' && NameIs(name, "note"))
+                    ++noteElements_;
+                if (name[0] != 'a' || !Is(attrs, "attributes"))
                     continue;
                 for (pugi::xml_node staves = attrs.child("staves"); staves;
                      staves = staves.next_sibling("staves")) {
@@ -630,26 +657,28 @@ bool ReadSession::ReadPart(const BodyPart& part) {
         for (pugi::xml_node child = measure.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
-            if (Is(child, "note")) {
+            const char* name = child.name();
+            if (NameIs(name, "note")) {
                 if (!ReadNote(child))
                     return false;
-            } else if (Is(child, "backup") || Is(child, "forward")) {
+            } else if (NameIs(name, "backup") || NameIs(name, "forward")) {
                 Rational q;
                 if (!DurationOf(child, &q))
                     return false;
-                std::optional<Rational> moved = Is(child, "backup") ? cursor_.Minus(q) : cursor_.Plus(q);
+                std::optional<Rational> moved = NameIs(name, "backup") ? cursor_.Minus(q) : cursor_.Plus(q);
                 if (!moved)
                     return FailAt(child, "a time position the host cannot hold in " + PartLabel());
                 // A backup past the start of the measure stops at its start.
                 cursor_ = moved->IsNegative() ? Rational(0) : *moved;
                 NoteMeasureEnd();
             } else {
-                if (Is(child, "attributes")) {
+                const bool attributes = NameIs(name, "attributes");
+                if (attributes) {
                     ReadTime(child);
                     if (!ReadTranspositions(child))
                         return false;
                 }
-                if (Is(child, "attributes"))
+                if (attributes)
                     for (pugi::xml_node div = child.child("divisions"); div;
                          div = div.next_sibling("divisions")) {
                         Rational value;
@@ -668,7 +697,7 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                     return false;
                 // A <sound tempo> is the tempo; a metronome mark without one stands in for it.
                 std::optional<double> tempo = soundTempo_;
-                if (!tempo && Is(child, "direction"))
+                if (!tempo && NameIs(name, "direction"))
                     tempo = MetronomeTempo(child);
                 if (tempo && !MarkTempo(child, *tempo))
                     return false;
@@ -857,24 +886,24 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
         const char* name = child.name();
         switch (name[0]) {
         case 'c':
-            chord = chord || std::strcmp(name, "chord") == 0;
+            chord = chord || NameIs(name, "chord");
             break;
         case 'g':
-            grace = grace || std::strcmp(name, "grace") == 0;
+            grace = grace || NameIs(name, "grace");
             break;
         case 'r':
-            rest = rest || std::strcmp(name, "rest") == 0;
+            rest = rest || NameIs(name, "rest");
             break;
         case 'd':
-            if (std::strcmp(name, "dot") == 0)
+            if (NameIs(name, "dot"))
                 ++dots;
-            else if (!durationNode && std::strcmp(name, "duration") == 0)
+            else if (!durationNode && NameIs(name, "duration"))
                 durationNode = child;
             break;
         case 't':
-            if (std::strcmp(name, "type") == 0) {
+            if (NameIs(name, "type")) {
                 type = child;
-            } else if (std::strcmp(name, "tie") == 0) {
+            } else if (NameIs(name, "tie")) {
                 const std::string_view tie = Trimmed(child.attribute("type").value());
                 facts.tieStart = facts.tieStart || tie == "start";
                 facts.tieStop = facts.tieStop || tie == "stop";
@@ -882,27 +911,27 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
             }
             break;
         case 'n':
-            if (std::strcmp(name, "notations") == 0)
+            if (NameIs(name, "notations"))
                 notations = child;
             break;
         case 'i':
-            if (std::strcmp(name, "instrument") == 0)
+            if (NameIs(name, "instrument"))
                 instrumentNode = child;
             break;
         case 's':
-            if (std::strcmp(name, "staff") == 0)
+            if (NameIs(name, "staff"))
                 staffNode = child;
             break;
         case 'v':
-            if (std::strcmp(name, "voice") == 0)
+            if (NameIs(name, "voice"))
                 voiceNode = child;
             break;
         case 'p':
-            if (std::strcmp(name, "pitch") == 0)
+            if (NameIs(name, "pitch"))
                 pitchNode = child;
             break;
         case 'u':
-            if (std::strcmp(name, "unpitched") == 0)
+            if (NameIs(name, "unpitched"))
                 pitchNode = child;
             break;
         default:
@@ -1005,11 +1034,12 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
                  !score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)].rest;
     if (joins) {
         ImportedEntry& entry = score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)];
-        if (entry.notes.size() >= size_t(kMaxNotesPerEntry))
+        if (entry.noteCount >= kMaxNotesPerEntry)
             return FailAt(note, "an entry of more than 12 notes in " + PartLabel());
         if (staffOfPart != entry.staffOfPart)
             entry.crossStaff = true;
-        entry.notes.push_back(uint32_t(notes_->size()));
+        // The note before this one made or joined the entry: this note's row follows its notes.
+        ++entry.noteCount;
         notes_->push_back(source);
         score_->facts.push_back(facts);
         return true;
@@ -1045,7 +1075,8 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     entry.grace = grace;
     entry.staffOfPart = int16_t(staffOfPart);
     if (!rest) {
-        entry.notes.push_back(uint32_t(notes_->size()));
+        entry.firstNote = uint32_t(notes_->size());
+        entry.noteCount = 1;
         notes_->push_back(source);
         score_->facts.push_back(facts);
     }

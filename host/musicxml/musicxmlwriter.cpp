@@ -161,9 +161,11 @@ std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& n
             written->push_back(rewritten);
     }
     // Notes are in file order already; within a note, replacements and removals stand before the
-    // insertion point. A stable sort keeps the insertion order of attack, release, dynamics.
-    std::stable_sort(splices.begin(), splices.end(),
-                     [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+    // insertion point. A stable sort keeps the insertion order of attack, release, dynamics; the
+    // splices of a file whose notes write their attributes in that order need none.
+    const auto before = [](const Splice& a, const Splice& b) { return a.begin < b.begin; };
+    if (!std::is_sorted(splices.begin(), splices.end(), before))
+        std::stable_sort(splices.begin(), splices.end(), before);
     return splices;
 }
 
@@ -172,9 +174,11 @@ bool MusicXmlWriter::WriteSpliced(std::string_view original, TextEncoding encodi
     if (splices.empty())
         return sink(original);
     size_t at = 0;
+    std::string text; // each splice's text in the file's encoding, in one buffer
     for (size_t i = 0; i < splices.size(); ++i) {
         size_t begin = std::max(splices[i].begin, at);
-        if (!sink(original.substr(at, begin - at)) || !sink(AsciiIn(splices[i].text, encoding)))
+        AsciiIn(splices[i].text, encoding, &text);
+        if (!sink(original.substr(at, begin - at)) || !sink(text))
             return false;
         at = std::max(splices[i].end, begin);
     }

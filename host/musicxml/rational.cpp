@@ -53,6 +53,9 @@ static std::optional<Rational> MakeWide(Wide num, Wide den) {
         num = -num;
         den = -den;
     }
+    // Parts that fit already (nearly all of a score's) are reduced once, by Make.
+    if (FitsInt64(num) && FitsInt64(den))
+        return Rational::Make(static_cast<int64_t>(num), static_cast<int64_t>(den));
     if (den != 1) {
         Wide g = WideGcd(num, den);
         if (g > 1) {

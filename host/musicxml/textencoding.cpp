@@ -97,21 +97,21 @@ bool ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std
     return true;
 }
 
-std::string AsciiIn(std::string_view ascii, TextEncoding encoding) {
-    if (!IsUtf16(encoding))
-        return std::string(ascii);
-    std::string out;
-    out.reserve(ascii.size() * 2);
+void AsciiIn(std::string_view ascii, TextEncoding encoding, std::string* out) {
+    if (!IsUtf16(encoding)) {
+        out->assign(ascii);
+        return;
+    }
+    out->clear();
     for (char c : ascii) {
         if (encoding == TextEncoding::Utf16BE) {
-            out.push_back('\0');
-            out.push_back(c);
+            out->push_back('\0');
+            out->push_back(c);
         } else {
-            out.push_back(c);
-            out.push_back('\0');
+            out->push_back(c);
+            out->push_back('\0');
         }
     }
-    return out;
 }
 
 namespace {

@@ -24,8 +24,9 @@ bool DetectTextEncoding(std::string_view bytes, TextEncoding* encoding, std::str
 /// for UTF-16 of an odd length or with an unpaired surrogate. Not for UTF-8 itself.
 bool ToUtf8(std::string_view bytes, TextEncoding encoding, std::string* out, std::string* error);
 
-/// ASCII text (the attribute values the writer produces) in that encoding.
-std::string AsciiIn(std::string_view ascii, TextEncoding encoding);
+/// ASCII text (the attribute values the writer produces) in that encoding, into *out (replacing
+/// what it held; its room is reused, so that a writer of many short texts needs no new buffers).
+void AsciiIn(std::string_view ascii, TextEncoding encoding, std::string* out);
 
 /// Where offsets into the UTF-8 form that ToUtf8 made of a file's bytes lie in those bytes, found
 /// by walking both forward together: offsets asked for in ascending order cost one pass over the

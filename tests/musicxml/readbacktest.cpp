@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,6 +150,52 @@ const OtherWriterRow kOtherWriterRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MusicXmlReadBackOtherWriter, ::testing::ValuesIn(kOtherWriterRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that differs from the save in any byte, its size kept, does not hold the score written:
+// the digest counts every byte, those after the last whole block too, in their order.
+struct ChangedByteRow {
+    const char* name;
+    void (*change)(std::string& bytes);
+};
+
+void PrintTo(const ChangedByteRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MusicXmlReadBackChanges : public MusicXmlReadBack,
+                                public ::testing::WithParamInterface<ChangedByteRow> {};
+
+TEST_P(MusicXmlReadBackChanges, AreFound) {
+    ASSERT_TRUE(document->SetPerformance(first, 1, tvxhost::PerfValues{0, 0, 9, 0}));
+    tvxhost::SaveReceipt receipt;
+    std::string error;
+    const std::string path = folder.File("out.musicxml");
+    ASSERT_TRUE(tvxhost::SaveMusicXml(*document, path, &error, &receipt)) << error;
+    std::string bytes = tvxtest::ReadFile(path);
+    ASSERT_GT(bytes.size(), 200u);
+    ASSERT_NE(bytes.size() % 32, 0u) << "the last block must be a partial one";
+    const std::string saved = bytes;
+    GetParam().change(bytes);
+    ASSERT_EQ(bytes.size(), saved.size());
+    ASSERT_NE(bytes, saved);
+    tvxtest::WriteFile(path, bytes);
+    std::vector<tvxhost::SavedNote> differences;
+    EXPECT_FALSE(tvxhost::ReadBackMusicXml(receipt, &differences, &error));
+    EXPECT_EQ(error, path + ": the file does not hold the score that was written");
+}
+
+const ChangedByteRow kChangedByteRows[] = {
+    {"FirstByte", [](std::string& b) { b[0] = char(b[0] ^ 1); }},
+    {"LastByte", [](std::string& b) { b.back() = char(b.back() ^ 1); }},
+    {"ByteInTheLastWholeBlock", [](std::string& b) { b[b.size() / 32 * 32 - 1] ^= 0x20; }},
+    {"TwoWordsSwapped",
+     [](std::string& b) { std::swap_ranges(b.begin() + 64, b.begin() + 72, b.begin() + 72); }},
+    {"TwoBlocksSwapped",
+     [](std::string& b) { std::swap_ranges(b.begin() + 32, b.begin() + 64, b.begin() + 96); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MusicXmlReadBackChanges, ::testing::ValuesIn(kChangedByteRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -147,6 +147,11 @@ const TagRow kTagRows[] = {
      "<note dynamics=\"70\">",
      {0, 0, 18, 0},
      "<note dynamics=\"80\">"},
+    {"NamesThatOnlyBeginOrEndLikeOnesAreOthers",
+     "",
+     "<note attacks=\"7\" dynamic=\"5\" xrelease=\"3\">",
+     {256, 512, 9, 0},
+     "<note attacks=\"7\" dynamic=\"5\" xrelease=\"3\" attack=\"1\" release=\"2\" dynamics=\"110\">"},
 };
 
 // The file as its encoding holds it: UTF-16 with its byte-order mark in either order, or Latin-1
