@@ -129,6 +129,8 @@ bool AtomicFile::Open(std::string* error) {
                 mode_ = info.st_mode & 07777;
             }
             fd_ = fd;
+            written_ = 0;
+            writingBack_ = 0;
             temp_ = std::move(name);
             failed_ = false;
             return true;
@@ -159,6 +161,15 @@ bool AtomicFile::Write(std::string_view bytes, std::string* error) {
             return false;
         }
         bytes.remove_prefix(size_t(n));
+        written_ += static_cast<unsigned long long>(n);
+    }
+    // The disk starts on each megabyte while the next is made, so that the flush before the
+    // rename waits only for the last. Only a hint: a failure here is found by that flush.
+    constexpr unsigned long long kWritebackStep = 1 << 20;
+    if (written_ - writingBack_ >= kWritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(writingBack_), static_cast<off_t>(written_ - writingBack_),
+                          SYNC_FILE_RANGE_WRITE);
+        writingBack_ = written_;
     }
     return true;
 }

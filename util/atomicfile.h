@@ -73,6 +73,8 @@ private:
     int tempSlot_ = -1;
     FileHandle committed_;
     int fd_ = -1;
+    unsigned long long written_ = 0;     ///< bytes written since Open
+    unsigned long long writingBack_ = 0; ///< bytes whose writeback to disk has been started
     bool failed_ = false;
     bool hadTarget_ = false;
     unsigned mode_ = 0;
