@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tvxutil {
 
 namespace {
@@ -158,11 +162,11 @@ bool FourAsciiUnits(uint64_t word, ByteOrder order) {
 
 bool Utf16BytesToUtf8(std::string_view bytes, ByteOrder order, BadInput policy, std::string* out,
                       size_t* badOffset) {
-    // Scores are mostly ASCII markup: runs of four ASCII units are copied straight into a buffer
-    // sized for all-ASCII text, which grows only when other characters need more.
+    // Scores are mostly ASCII markup: runs of sixteen (or four) ASCII units are copied straight
+    // into a buffer sized for all-ASCII text, which grows only when other characters need more.
     const size_t units = bytes.size() / 2;
     size_t used = out->size();
-    out->resize(used + units + 8);
+    out->resize(used + units + 16);
     const auto unitAt = [bytes, order](size_t i) {
         const auto b0 = uint8_t(bytes[2 * i]);
         const auto b1 = uint8_t(bytes[2 * i + 1]);
@@ -172,10 +176,27 @@ bool Utf16BytesToUtf8(std::string_view bytes, ByteOrder order, BadInput policy, 
     std::string scratch;
     size_t i = 0;
     while (i < units) {
-        if (out->size() - used < 8) {
-            out->resize(out->size() + (units - i) / 2 + 16);
+        if (out->size() - used < 16) {
+            out->resize(out->size() + (units - i) / 2 + 32);
         }
         char* to = out->data() + used;
+#ifdef __SSE2__
+        if (i + 16 <= units) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + 2 * i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + 2 * i + 16));
+            if (!little) {
+                a = _mm_or_si128(_mm_slli_epi16(a, 8), _mm_srli_epi16(a, 8));
+                b = _mm_or_si128(_mm_slli_epi16(b, 8), _mm_srli_epi16(b, 8));
+            }
+            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, b));
+                used += 16;
+                i += 16;
+                continue;
+            }
+        }
+#endif
         if (i + 4 <= units) {
             uint64_t word;
             std::memcpy(&word, bytes.data() + 2 * i, 8);

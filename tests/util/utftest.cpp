@@ -86,6 +86,18 @@ const Utf16Row kUtf16Rows[] = {
      "b",
      1, "a"},
     {"PairReversed", u"\xDD1E\xD834", "\xEF\xBF\xBD\xEF\xBF\xBD", 0, ""},
+    // Runs long enough for the wide ASCII copy, broken by units that only look ASCII in one byte.
+    {"LongRunsAroundABmpUnit", u"<score-partwise>x\u00E9<part id=\"P1\">y",
+     "<score-partwise>x\xC3\xA9<part id=\"P1\">y", kNone, ""},
+    {"HighByteSetInARun", u"0123456789abcde\u0141fghijklmnopqrstu",
+     "0123456789abcde\xC5\x81"
+     "fghijklmnopqrstu",
+     kNone, ""},
+    {"LowByteAbove7FInARun", u"0123456789\u00FFabcdefghijklmnopqrstu",
+     "0123456789\xC3\xBF"
+     "abcdefghijklmnopqrstu",
+     kNone, ""},
+    {"LoneHighAfterARun", u"0123456789abcdef\xD834", "0123456789abcdef\xEF\xBF\xBD", 16, "0123456789abcdef"},
 };
 
 class Utf16ToUtf8Test : public ::testing::TestWithParam<Utf16Row> {};
