@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@ std::string Why(const std::string& path, const char* what, int code) {
     return path + ": " + what + ": " + std::strerror(code);
 }
 
-// Appends what fd holds from where it stands, until its end or more than limit bytes in all.
+// Appends what fd holds from where it stands, until its end or more than limit bytes in all. Read
+// through a chunk of its own, so that a buffer sized for the whole file grows only when there
+// really is more (at the end of a file, a read that finds nothing would otherwise double it).
 bool ReadToEnd(int fd, const std::string& label, uint64_t limit, std::string* bytes, std::string* error) {
     constexpr size_t kChunk = size_t(1) << 16;
+    std::unique_ptr<char[]> chunk;
     for (;;) {
         if (bytes->size() > limit) {
             *error = label + ": more than the limit of " + SizeText(limit);
@@ -25,10 +29,10 @@ bool ReadToEnd(int fd, const std::string& label, uint64_t limit, std::string* by
         }
         // Never more than one byte past the limit: enough to tell that it is passed.
         const size_t room = size_t(std::min<uint64_t>(kChunk, limit - bytes->size() + 1));
-        const size_t used = bytes->size();
-        bytes->resize(used + room);
-        const ssize_t n = ::read(fd, bytes->data() + used, room);
-        bytes->resize(used + size_t(n > 0 ? n : 0));
+        if (!chunk) {
+            chunk = std::make_unique<char[]>(kChunk);
+        }
+        const ssize_t n = ::read(fd, chunk.get(), room);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -39,6 +43,7 @@ bool ReadToEnd(int fd, const std::string& label, uint64_t limit, std::string* by
         if (n == 0) {
             return true;
         }
+        bytes->append(chunk.get(), size_t(n));
     }
 }
 
