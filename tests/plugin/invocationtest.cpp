@@ -92,7 +92,7 @@ TEST_F(InvocationTest, TerminateWithoutAFileCreatesNone) {
     EXPECT_FALSE(std::filesystem::exists(PrefsFile()));
 }
 
-TEST_F(InvocationTest, TerminateAfterARunRewritesTheFileKeepingOtherPairs) {
+TEST_F(InvocationTest, TerminateAfterARunRewritesTheFileKeepingOtherLines) {
     WritePrefs("OTHER_TOOL=7\n  spaced key\t= v \nnot a pair\nqxmirrex_velocity = 40\n");
     Invoke();
     EXPECT_EQ(Control<QLineEdit>(104)->text().toStdString(), "40");
@@ -104,18 +104,19 @@ TEST_F(InvocationTest, TerminateAfterARunRewritesTheFileKeepingOtherPairs) {
     Terminate();
 
     const std::vector<std::string> lines = SplitLines(ReadPrefs());
-    ASSERT_EQ(lines.size(), 12u) << ReadPrefs();
-    EXPECT_EQ(lines[0], "OTHER_TOOL=7");
-    EXPECT_EQ(lines[1], "spaced key=v");
-    EXPECT_EQ(lines[2], "qxmirrex_velocity=40");
+    ASSERT_EQ(lines.size(), 13u) << ReadPrefs();
+    // Other lines byte for byte; the tool's own velocity line, unchanged, as well.
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"OTHER_TOOL=7", "  spaced key\t= v ", "not a pair",
+                                        "qxmirrex_velocity = 40"}));
     const char* windowKeys[] = {
         "QXMIRREX_WINDOWX2=", "QXMIRREX_WINDOWY2=", "QXMIRREX_WINDOWWIDTH2=", "QXMIRREX_WINDOWHEIGHT2="};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(lines[3 + i].rfind(windowKeys[i], 0), 0u) << lines[3 + i];
-        EXPECT_NE(lines[3 + i].substr(std::string(windowKeys[i]).size()), "-1") << lines[3 + i];
+        EXPECT_EQ(lines[4 + i].rfind(windowKeys[i], 0), 0u) << lines[4 + i];
+        EXPECT_NE(lines[4 + i].substr(std::string(windowKeys[i]).size()), "-1") << lines[4 + i];
     }
     EXPECT_EQ(
-        std::vector<std::string>(lines.begin() + 7, lines.end()),
+        std::vector<std::string>(lines.begin() + 8, lines.end()),
         (std::vector<std::string>{"QXMIRREX_USEVELOCITY=1", "QXMIRREX_USESTARTTIME=1",
                                   "QXMIRREX_STARTTIME=60", "QXMIRREX_USEENDTIME=1", "QXMIRREX_ENDTIME=100"}));
 }
