@@ -3,22 +3,22 @@
 // default; TVX_MUSICXML_BENCH_SCORE names another. Each benchmark also reports its peak memory
 // above what the process held before it, in MB and as a multiple of the file's size, and the
 // process's own peak.
+#include "bench/peakmemory.h"
 #include "host/tolvexhost.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
+
+using tvxbench::PeakMemory;
 
 std::string ScorePath() {
     const char* path = std::getenv("TVX_MUSICXML_BENCH_SCORE");
@@ -51,38 +51,6 @@ const std::string& OutPath() {
         folder.path + "/out" + std::filesystem::path(ScorePath()).extension().string();
     return file;
 }
-
-// Resident memory in kB from /proc/self/status ("VmRSS" now, "VmHWM" the peak).
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::atol(line.c_str() + n + 1);
-    return 0;
-}
-
-// The peak resident memory from here on, above what is resident now.
-class PeakMemory {
-public:
-    PeakMemory() {
-        // Memory that earlier benchmarks freed goes back to the system first, so that this one's
-        // peak is its own; writing 5 then resets the peak to the current resident size.
-        ::malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        base_ = StatusKb("VmRSS");
-    }
-    void Report(benchmark::State& state, double fileSize) const {
-        const double peak = double(StatusKb("VmHWM") - base_) * 1024.0;
-        state.counters["peak_MB"] = peak / 1e6;
-        state.counters["peak_x_file"] = fileSize > 0 ? peak / fileSize : 0;
-        state.counters["process_peak_MB"] = double(StatusKb("VmHWM")) * 1024.0 / 1e6;
-    }
-
-private:
-    long base_ = 0;
-};
 
 // Labels the benchmark with the score's name and returns its size; a score that cannot be read
 // skips the benchmark.

@@ -2,6 +2,9 @@
 
 #include "qxplugindata/qxpluginsoptionfile.h"
 
+#include <iterator>
+#include <memory>
+
 bool ReadQXMirrexWindowPosition(FCSettingsPairs* pairs, QXMirrexWindowPosition* position) {
     if (pairs == nullptr || position == nullptr) {
         return false;
@@ -50,31 +53,45 @@ void StoreQXMirrexKeys(FCSettingsPairs* pairs, const QXMirrexWindowPosition& pos
     pairs->StoreIntValue(QXMIRREX_KEY_ENDTIME, options.endTimePercent);
 }
 
+namespace {
+
+// The tool's own pairs of the prefs file: the first of each of its keys. Null when the file
+// cannot be read; *file then stays null too.
+FCSettingsPairs* LoadToolPairs(std::unique_ptr<FCSettingsFile>* file) {
+    file->reset(LoadQXOptionsFile(true));
+    if (*file == nullptr) {
+        return nullptr;
+    }
+    return (*file)->CreatePairsForKeys(QXMIRREX_KEYS, static_cast<int>(std::size(QXMIRREX_KEYS)));
+}
+
+} // namespace
+
 bool LoadQXMirrexPrefsFile(QXMirrexUserSettings* options, QXMirrexWindowPosition* position,
                            bool* positionFound) {
     if (positionFound != nullptr) {
         *positionFound = false;
     }
-    FCSettingsPairs* pairs = LoadAllQXOptionsPairs(true);
+    std::unique_ptr<FCSettingsFile> file;
+    std::unique_ptr<FCSettingsPairs> pairs(LoadToolPairs(&file));
     if (pairs == nullptr) {
         return false;
     }
-    const bool found = ReadQXMirrexWindowPosition(pairs, position);
+    const bool found = ReadQXMirrexWindowPosition(pairs.get(), position);
     if (positionFound != nullptr) {
         *positionFound = found;
     }
-    ReadQXMirrexOptions(pairs, options);
-    delete pairs;
+    ReadQXMirrexOptions(pairs.get(), options);
     return true;
 }
 
 bool SaveQXMirrexPrefsFile(const QXMirrexWindowPosition& position, const QXMirrexUserSettings& options) {
-    FCSettingsPairs* pairs = LoadAllQXOptionsPairs(true);
+    std::unique_ptr<FCSettingsFile> file;
+    std::unique_ptr<FCSettingsPairs> pairs(LoadToolPairs(&file));
     if (pairs == nullptr) {
         return false; // no file to keep the settings in: none is created
     }
-    StoreQXMirrexKeys(pairs, position, options);
-    const bool saved = SaveAllQXOptionsPairs(pairs, true);
-    delete pairs;
-    return saved;
+    StoreQXMirrexKeys(pairs.get(), position, options);
+    // Every other line of the file, those of other plug-ins, is written back as it was read.
+    return file->StorePairs(pairs.get()) && SaveQXOptionsFile(file.get(), true);
 }

@@ -14,7 +14,7 @@ struct QXMirrexWindowPosition {
     int height = -1;
 };
 
-/// The tool's keys, in the order a store appends them.
+/// The tool's keys, in the order a store appends them; QXMIRREX_KEYS holds the ten in that order.
 inline constexpr const char* QXMIRREX_KEY_WINDOWX = "QXMIRREX_WINDOWX2";
 inline constexpr const char* QXMIRREX_KEY_WINDOWY = "QXMIRREX_WINDOWY2";
 inline constexpr const char* QXMIRREX_KEY_WINDOWWIDTH = "QXMIRREX_WINDOWWIDTH2";
@@ -25,6 +25,10 @@ inline constexpr const char* QXMIRREX_KEY_USESTARTTIME = "QXMIRREX_USESTARTTIME"
 inline constexpr const char* QXMIRREX_KEY_STARTTIME = "QXMIRREX_STARTTIME";
 inline constexpr const char* QXMIRREX_KEY_USEENDTIME = "QXMIRREX_USEENDTIME";
 inline constexpr const char* QXMIRREX_KEY_ENDTIME = "QXMIRREX_ENDTIME";
+inline constexpr const char* QXMIRREX_KEYS[] = {
+    QXMIRREX_KEY_WINDOWX,     QXMIRREX_KEY_WINDOWY,  QXMIRREX_KEY_WINDOWWIDTH,  QXMIRREX_KEY_WINDOWHEIGHT,
+    QXMIRREX_KEY_USEVELOCITY, QXMIRREX_KEY_VELOCITY, QXMIRREX_KEY_USESTARTTIME, QXMIRREX_KEY_STARTTIME,
+    QXMIRREX_KEY_USEENDTIME,  QXMIRREX_KEY_ENDTIME};
 
 /// true, and *position set, only when all four window keys are present; each value is read as
 /// atoi reads it, unclamped. Otherwise false and *position untouched. Null arguments: false.
@@ -39,14 +43,16 @@ void ReadQXMirrexOptions(FCSettingsPairs* pairs, QXMirrexUserSettings* options);
 void StoreQXMirrexKeys(FCSettingsPairs* pairs, const QXMirrexWindowPosition& position,
                        const QXMirrexUserSettings& options);
 
-/// LoadUserPrefs' sequence: reads the prefs file. false when it cannot be read; then nothing
-/// changes. Otherwise the options are read into *options and true is answered; *positionFound
-/// tells whether all four window keys were there, and only then is *position set.
+/// LoadUserPrefs' sequence: reads the prefs file and looks up the tool's keys (the first line of
+/// each counts). false when it cannot be read; then nothing changes. Otherwise the options are
+/// read into *options and true is answered; *positionFound tells whether all four window keys
+/// were there, and only then is *position set.
 bool LoadQXMirrexPrefsFile(QXMirrexUserSettings* options, QXMirrexWindowPosition* position,
                            bool* positionFound);
 
 /// StoreUserPrefs' sequence: reads the prefs file and, only when that succeeded, stores the ten
-/// keys and rewrites the file with every pair. false when the file could not be read (nothing is
-/// written, so a file that does not exist is not created) or the rewrite failed (the old file
-/// stays whole).
+/// keys and rewrites the file: the first line of each key takes its value, missing keys are
+/// appended in the order above, and every other line stays byte for byte (FCSettingsFile). false
+/// when the file could not be read (nothing is written, so a file that does not exist is not
+/// created) or the rewrite failed (the old file stays whole).
 bool SaveQXMirrexPrefsFile(const QXMirrexWindowPosition& position, const QXMirrexUserSettings& options);

@@ -3,6 +3,8 @@
 #include "kit/fxfunctions.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
 
+#include <string>
+
 namespace {
 // The layout version the framework passes to host calls that name no other.
 constexpr uint32_t HOST_CALL_VERSION = 0x12000000;
@@ -18,20 +20,58 @@ FCTextFileStream* CreateQXOptionsStreamObject(bool prefs) {
     return new FCTextFileStream(&pathRecord, &fileName);
 }
 
-FCSettingsPairs* CreateQXOptionsPairsFromStream(FCTextFileStream* stream) {
+FCSettingsFile* CreateQXOptionsFileFromStream(FCTextFileStream* stream) {
     if (stream == nullptr || !stream->OpenRead()) {
         return nullptr;
     }
-    FCStrings* lines = stream->ReadStrings();
-    // A file read only in part is no file: a rewrite from its pairs would drop the rest.
-    const bool incomplete = stream->HasError();
+    FCSettingsFile* file = new FCSettingsFile();
+    // A file read only in part is no file: a rewrite from it would drop the rest.
+    const bool read = file->ReadFromStream(stream);
     stream->Close();
-    if (lines == nullptr || incomplete) {
-        delete lines;
+    if (!read) {
+        delete file;
         return nullptr;
     }
-    FCSettingsPairs* pairs = lines->CreateSettingsPairs();
-    delete lines;
+    return file;
+}
+
+FCSettingsFile* LoadQXOptionsFile(bool prefs) {
+    FCTextFileStream* stream = CreateQXOptionsStreamObject(prefs);
+    FCSettingsFile* file = CreateQXOptionsFileFromStream(stream);
+    delete stream;
+    return file;
+}
+
+bool SaveQXOptionsFileToStream(FCTextFileStream* stream, FCSettingsFile* file) {
+    if (stream == nullptr || file == nullptr || !stream->OpenReplace()) {
+        return false;
+    }
+    if (!file->WriteToStream(stream)) {
+        stream->Close(); // discards the partial file; the old one stays
+        return false;
+    }
+    return stream->CommitReplace();
+}
+
+bool SaveQXOptionsFile(FCSettingsFile* file, bool prefs) {
+    if (file == nullptr) {
+        return false;
+    }
+    FCTextFileStream* stream = CreateQXOptionsStreamObject(prefs);
+    const bool saved = SaveQXOptionsFileToStream(stream, file);
+    delete stream;
+    return saved;
+}
+
+FCSettingsPairs* CreateQXOptionsPairsFromStream(FCTextFileStream* stream) {
+    // The same pairs as the stream's ReadStrings and CreateSettingsPairs give, without a string
+    // object per line between them.
+    FCSettingsFile* file = CreateQXOptionsFileFromStream(stream);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    FCSettingsPairs* pairs = file->CreateAllPairs();
+    delete file;
     return pairs;
 }
 
@@ -46,20 +86,28 @@ bool SaveQXOptionsPairsToStream(FCTextFileStream* stream, FCSettingsPairs* pairs
     if (stream == nullptr || pairs == nullptr || !stream->OpenReplace()) {
         return false;
     }
-    for (int i = 0; i < pairs->GetCount(); ++i) {
+    // Lines are gathered into writes of some 64 KiB rather than written one call each.
+    constexpr size_t kChunk = size_t(1) << 16;
+    std::string chunk;
+    bool written = true;
+    for (int i = 0; i < pairs->GetCount() && written; ++i) {
         FCSettingsPair* pair = pairs->GetPairAt(i);
         if (pair == nullptr) {
             continue;
         }
-        FCString line;
-        line.SetString(pair->GetKey());
-        line.AppendCString("=");
-        line.AppendString(pair->GetValue());
-        line.AppendCString("\n");
-        if (!stream->WriteText(&line)) {
-            stream->Close(); // discards the partial file; the old one stays
-            return false;
+        // GetCString holds the low 8 bits of every unit, zero units included, for length bytes.
+        chunk.append(pair->GetKey()->GetCString(), static_cast<size_t>(pair->GetKey()->GetLength()));
+        chunk += '=';
+        chunk.append(pair->GetValue()->GetCString(), static_cast<size_t>(pair->GetValue()->GetLength()));
+        chunk += '\n';
+        if (chunk.size() >= kChunk) {
+            written = stream->WriteBytes(chunk.data(), chunk.size());
+            chunk.clear();
         }
+    }
+    if (!written || !stream->WriteBytes(chunk.data(), chunk.size())) {
+        stream->Close(); // discards the partial file; the old one stays
+        return false;
     }
     return stream->CommitReplace();
 }

@@ -1,6 +1,6 @@
 // The subcommands of tolvex-validate, each in a file of its own and a row of main.cpp's table.
 // A subcommand checks one behaviour over many cases, prints a line per failed case and ends with
-// a line of its figures that closes with "N failed".
+// a line of its figures that closes with "N failed"; it answers the process's exit status.
 //
 // Each runs on the main thread; argv[0] is the subcommand's name, as a program's is its own.
 #pragma once
@@ -11,7 +11,7 @@ namespace tvxvalidate {
 inline constexpr int kPassed = 0; ///< every case passed
 inline constexpr int kFailed = 1; ///< a case failed; the lines before the figures say which
 inline constexpr int kUsage = 3;  ///< the command line is wrong
-inline constexpr int kFile = 4;   ///< a score or the bundle could not be read
+inline constexpr int kFile = 4;   ///< a score, the bundle or a folder could not be read or written
 
 struct Subcommand {
     const char* name;
@@ -24,5 +24,8 @@ int RunBundleCycles(int argc, char** argv);
 
 /// undo-redo --score FILE --seed S --runs N [--bundle PATH] (undoredo.cpp)
 int RunUndoRedo(int argc, char** argv);
+
+/// option-files --count N --seed S [--dir D] (optionfiles.cpp)
+int RunOptionFiles(int argc, char** argv);
 
 } // namespace tvxvalidate

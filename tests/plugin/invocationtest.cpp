@@ -92,7 +92,7 @@ TEST_F(InvocationTest, TerminateWithoutAFileCreatesNone) {
     EXPECT_FALSE(std::filesystem::exists(PrefsFile()));
 }
 
-TEST_F(InvocationTest, TerminateAfterARunRewritesTheFileKeepingOtherPairs) {
+TEST_F(InvocationTest, TerminateAfterARunRewritesTheFileKeepingOtherLines) {
     WritePrefs("OTHER_TOOL=7\n  spaced key\t= v \nnot a pair\nqxmirrex_velocity = 40\n");
     Invoke();
     EXPECT_EQ(Control<QLineEdit>(104)->text().toStdString(), "40");
@@ -104,18 +104,19 @@ TEST_F(InvocationTest, TerminateAfterARunRewritesTheFileKeepingOtherPairs) {
     Terminate();
 
     const std::vector<std::string> lines = SplitLines(ReadPrefs());
-    ASSERT_EQ(lines.size(), 12u) << ReadPrefs();
-    EXPECT_EQ(lines[0], "OTHER_TOOL=7");
-    EXPECT_EQ(lines[1], "spaced key=v");
-    EXPECT_EQ(lines[2], "qxmirrex_velocity=40");
+    ASSERT_EQ(lines.size(), 13u) << ReadPrefs();
+    // Other lines byte for byte; the tool's own velocity line, unchanged, as well.
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"OTHER_TOOL=7", "  spaced key\t= v ", "not a pair",
+                                        "qxmirrex_velocity = 40"}));
     const char* windowKeys[] = {
         "QXMIRREX_WINDOWX2=", "QXMIRREX_WINDOWY2=", "QXMIRREX_WINDOWWIDTH2=", "QXMIRREX_WINDOWHEIGHT2="};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(lines[3 + i].rfind(windowKeys[i], 0), 0u) << lines[3 + i];
-        EXPECT_NE(lines[3 + i].substr(std::string(windowKeys[i]).size()), "-1") << lines[3 + i];
+        EXPECT_EQ(lines[4 + i].rfind(windowKeys[i], 0), 0u) << lines[4 + i];
+        EXPECT_NE(lines[4 + i].substr(std::string(windowKeys[i]).size()), "-1") << lines[4 + i];
     }
     EXPECT_EQ(
-        std::vector<std::string>(lines.begin() + 7, lines.end()),
+        std::vector<std::string>(lines.begin() + 8, lines.end()),
         (std::vector<std::string>{"QXMIRREX_USEVELOCITY=1", "QXMIRREX_USESTARTTIME=1",
                                   "QXMIRREX_STARTTIME=60", "QXMIRREX_USEENDTIME=1", "QXMIRREX_ENDTIME=100"}));
 }
@@ -145,6 +146,72 @@ TEST_F(InvocationTest, OptionFileOpensTheDialogWhereAndAsItWasLeft) {
     EXPECT_FALSE(Control<QLineEdit>(107)->isEnabled());
     EXPECT_EQ(Control<QLineEdit>(110)->text().toStdString(), "100");
 }
+
+// Stored frames no screen can show, as any plug-in sharing the file may leave them: each field at
+// the ends of the int range and far beyond the screen, the others ordinary.
+struct StoredFrameRow {
+    const char* name;
+    const char* x;
+    const char* y;
+    const char* width;
+    const char* height;
+};
+
+class StoredFrameTest : public InvocationTest, public ::testing::WithParamInterface<StoredFrameRow> {};
+
+TEST_P(StoredFrameTest, DialogOpensOnTheScreenAndStoresAFrameThere) {
+    const StoredFrameRow& row = GetParam();
+    WritePrefs(std::string("QXMIRREX_WINDOWX2=") + row.x + "\nQXMIRREX_WINDOWY2=" + row.y +
+               "\nQXMIRREX_WINDOWWIDTH2=" + row.width + "\nQXMIRREX_WINDOWHEIGHT2=" + row.height + "\n");
+    Invoke();
+    QWidget* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const QRect screen = dialog->screen()->availableGeometry();
+    tvxplugin::WaitUntil([&] { return screen.contains(dialog->frameGeometry()); });
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+        << ::testing::PrintToString(dialog->frameGeometry()) << " on " << ::testing::PrintToString(screen);
+    // Not below the definition's size (qxmirrex/resources/20128.ui), nor beyond the screen's.
+    EXPECT_GE(dialog->width(), 340);
+    EXPECT_GE(dialog->height(), 378);
+    PressClose();
+    Terminate();
+
+    // What the next start reads back lies on the screen too.
+    const std::vector<std::string> lines = SplitLines(ReadPrefs());
+    ASSERT_GE(lines.size(), 4u) << ReadPrefs();
+    int frame[4] = {};
+    const char* keys[] = {
+        "QXMIRREX_WINDOWX2=", "QXMIRREX_WINDOWY2=", "QXMIRREX_WINDOWWIDTH2=", "QXMIRREX_WINDOWHEIGHT2="};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(lines[i].rfind(keys[i], 0), 0u) << lines[i];
+        frame[i] = std::stoi(lines[i].substr(std::string(keys[i]).size()));
+    }
+    EXPECT_TRUE(screen.contains(QRect(frame[0], frame[1], frame[2], frame[3])))
+        << frame[0] << ", " << frame[1] << " " << frame[2] << "x" << frame[3];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoredFrameTest,
+    ::testing::Values(StoredFrameRow{"LeftAtIntMax", "2147483647", "60", "340", "450"},
+                      StoredFrameRow{"LeftAtIntMin", "-2147483648", "60", "340", "450"},
+                      StoredFrameRow{"LeftFarRight", "100000", "60", "340", "450"},
+                      StoredFrameRow{"LeftFarLeft", "-100000", "60", "340", "450"},
+                      StoredFrameRow{"TopAtIntMax", "50", "2147483647", "340", "450"},
+                      StoredFrameRow{"TopAtIntMin", "50", "-2147483648", "340", "450"},
+                      StoredFrameRow{"TopFarBelow", "50", "100000", "340", "450"},
+                      StoredFrameRow{"TopFarAbove", "50", "-100000", "340", "450"},
+                      StoredFrameRow{"WidthAtIntMax", "50", "60", "2147483647", "450"},
+                      StoredFrameRow{"WidthAtIntMin", "50", "60", "-2147483648", "450"},
+                      StoredFrameRow{"WidthHuge", "50", "60", "100000", "450"},
+                      StoredFrameRow{"HeightAtIntMax", "50", "60", "340", "2147483647"},
+                      StoredFrameRow{"HeightAtIntMin", "50", "60", "340", "-2147483648"},
+                      StoredFrameRow{"HeightHuge", "50", "60", "340", "100000"},
+                      StoredFrameRow{"AllAtIntMax", "2147483647", "2147483647", "2147483647", "2147483647"},
+                      StoredFrameRow{"AllAtIntMin", "-2147483648", "-2147483648", "-2147483648",
+                                     "-2147483648"},
+                      StoredFrameRow{"BeyondTheIntRange", "99999999999999999999", "-99999999999999999999",
+                                     "99999999999999999999", "99999999999999999999"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InvocationTest, EightBitHostReadsAndWritesTheOlderHostFolder) {
     StartAtVersion(0x0F000000);

@@ -157,12 +157,15 @@ const char* const kLine[] = {"QXMIRREX_WINDOWX2=10\n",      "QXMIRREX_WINDOWY2=2
                              "QXMIRREX_USESTARTTIME=0\n",   "QXMIRREX_STARTTIME=0\n",
                              "QXMIRREX_USEENDTIME=1\n",     "QXMIRREX_ENDTIME=100\n"};
 
-// The tool's lines in table order, leaving out the keys already in the file (by index).
-std::string ToolLinesExcept(std::initializer_list<int> present) {
+// The tool's lines in table order, leaving out the keys already in the file (by index), each
+// ended with lineEnd.
+std::string ToolLinesExcept(std::initializer_list<int> present, const std::string& lineEnd = "\n") {
     std::string lines;
     for (int i = 0; i < 10; ++i) {
         if (std::find(present.begin(), present.end(), i) == present.end()) {
-            lines += kLine[i];
+            std::string line = kLine[i];
+            line.pop_back();
+            lines += line + lineEnd;
         }
     }
     return lines;
@@ -188,16 +191,31 @@ INSTANTIATE_TEST_SUITE_P(
         StoreRow{"EmptyFileGetsTheTenKeysInOrder", "", ToolLinesExcept({})},
         StoreRow{"LowerCaseKeyKeepsItsLettersAndPlace", "QXOTHER=1\nqxmirrex_velocity = 40\n",
                  "QXOTHER=1\nqxmirrex_velocity=55\n" + ToolLinesExcept({5})},
-        StoreRow{"JunkLinesDropped", "=5\nno separator\n\nQXOTHER=1\n   \n",
-                 "QXOTHER=1\n" + ToolLinesExcept({})},
+        // Every line of another plug-in's stays byte for byte, whatever it holds.
+        StoreRow{"JunkLinesKept", "=5\nno separator\n\nQXOTHER=1\n   \n",
+                 "=5\nno separator\n\nQXOTHER=1\n   \n" + ToolLinesExcept({})},
         StoreRow{"SecondEqualsStaysInTheValue", "QXOTHER=a=b\n", "QXOTHER=a=b\n" + ToolLinesExcept({})},
-        StoreRow{"CarriageReturnLineFeedsWrittenAsLineFeeds", "QXOTHER=1\r\nQXMIRREX_VELOCITY=3\r\n",
-                 "QXOTHER=1\nQXMIRREX_VELOCITY=55\n" + ToolLinesExcept({5})},
-        StoreRow{"DuplicateKeySecondWrittenBackUnchanged", "QXMIRREX_VELOCITY=10\nQXMIRREX_VELOCITY=90\n",
-                 "QXMIRREX_VELOCITY=55\nQXMIRREX_VELOCITY=90\n" + ToolLinesExcept({5})},
+        StoreRow{"CarriageReturnLineFeedsKeptAndFollowed", "QXOTHER = 1\r\nQXMIRREX_VELOCITY=3\r\n",
+                 "QXOTHER = 1\r\nQXMIRREX_VELOCITY=55\r\n" + ToolLinesExcept({5}, "\r\n")},
+        StoreRow{"CarriageReturnsOnlyKeptAndFollowed", "QXOTHER=1\rQXMIRREX_VELOCITY=3\r",
+                 "QXOTHER=1\rQXMIRREX_VELOCITY=55\r" + ToolLinesExcept({5}, "\r")},
+        StoreRow{"LastLineWithoutALineEndGetsOne", "QXOTHER=1\r\nQXOTHER_TAIL = t ",
+                 "QXOTHER=1\r\nQXOTHER_TAIL = t \r\n" + ToolLinesExcept({}, "\r\n")},
+        StoreRow{"ToolLineWithoutALineEndGetsOne", "QXMIRREX_VELOCITY=3",
+                 "QXMIRREX_VELOCITY=55\n" + ToolLinesExcept({5})},
+        StoreRow{"EmptyAndBlankLinesKept", "\n\n \t\nQXOTHER=1\n\n",
+                 "\n\n \t\nQXOTHER=1\n\n" + ToolLinesExcept({})},
+        StoreRow{"VeryLongLineKept", "QXOTHER_BLOB = " + std::string(1 << 20, 'x') + " \n",
+                 "QXOTHER_BLOB = " + std::string(1 << 20, 'x') + " \n" + ToolLinesExcept({})},
+        StoreRow{"BytesOfNoEncodingKept", std::string("\xff\xfe not a pair \x80\n\xc3( = \0\xa0\t\n", 25),
+                 std::string("\xff\xfe not a pair \x80\n\xc3( = \0\xa0\t\n", 25) + ToolLinesExcept({})},
+        StoreRow{"DuplicateKeySecondWrittenBackUnchanged", "QXMIRREX_VELOCITY=10\n qxmirrex_velocity = 90\n",
+                 "QXMIRREX_VELOCITY=55\n qxmirrex_velocity = 90\n" + ToolLinesExcept({5})},
+        StoreRow{"UnchangedValueKeepsItsSpelling", "\tqxmirrex_velocity = 55 \n",
+                 "\tqxmirrex_velocity = 55 \n" + ToolLinesExcept({5})},
         StoreRow{"OtherPluginsKeptInPlace",
                  "QXFOO_A = 1\nQXMIRREX_WINDOWX2=5\n\tQXBAR_B=x y \nQXMIRREX_ENDTIME=1\nQXBAZ=\n",
-                 std::string("QXFOO_A=1\n") + kLine[0] + "QXBAR_B=x y\n" + kLine[9] + "QXBAZ=\n" +
+                 std::string("QXFOO_A = 1\n") + kLine[0] + "\tQXBAR_B=x y \n" + kLine[9] + "QXBAZ=\n" +
                      ToolLinesExcept({0, 9})},
         StoreRow{"EveryByteOfOtherPairsKept", std::string("K\xe9y=\xff\x01 v\nA\0B=\0\n", 15),
                  std::string("K\xe9y=\xff\x01 v\nA\0B=\0\n", 15) + ToolLinesExcept({})}),

@@ -16,11 +16,14 @@
 #include "tolvexframework/ui/fcctrlupdown.h"
 #include "tolvexframework/ui/fcui.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -369,6 +372,73 @@ TEST_P(RestoreSizeTest, StoredSizeIsRestoredNotBelowTheMinimum) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RestoreSizeTest, ::testing::ValuesIn(kRestoreRows),
                          [](const ::testing::TestParamInfo<RestoreRow>& info) { return info.param.name; });
+
+// Where a restored frame lands on the offscreen platform's one screen (800 x 800, its top left at
+// the origin). The window may grow to 20000 x 20000; its minimum is the definition's size (w0 x h0).
+constexpr int kScreenSize = -3;        ///< as width or height: the screen's
+constexpr int kDefinitionSize = -1;    ///< as width or height: w0 or h0
+constexpr int kAgainstTheFarEdge = -2; ///< as left or top: the screen's width or height less the frame's
+
+struct OnScreenRow {
+    const char* name;
+    int left, top, width, height; ///< stored; kDefinitionSize for w0 or h0
+    int expectedLeft, expectedTop, expectedWidth, expectedHeight;
+};
+
+const OnScreenRow kOnScreenRows[] = {
+    {"OnTheScreenStays", 50, 60, kDefinitionSize, kDefinitionSize, 50, 60, kDefinitionSize, kDefinitionSize},
+    {"OffTheRightMovesIn", 5000, 60, kDefinitionSize, kDefinitionSize, kAgainstTheFarEdge, 60,
+     kDefinitionSize, kDefinitionSize},
+    {"OffTheLeftMovesIn", -5000, 60, kDefinitionSize, kDefinitionSize, 0, 60, kDefinitionSize,
+     kDefinitionSize},
+    {"PartlyBelowMovesUp", 50, 700, kDefinitionSize, kDefinitionSize, 50, kAgainstTheFarEdge, kDefinitionSize,
+     kDefinitionSize},
+    {"PartlyAboveMovesDown", 50, -30, kDefinitionSize, kDefinitionSize, 50, 0, kDefinitionSize,
+     kDefinitionSize},
+    {"LargerThanTheScreenShrinksToIt", 50, 60, 5000, 4000, 0, 0, kScreenSize, kScreenSize},
+    {"AtIntMaxFillsTheScreen", INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, kScreenSize, kScreenSize},
+    {"AtIntMinAtTheMinimumInTheCorner", INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 0, kDefinitionSize,
+     kDefinitionSize},
+    {"SizeAtIntMaxPositionAtIntMin", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, kScreenSize, kScreenSize},
+};
+
+class OnScreenTest : public LoadedWindowTest, public ::testing::WithParamInterface<OnScreenRow> {};
+
+TEST_P(OnScreenTest, RestoredFrameLiesOnTheScreen) {
+    const OnScreenRow& row = GetParam();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.topLeft(), QPoint(0, 0));
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    const int w0 = Width(initial), h0 = Height(initial);
+    const auto size = [](int value, int definition, int screenSize) {
+        return value == kDefinitionSize ? definition : value == kScreenSize ? screenSize : value;
+    };
+    window.SetMaximumResizeWidth(20000);
+    window.SetMaximumResizeHeight(20000);
+    window.SetRestorePositionData(row.left, row.top, size(row.width, w0, 0), size(row.height, h0, 0));
+    EXPECT_GE(window.GetStoredX(), -FCUserWindow::FRAME_LIMIT);
+    EXPECT_LE(window.GetStoredWidth(), FCUserWindow::FRAME_LIMIT);
+
+    EXPECT_TRUE(window.RestorePosition());
+    const Rect now = window.Frame();
+    const int width = size(row.expectedWidth, w0, screen.width());
+    const int height = size(row.expectedHeight, h0, screen.height());
+    EXPECT_EQ(Width(now), width);
+    EXPECT_EQ(Height(now), height);
+    EXPECT_EQ(now.left, row.expectedLeft == kAgainstTheFarEdge ? screen.width() - width : row.expectedLeft);
+    EXPECT_EQ(now.top, row.expectedTop == kAgainstTheFarEdge ? screen.height() - height : row.expectedTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, OnScreenTest, ::testing::ValuesIn(kOnScreenRows),
+                         [](const ::testing::TestParamInfo<OnScreenRow>& info) { return info.param.name; });
+
+TEST_F(LoadedWindowTest, WidthsAtTheEndsOfTheIntRangeAreHeld) {
+    window.SetWidth(INT_MAX);
+    EXPECT_EQ(window.GetWidth(), FCUserWindow::FRAME_LIMIT);
+    window.SetWidth(INT_MIN);
+    EXPECT_GE(window.GetWidth(), 0);
+    EXPECT_LE(window.GetWidth(), Width(initial));
+}
 
 // ---- Shading ------------------------------------------------------------------------------------
 

@@ -349,6 +349,42 @@ void _FCWindowController_qt::SetWindowFrameRect(Rect* rect) {
     window->resize(std::max(width, 1), std::max(height, 1));
 }
 
+bool _FCWindowController_qt::GetScreenAreaOfFrame(const Rect& frame, Rect* area) const {
+    if (area == nullptr) {
+        return false;
+    }
+    const QRect wanted(frame.left, frame.top, std::max(frame.right - frame.left, 0),
+                       std::max(frame.bottom - frame.top, 0));
+    const QPoint centre(frame.left + (frame.right - frame.left) / 2,
+                        frame.top + (frame.bottom - frame.top) / 2);
+    const QScreen* best = nullptr;
+    long long bestShared = -1;
+    long long bestDistance = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect available = screen->availableGeometry();
+        const QRect overlap = available.intersected(wanted);
+        const long long shared = overlap.isEmpty() ? 0 : 1LL * overlap.width() * overlap.height();
+        const long long dx = std::max({available.left() - centre.x(), centre.x() - available.right(), 0});
+        const long long dy = std::max({available.top() - centre.y(), centre.y() - available.bottom(), 0});
+        const long long distance = dx * dx + dy * dy;
+        if (shared > bestShared || (shared == bestShared && shared == 0 && distance < bestDistance)) {
+            best = screen;
+            bestShared = shared;
+            bestDistance = distance;
+        }
+    }
+    if (best == nullptr) {
+        return false;
+    }
+    const QRect available = best->availableGeometry();
+    const auto edge = [](int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); };
+    area->left = edge(available.left());
+    area->top = edge(available.top());
+    area->right = edge(available.left() + available.width());
+    area->bottom = edge(available.top() + available.height());
+    return true;
+}
+
 void _FCWindowController_qt::GetWindowContentRect(Rect* rect) {
     if (!rect) {
         return;

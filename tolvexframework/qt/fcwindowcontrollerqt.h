@@ -96,6 +96,10 @@ public:
     /// width and height. A height below the window's minimum (a shaded window) lowers the
     /// minimum for as long as the frame stays that small.
     void SetWindowFrameRect(Rect* rect);
+    /// The available area (the screen less its panels and docks) of the screen the frame overlaps
+    /// most, or of the screen nearest to the frame's centre when it overlaps none. Needs no loaded
+    /// window. false, area untouched, when area is null or there is no screen.
+    bool GetScreenAreaOfFrame(const Rect& frame, Rect* area) const;
     /// The content area in its own coordinates: top 0, left 0, bottom its height, right its width.
     /// All 0 without a window. The control geometry uses its height.
     void GetWindowContentRect(Rect* rect);

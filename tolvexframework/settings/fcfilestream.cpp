@@ -2,6 +2,8 @@
 
 #include "util/utf.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -116,6 +118,41 @@ bool FCFileStream::WriteBytes(const char* bytes, size_t count) {
         return _replacement->Write(std::string_view(bytes, count), nullptr);
     }
     return fwrite(bytes, 1, count, _file) == count;
+}
+
+bool FCFileStream::ReadToEnd(std::string* bytes) {
+    if (bytes == nullptr || _file == nullptr) {
+        return false;
+    }
+    // A regular file's size is known: the buffer is sized once instead of regrown.
+    struct stat info {};
+    const long position = ftell(_file);
+    if (fstat(fileno(_file), &info) == 0 && S_ISREG(info.st_mode) && position >= 0 &&
+        info.st_size > position) {
+        bytes->reserve(bytes->size() + static_cast<size_t>(info.st_size - position));
+    }
+    for (;;) {
+        const size_t old = bytes->size();
+        const size_t room = bytes->capacity() - old;
+        if (room == 0) {
+            // Full (or never sized): a small piece shows whether the end is reached before the
+            // buffer is grown, which it then is geometrically.
+            char piece[4096];
+            const size_t read = fread(piece, 1, sizeof piece, _file);
+            bytes->append(piece, read);
+            if (read < sizeof piece) {
+                break;
+            }
+            continue;
+        }
+        bytes->resize(old + room);
+        const size_t read = fread(bytes->data() + old, 1, room, _file);
+        bytes->resize(old + read);
+        if (read < room) {
+            break;
+        }
+    }
+    return ferror(_file) == 0;
 }
 
 bool FCFileStream::_MakeFullPath(FCString* out) {

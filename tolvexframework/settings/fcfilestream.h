@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "kit/fsref.h"
 #include "tolvexframework/core/fcbase.h"
@@ -75,6 +76,11 @@ public:
 
     /// Writes count bytes. false when no file is open or fewer bytes were accepted.
     bool WriteBytes(const char* bytes, size_t count);
+
+    /// Appends every byte from the read position of the file opened with OpenFile to its end to
+    /// *bytes, in time linear in their number. false when bytes is null, no such file is open or a
+    /// read fails; *bytes then holds what was read before the failure.
+    bool ReadToEnd(std::string* bytes);
 
     /// The folder path followed by "/" (unless it ends with one), or, with no folder path, the
     /// path the record names followed by "/"; then the file name. false, out unchanged, when the

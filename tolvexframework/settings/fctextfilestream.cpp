@@ -1,5 +1,7 @@
 #include "tolvexframework/settings/fctextfilestream.h"
 
+#include <vector>
+
 bool FCTextFileStream::OpenRead() {
     return OpenFile("r");
 }
@@ -13,15 +15,19 @@ FCString* FCTextFileStream::ReadString() {
     if (file == nullptr) {
         return nullptr;
     }
-    int c = fgetc(file);
+    int c = getc(file);
     if (c == EOF) {
         return nullptr;
     }
-    FCString* line = new FCString();
+    // The units are collected first and set once: appended one by one, the string would regrow
+    // (by ten units) and copy itself every tenth byte, which is quadratic in the line's length.
+    std::vector<unsigned short> units;
     while (c != EOF && c != '\n' && c != '\r') {
-        line->AppendCharacter(static_cast<unsigned short>(static_cast<unsigned char>(c)));
-        c = fgetc(file);
+        units.push_back(static_cast<unsigned short>(static_cast<unsigned char>(c)));
+        c = getc(file);
     }
+    FCString* line = new FCString();
+    line->_SetUnits(units.data(), units.size());
     return line;
 }
 

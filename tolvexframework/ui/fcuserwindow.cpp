@@ -202,6 +202,18 @@ void FCUserWindow::SetWindowAlpha(short percent) {
 
 // ---- Geometry -----------------------------------------------------------------------------------
 
+namespace {
+
+int HeldPosition(int value) {
+    return std::clamp(value, -FCUserWindow::FRAME_LIMIT, FCUserWindow::FRAME_LIMIT);
+}
+
+int HeldSize(int value) {
+    return std::clamp(value, 0, FCUserWindow::FRAME_LIMIT);
+}
+
+} // namespace
+
 void FCUserWindow::_ReadFrame(int* left, int* top, int* width, int* height) {
     Rect frame;
     if (_controller != nullptr) {
@@ -217,12 +229,33 @@ void FCUserWindow::_SetFrame(int left, int top, int width, int height) {
     if (_controller == nullptr) {
         return;
     }
+    left = HeldPosition(left);
+    top = HeldPosition(top);
+    width = HeldSize(width);
+    height = HeldSize(height);
     Rect frame;
     frame.left = static_cast<int16_t>(left);
     frame.top = static_cast<int16_t>(top);
     frame.right = static_cast<int16_t>(left + width);
     frame.bottom = static_cast<int16_t>(top + height);
     _controller->SetWindowFrameRect(&frame);
+}
+
+void FCUserWindow::_KeepOnScreen(int* left, int* top, int* width, int* height) {
+    Rect frame;
+    frame.left = static_cast<int16_t>(*left);
+    frame.top = static_cast<int16_t>(*top);
+    frame.right = static_cast<int16_t>(*left + *width);
+    frame.bottom = static_cast<int16_t>(*top + *height);
+    Rect area;
+    if (_controller == nullptr || !_controller->GetScreenAreaOfFrame(frame, &area)) {
+        return;
+    }
+    *width = std::max(std::min(*width, area.right - area.left), _minWidth);
+    *height = std::max(std::min(*height, area.bottom - area.top), _minHeight);
+    // The top left corner last: a window larger than the screen keeps its title bar on it.
+    *left = std::max<int>(area.left, std::min(*left, area.right - *width));
+    *top = std::max<int>(area.top, std::min(*top, area.bottom - *height));
 }
 
 int FCUserWindow::GetWidth() {
@@ -277,7 +310,12 @@ bool FCUserWindow::RestorePosition() {
         width = _storedWidth;
         height = _storedHeight;
     }
-    _SetFrame(_storedLeft, _storedTop, width, height);
+    left = _storedLeft;
+    top = _storedTop;
+    // A frame remembered on a screen that is gone, or stored out of any screen's reach, comes
+    // back where the user can see and move it.
+    _KeepOnScreen(&left, &top, &width, &height);
+    _SetFrame(left, top, width, height);
     if (!_shaded) {
         if (_lastWidth != 0) {
             HandleResize(width, height, _lastWidth, _lastHeight);
@@ -292,22 +330,23 @@ bool FCUserWindow::RestorePosition() {
 }
 
 void FCUserWindow::SetRestorePositionData(int left, int top, int width, int height) {
+    // Stored values come from an option file any plug-in may write: held before any sum.
     _positionStored = true;
     _sizeStored = true;
-    _storedLeft = left;
-    _storedTop = top;
-    _storedWidth = width;
-    _storedHeight = height;
+    _storedLeft = HeldPosition(left);
+    _storedTop = HeldPosition(top);
+    _storedWidth = HeldSize(width);
+    _storedHeight = HeldSize(height);
     if (_shaded) {
-        _unshadedHeight = height;
+        _unshadedHeight = _storedHeight;
     }
 }
 
 void FCUserWindow::SetRestorePositionOnlyData(int left, int top) {
     _positionStored = true;
     _sizeStored = false;
-    _storedLeft = left;
-    _storedTop = top;
+    _storedLeft = HeldPosition(left);
+    _storedTop = HeldPosition(top);
     _storedWidth = 0;
     _storedHeight = 0;
 }

@@ -144,11 +144,19 @@ public:
     void StorePosition(bool storeSize);
     /// Puts the frame at the remembered position, with the remembered size (raised to the minimum
     /// size) when one is stored, else keeping the present size; reports the size change through
-    /// HandleResize. False, nothing changed, when no position is stored or no window is loaded.
+    /// HandleResize. A frame that would not lie wholly on one screen's available area is moved onto
+    /// the screen it overlaps most (the nearest when none), and made smaller when larger than it,
+    /// down to the minimum size; its top left corner then stays on that screen. False, nothing
+    /// changed, when no position is stored or no window is loaded.
     bool RestorePosition();
-    /// Position and size stored. A shaded window also returns to this height when unshaded.
+    /// Frame values are held to -FRAME_LIMIT ... FRAME_LIMIT (positions) and 0 ... FRAME_LIMIT
+    /// (sizes) before any arithmetic, so that no sum of two overflows and every edge fits the
+    /// 16-bit Rect.
+    static constexpr int FRAME_LIMIT = 16383;
+    /// Position and size stored, each held to the FRAME_LIMIT range (a width of -1 becomes 0). A
+    /// shaded window also returns to this height when unshaded.
     void SetRestorePositionData(int left, int top, int width, int height);
-    /// Position stored, size not (stored width and height become 0).
+    /// Position stored (held to the FRAME_LIMIT range), size not (stored width and height become 0).
     void SetRestorePositionOnlyData(int left, int top);
     /// -1 when nothing is stored.
     int GetStoredX() const { return _positionStored ? _storedLeft : -1; }
@@ -200,7 +208,10 @@ protected:
 
 private:
     void _ReadFrame(int* left, int* top, int* width, int* height);
+    /// Sets the frame; the values are held to the FRAME_LIMIT range first.
     void _SetFrame(int left, int top, int width, int height);
+    /// RestorePosition's move onto a screen (values already held to the FRAME_LIMIT range).
+    void _KeepOnScreen(int* left, int* top, int* width, int* height);
 
     short _modalResult = MODALRESULT_NONE;
     _FCWindowController_qt* _controller = nullptr;
