@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -205,6 +206,20 @@ TEST_F(FCFileStreamReplace, CommitNeedsAReplacement) {
     ASSERT_TRUE(stream->OpenRead());
     EXPECT_FALSE(stream->CommitReplace()) << "a file opened for reading is not a replacement";
     EXPECT_EQ(folder.Read("p.txt"), oldBytes);
+}
+
+// A FIFO nobody writes, or a link to an endless device, in the file's place opens nothing at once.
+TEST(FCFileStreamKinds, WhatIsNoRegularFileOpensNothing) {
+    tvxtest::TestFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.File("zero.txt"));
+    std::filesystem::create_directory(folder.File("folder.txt"));
+    for (const char* name : {"fifo.txt", "zero.txt", "folder.txt"}) {
+        auto stream = StreamIn(folder.Path(), name);
+        EXPECT_FALSE(stream->OpenRead()) << name;
+        EXPECT_FALSE(stream->OpenWrite()) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.txt")));
 }
 
 TEST_F(FCFileStreamReplace, MissingFolderOpensNothing) {

@@ -1,5 +1,6 @@
 #include "tolvexframework/settings/fcfilestream.h"
 
+#include "util/regularfile.h"
 #include "util/utf.h"
 
 #include <sys/stat.h>
@@ -55,6 +56,12 @@ bool FCFileStream::OpenFile(const char* mode) {
     const std::string path = BytesOf(&fullPath);
     if (path.find('\0') != std::string::npos) {
         return false; // a zero unit would name some other file
+    }
+    // A FIFO or a device (a link to one too) would block the open or read without end: the
+    // option file is shared with every plug-in, and anyone may have put such a thing there.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && tvxutil::NotRegularKind(info.st_mode) != nullptr) {
+        return false;
     }
     _file = fopen(path.c_str(), mode);
     return _file != nullptr;
