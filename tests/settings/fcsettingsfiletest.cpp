@@ -183,11 +183,11 @@ TEST_F(SettingsFileTest, FileThatCannotBeReadGivesNoText) {
     auto closed = Stream("absent.txt");
     EXPECT_FALSE(file.ReadFromStream(closed.get()));
 
-    // A folder opens for reading and fails on the first read.
+    // A folder in the file's place opens nothing; reading from it drops what was read before.
     std::filesystem::create_directory(folder.File("folder.txt"));
     std::unique_ptr<FCSettingsFile> read = Read("a=1\n");
     auto stream = Stream("folder.txt");
-    ASSERT_TRUE(stream->OpenRead());
+    ASSERT_FALSE(stream->OpenRead());
     EXPECT_FALSE(read->ReadFromStream(stream.get()));
     EXPECT_EQ(read->GetSize(), 0u);
     std::unique_ptr<FCSettingsPairs> pairs(read->CreateAllPairs());
