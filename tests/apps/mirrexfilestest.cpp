@@ -3,8 +3,8 @@
 // replaced file kept as NAME.bak; regular files only, names of any bytes, and memory running out.
 #include "tests/apps/mirrexrun.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/nonregularfiles.h"
 #include "tests/support/performanceseed.h"
-#include "tests/support/specialfiles.h"
 
 #include "host/tolvexhost.h"
 
@@ -260,21 +260,22 @@ TEST_F(Files, TwoFilesOfOneNameIntoOneFolderAreRefused) {
 // Outputs are regular files or new names, inputs regular files or "-": a FIFO, socket, device or
 // folder given as one is refused with status 4, named with what it is, and left as it was; no
 // backup or temporary file is made beside it. (As root, -o /dev/null once replaced the device.)
-struct SpecialFileRow {
+struct NonRegularFileRow {
     const char* name;
-    std::vector<std::string> arguments; ///< "SCORE" the quartet's copy, "FILE" the special file
-    const char* file;                   ///< the special file's name
-    const char* reason;                 ///< "read" or "write"
-    bool folderToo;                     ///< the row applies to a folder (sync -o DIR writes into it)
+    std::vector<std::string>
+        arguments;      ///< "SCORE" the quartet's copy, "FILE" the file that is no regular file
+    const char* file;   ///< the file that is no regular file's name
+    const char* reason; ///< "read" or "write"
+    bool folderToo;     ///< the row applies to a folder (sync -o DIR writes into it)
 };
 
-using SpecialFileCase = std::tuple<SpecialFileRow, tvxtest::SpecialKind>;
+using NonRegularFileCase = std::tuple<NonRegularFileRow, tvxtest::NonRegularKind>;
 
-void PrintTo(const SpecialFileRow& row, std::ostream* out) {
+void PrintTo(const NonRegularFileRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-const SpecialFileRow kSpecialFileRows[] = {
+const NonRegularFileRow kNonRegularFileRows[] = {
     {"SyncOutput",
      {"sync", "SCORE", "--source", "1", "--staves", "2", "-o", "FILE"},
      "out.musicxml",
@@ -292,11 +293,11 @@ const SpecialFileRow kSpecialFileRows[] = {
 };
 
 // Each row with every kind it applies to.
-std::vector<SpecialFileCase> SpecialFileCases() {
-    std::vector<SpecialFileCase> cases;
-    for (const SpecialFileRow& row : kSpecialFileRows) {
-        for (const tvxtest::SpecialKind kind : tvxtest::kSpecialKinds) {
-            if (kind != tvxtest::SpecialKind::Folder || row.folderToo) {
+std::vector<NonRegularFileCase> NonRegularFileCases() {
+    std::vector<NonRegularFileCase> cases;
+    for (const NonRegularFileRow& row : kNonRegularFileRows) {
+        for (const tvxtest::NonRegularKind kind : tvxtest::kNonRegularKinds) {
+            if (kind != tvxtest::NonRegularKind::Folder || row.folderToo) {
                 cases.emplace_back(row, kind);
             }
         }
@@ -304,15 +305,15 @@ std::vector<SpecialFileCase> SpecialFileCases() {
     return cases;
 }
 
-class SpecialFiles : public Files, public ::testing::WithParamInterface<SpecialFileCase> {};
+class NonRegularFiles : public Files, public ::testing::WithParamInterface<NonRegularFileCase> {};
 
-TEST_P(SpecialFiles, AreRefusedAndLeftAsTheyWere) {
+TEST_P(NonRegularFiles, AreRefusedAndLeftAsTheyWere) {
     const auto& [row, kind] = GetParam();
     const std::string score =
         scratch.Write("score.musicxml", mirrextest::ReadFile(mirrextest::ExamplePath()));
     const std::string file = scratch.Path(row.file);
     std::string why;
-    if (!tvxtest::MakeSpecialFile(kind, file, &why)) {
+    if (!tvxtest::MakeNonRegularFile(kind, file, &why)) {
         GTEST_SKIP() << why;
     }
     const tvxtest::FileIdentity before = tvxtest::IdentityOf(file);
@@ -340,9 +341,11 @@ TEST_P(SpecialFiles, AreRefusedAndLeftAsTheyWere) {
     EXPECT_EQ(names, (std::set<std::string>{"score.musicxml", row.file})) << "no backup, no temporary file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SpecialFiles, ::testing::ValuesIn(SpecialFileCases()), [](const auto& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + tvxtest::KindName(std::get<1>(info.param));
-});
+INSTANTIATE_TEST_SUITE_P(Files, NonRegularFiles, ::testing::ValuesIn(NonRegularFileCases()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    tvxtest::KindName(std::get<1>(info.param));
+                         });
 
 // A device that never ends is not read on forever.
 TEST_F(Files, DumpOfADeviceIsRefused) {

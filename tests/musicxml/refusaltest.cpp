@@ -3,7 +3,7 @@
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "tests/support/testfolder.h"
 
 #include "host/tolvexhost.h"
@@ -161,14 +161,14 @@ TEST_F(MusicXmlRefusal, MissingFileNamesTheFileAndTheReason) {
 
 // Only a regular file is read: a FIFO nobody writes would block the load and a device like
 // /dev/zero read forever.
-class MusicXmlSpecialFile : public tvxtest::HostTest,
-                            public ::testing::WithParamInterface<tvxtest::SpecialKind> {};
+class MusicXmlNonRegularFile : public tvxtest::HostTest,
+                               public ::testing::WithParamInterface<tvxtest::NonRegularKind> {};
 
-TEST_P(MusicXmlSpecialFile, IsRefusedUnread) {
+TEST_P(MusicXmlNonRegularFile, IsRefusedUnread) {
     tvxtest::TestFolder folder;
     const std::string path = folder.File("score.musicxml");
     std::string why;
-    if (!tvxtest::MakeSpecialFile(GetParam(), path, &why)) {
+    if (!tvxtest::MakeNonRegularFile(GetParam(), path, &why)) {
         GTEST_SKIP() << why;
     }
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(path);
@@ -178,7 +178,7 @@ TEST_P(MusicXmlSpecialFile, IsRefusedUnread) {
     EXPECT_TRUE(host().DocumentIds().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MusicXmlSpecialFile, ::testing::ValuesIn(tvxtest::kSpecialKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, MusicXmlNonRegularFile, ::testing::ValuesIn(tvxtest::kNonRegularKinds),
                          [](const auto& info) { return tvxtest::KindName(info.param); });
 
 // A file larger than any score is refused by its size, before any of it is read (here a sparse

@@ -2,7 +2,7 @@
 // that must leave the old file whole and no temporary file behind.
 #include "util/atomicfile.h"
 
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -108,11 +108,12 @@ TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
 
 // A target that is no regular file is refused, before anything is written, and left as it is: as
 // root, a save over a device would otherwise replace the device node with a file.
-class SpecialTarget : public AtomicFileTest, public ::testing::WithParamInterface<tvxtest::SpecialKind> {};
+class NonRegularTarget : public AtomicFileTest,
+                         public ::testing::WithParamInterface<tvxtest::NonRegularKind> {};
 
-TEST_P(SpecialTarget, IsRefusedAndLeftAsItIs) {
+TEST_P(NonRegularTarget, IsRefusedAndLeftAsItIs) {
     std::string why;
-    if (!tvxtest::MakeSpecialFile(GetParam(), target, &why)) {
+    if (!tvxtest::MakeNonRegularFile(GetParam(), target, &why)) {
         GTEST_SKIP() << why;
     }
     const tvxtest::FileIdentity before = tvxtest::IdentityOf(target);
@@ -128,7 +129,7 @@ TEST_P(SpecialTarget, IsRefusedAndLeftAsItIs) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialTarget, ::testing::ValuesIn(tvxtest::kSpecialKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularTarget, ::testing::ValuesIn(tvxtest::kNonRegularKinds),
                          [](const auto& info) { return tvxtest::KindName(info.param); });
 
 // A target that becomes a FIFO while the replacement is open is left too, not renamed over.

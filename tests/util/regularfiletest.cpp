@@ -2,7 +2,7 @@
 // refused without blocking or reading forever), and never more than the caller's limit.
 #include "util/regularfile.h"
 
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 #include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +14,16 @@ namespace {
 
 using tvxtest::TestFolder;
 
-class SpecialInput : public ::testing::TestWithParam<tvxtest::SpecialKind> {
+class NonRegularInput : public ::testing::TestWithParam<tvxtest::NonRegularKind> {
 protected:
     TestFolder folder;
 };
 
 // A FIFO nobody writes would block the open, a device like /dev/zero read forever.
-TEST_P(SpecialInput, IsRefusedWithoutReadingIt) {
+TEST_P(NonRegularInput, IsRefusedWithoutReadingIt) {
     const std::string path = folder.File("score.musicxml");
     std::string why;
-    if (!tvxtest::MakeSpecialFile(GetParam(), path, &why)) {
+    if (!tvxtest::MakeNonRegularFile(GetParam(), path, &why)) {
         GTEST_SKIP() << why;
     }
     std::string bytes = "left";
@@ -33,7 +33,7 @@ TEST_P(SpecialInput, IsRefusedWithoutReadingIt) {
               path + ": cannot read: it is " + tvxtest::KindWords(GetParam()) + ", not a regular file");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialInput, ::testing::ValuesIn(tvxtest::kSpecialKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularInput, ::testing::ValuesIn(tvxtest::kNonRegularKinds),
                          [](const auto& info) { return tvxtest::KindName(info.param); });
 
 TEST(RegularFile, DeviceThatNeverEndsIsRefused) {

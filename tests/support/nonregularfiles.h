@@ -15,49 +15,47 @@
 
 namespace tvxtest {
 
-enum class SpecialKind { Folder, Fifo, Socket, CharacterDevice };
+enum class NonRegularKind { Folder, Fifo, Socket, CharacterDevice };
 
-inline constexpr SpecialKind kSpecialKinds[] = {SpecialKind::Folder, SpecialKind::Fifo, SpecialKind::Socket,
-                                                SpecialKind::CharacterDevice};
+inline constexpr NonRegularKind kNonRegularKinds[] = {
+    NonRegularKind::Folder, NonRegularKind::Fifo, NonRegularKind::Socket, NonRegularKind::CharacterDevice};
 
-/// The row name of a kind.
-inline std::string KindName(SpecialKind kind) {
+/// A kind's row name ("Fifo") and its words in the programs' messages ("a FIFO").
+struct NonRegularKindText {
+    const char* name;
+    const char* words;
+};
+
+inline NonRegularKindText TextOf(NonRegularKind kind) {
     switch (kind) {
-    case SpecialKind::Folder:
-        return "Folder";
-    case SpecialKind::Fifo:
-        return "Fifo";
-    case SpecialKind::Socket:
-        return "Socket";
-    case SpecialKind::CharacterDevice:
-        return "CharacterDevice";
+    case NonRegularKind::Folder:
+        return {"Folder", "a folder"};
+    case NonRegularKind::Fifo:
+        return {"Fifo", "a FIFO"};
+    case NonRegularKind::Socket:
+        return {"Socket", "a socket"};
+    case NonRegularKind::CharacterDevice:
+        return {"CharacterDevice", "a character device"};
     }
-    return "Unknown";
+    return {"Unknown", ""};
 }
 
-/// The kind as the programs' messages name it ("a FIFO").
-inline std::string KindWords(SpecialKind kind) {
-    switch (kind) {
-    case SpecialKind::Folder:
-        return "a folder";
-    case SpecialKind::Fifo:
-        return "a FIFO";
-    case SpecialKind::Socket:
-        return "a socket";
-    case SpecialKind::CharacterDevice:
-        return "a character device";
-    }
-    return "";
+inline std::string KindName(NonRegularKind kind) {
+    return TextOf(kind).name;
+}
+
+inline std::string KindWords(NonRegularKind kind) {
+    return TextOf(kind).words;
 }
 
 /// Makes a file of the kind at path. false with *why when this process cannot (a device needs root).
-inline bool MakeSpecialFile(SpecialKind kind, const std::string& path, std::string* why) {
+inline bool MakeNonRegularFile(NonRegularKind kind, const std::string& path, std::string* why) {
     switch (kind) {
-    case SpecialKind::Folder:
+    case NonRegularKind::Folder:
         return ::mkdir(path.c_str(), 0755) == 0 || (*why = std::strerror(errno), false);
-    case SpecialKind::Fifo:
+    case NonRegularKind::Fifo:
         return ::mkfifo(path.c_str(), 0644) == 0 || (*why = std::strerror(errno), false);
-    case SpecialKind::Socket: {
+    case NonRegularKind::Socket: {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.size() >= sizeof address.sun_path) {
@@ -75,7 +73,7 @@ inline bool MakeSpecialFile(SpecialKind kind, const std::string& path, std::stri
         }
         return bound;
     }
-    case SpecialKind::CharacterDevice:
+    case NonRegularKind::CharacterDevice:
         if (::geteuid() != 0) {
             *why = "only root may make a device node";
             return false;
