@@ -1,4 +1,5 @@
 // Paths of file streams (folder path or host path record) and the replace-by-rename write.
+#include "tests/support/bytetext.h"
 #include "tests/support/testfolder.h"
 #include "tolvexframework/settings/fctextfilestream.h"
 
@@ -22,13 +23,7 @@ TvxPathSpec2012 MakePathRecord(const std::string& parent, const std::u16string& 
     return pathRecord;
 }
 
-FCString Text(const std::string& bytes) {
-    FCString text;
-    for (unsigned char c : bytes) {
-        text.AppendCharacter(c);
-    }
-    return text;
-}
+using tvxtest::Text;
 
 std::unique_ptr<FCTextFileStream> StreamIn(const std::string& folder, const std::string& file) {
     FCString folderText = Text(folder);

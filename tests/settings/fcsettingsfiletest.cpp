@@ -1,6 +1,7 @@
 // A settings file kept as its bytes: what reading gives as pairs, which pair a key finds, what
 // storing changes and refuses, and that everything else is written back as it was read.
 #include "tolvexframework/settings/fcsettingsfile.h"
+#include "tests/support/bytetext.h"
 #include "tests/support/testfolder.h"
 #include "tolvexframework/core/fcstrings.h"
 #include "tolvexframework/settings/fctextfilestream.h"
@@ -29,13 +30,7 @@ Pairs PairsOf(FCSettingsPairs* pairs) {
     return out;
 }
 
-FCString Text(const std::string& bytes) {
-    FCString text;
-    for (unsigned char c : bytes) {
-        text.AppendCharacter(c);
-    }
-    return text;
-}
+using tvxtest::Text;
 
 // Pairs as a caller builds them to store: one object per entry, duplicates kept.
 std::unique_ptr<FCSettingsPairs> ToStore(const Pairs& list) {

@@ -1,5 +1,6 @@
 // Reading lines and writing text: a byte of the file is a character of the text, both ways.
 #include "tolvexframework/settings/fctextfilestream.h"
+#include "tests/support/bytetext.h"
 #include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,7 @@
 
 namespace {
 
-FCString Text(const std::string& bytes) {
-    FCString text;
-    for (unsigned char c : bytes) {
-        text.AppendCharacter(c);
-    }
-    return text;
-}
+using tvxtest::Text;
 
 // The units of a string as bytes; a unit above 0xFF shows as '?' so it cannot pass for a byte.
 std::string Units(FCString* text) {
