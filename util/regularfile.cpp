@@ -150,6 +150,28 @@ bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes
     return true;
 }
 
+bool ReadPieces(int fd, const std::string& label, const std::function<bool(std::string_view)>& take,
+                std::string* error) {
+    std::string buffer(size_t(1) << 20, '\0');
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            *error = Why(label, "cannot read", errno);
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (!take(std::string_view(buffer.data(), size_t(n)))) {
+            return false;
+        }
+        offset += n;
+    }
+}
+
 bool ReadStream(int fd, const std::string& label, uint64_t limit, std::string* bytes, std::string* error) {
     bytes->clear();
     return ReadToEnd(fd, label, limit, bytes, error);

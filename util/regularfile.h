@@ -11,7 +11,9 @@
 #include "util/filehandle.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tvxutil {
 
@@ -36,5 +38,12 @@ bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes
 /// when a read fails or more than limit bytes come ("LABEL: more than the limit of 256 MiB"): then
 /// no more than limit + 1 bytes were read.
 bool ReadStream(int fd, const std::string& label, uint64_t limit, std::string* bytes, std::string* error);
+
+/// Reads the open file fd from its start to its end, a piece of at most 1 MiB at a time, and hands
+/// each piece to take, in order; the descriptor's own position is left as it was (reads by
+/// offset). false when a read fails ("LABEL: cannot read: REASON") or take answers false (*error
+/// then as take left it).
+bool ReadPieces(int fd, const std::string& label, const std::function<bool(std::string_view)>& take,
+                std::string* error);
 
 } // namespace tvxutil

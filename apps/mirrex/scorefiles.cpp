@@ -22,27 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies an open file through a replacement, a buffer at a time.
-bool CopyInto(int from, const std::string& label, tvxutil::AtomicFile& to, std::string* error) {
-    std::string buffer(size_t(1) << 20, '\0');
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            *error = label + ": cannot read: " + std::strerror(errno);
-            return false;
-        }
-        if (n == 0) {
-            return true;
-        }
-        if (!to.Write(std::string_view(buffer.data(), size_t(n)), error)) {
-            return false;
-        }
-    }
-}
-
 // A copy of the file about to be replaced, written through the same atomic replacement. The
 // target passed AtomicFile::CheckTarget: it is a regular file or names nothing.
 bool KeepBackup(const std::string& target, std::string* error) {
@@ -57,7 +36,10 @@ bool KeepBackup(const std::string& target, std::string* error) {
         return false;
     }
     tvxutil::AtomicFile backup(target + ".bak");
-    return backup.Open(error) && CopyInto(in.Fd(), target, backup, error) && backup.Commit(error);
+    return backup.Open(error) &&
+           tvxutil::ReadPieces(
+               in.Fd(), target, [&](std::string_view piece) { return backup.Write(piece, error); }, error) &&
+           backup.Commit(error);
 }
 
 // A score for standard output is saved into a folder of its own first, read back there, and then
@@ -84,13 +66,14 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
         status = kExitFile;
     } else {
         std::cout.flush();
-        std::string buffer(size_t(1) << 20, '\0');
-        ssize_t n = 0;
-        while ((n = ::read(saved.Fd(), buffer.data(), buffer.size())) > 0 &&
-               std::cout.write(buffer.data(), n)) {
-        }
+        const bool copied = tvxutil::ReadPieces(
+            saved.Fd(), path,
+            [](std::string_view piece) {
+                return static_cast<bool>(std::cout.write(piece.data(), std::streamsize(piece.size())));
+            },
+            error);
         std::cout.flush();
-        if (n < 0 || !std::cout) {
+        if (!copied || !std::cout) {
             *error = "standard output: cannot write the score";
             status = kExitFile;
         }

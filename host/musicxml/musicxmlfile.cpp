@@ -14,11 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <memory>
-
-#include <unistd.h>
 
 namespace tvxhost {
 
@@ -366,27 +363,22 @@ bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differ
     // A plain score is digested as it is read, a buffer at a time; an archive is read whole and
     // its score member digested.
     ScoreDigest digest;
-    std::string buffer(1 << 20, '\0');
     std::string archive;
     bool isArchive = false;
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            why = receipt.path + ": cannot read: " + std::strerror(errno);
-            return false;
-        }
-        if (n == 0)
-            break;
-        const std::string_view piece(buffer.data(), size_t(n));
-        isArchive = isArchive || (offset == 0 && MusicXmlArchive::IsArchive(piece));
-        if (isArchive)
-            archive += piece;
-        else
-            digest.Add(piece);
-        offset += n;
-    }
+    bool first = true;
+    if (!tvxutil::ReadPieces(
+            fd, receipt.path,
+            [&](std::string_view piece) {
+                isArchive = isArchive || (first && MusicXmlArchive::IsArchive(piece));
+                first = false;
+                if (isArchive)
+                    archive += piece;
+                else
+                    digest.Add(piece);
+                return true;
+            },
+            &why))
+        return false;
     if (isArchive) {
         std::string member, score;
         if (!MusicXmlArchive::ReadScore(archive, &member, &score, &why)) {
