@@ -70,27 +70,16 @@ int16_t RandomValue(Random& random, int usual) {
 size_t LayPerformance(tvxhost::Document& document, Random& random) {
     const double share = random.Between(10, 90) / 100.0;
     size_t laid = 0;
-    for (const int16_t staff : document.StaffOrder()) {
-        for (int measure = 1; measure <= document.MeasureCount(); ++measure) {
-            for (int layer = 0; layer < 4; ++layer) {
-                // A copy: a record set rewrites the entry's flags in the stored frame.
-                const std::span<const EXENTRY> stored = document.FrameEntries(staff, measure, layer);
-                const std::vector<EXENTRY> entries(stored.begin(), stored.end());
-                for (const EXENTRY& entry : entries) {
-                    const int notes = std::clamp<int>(entry.numNotes, 0, FX_MAX_ENTRY_NOTES);
-                    for (int i = 0; i < notes; ++i) {
-                        if (!random.Chance(share)) {
-                            continue;
-                        }
-                        tvxhost::PerfValues values;
-                        values.velocity = RandomValue(random, 60);
-                        values.startTime = RandomValue(random, 512);
-                        values.endTime = RandomValue(random, 512);
-                        laid += document.SetPerformance(entry.entnum, entry.notes[i].noteID, values) ? 1 : 0;
-                    }
-                }
-            }
+    // The rows are a copy: setting a record rewrites the entry's flags in the stored frame.
+    for (const tvxhost::NoteRow& note : tvxhost::NoteRows(document)) {
+        if (!random.Chance(share)) {
+            continue;
         }
+        tvxhost::PerfValues values;
+        values.velocity = RandomValue(random, 60);
+        values.startTime = RandomValue(random, 512);
+        values.endTime = RandomValue(random, 512);
+        laid += document.SetPerformance(note.entry, note.noteId, values) ? 1 : 0;
     }
     return laid;
 }
