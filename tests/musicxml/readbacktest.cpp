@@ -92,21 +92,6 @@ const ReadBackRow kReadBackRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, MusicXmlReadBackRows, ::testing::ValuesIn(kReadBackRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The file this save committed, changed in place afterwards, no longer holds what was written.
-TEST_F(MusicXmlReadBack, TheSavedFileChangedInPlaceIsRefused) {
-    ASSERT_TRUE(document->SetPerformance(first, 1, tvxhost::PerfValues{0, 0, 9, 0}));
-    tvxhost::SaveReceipt receipt;
-    std::string error;
-    const std::string path = folder.File("out.musicxml");
-    ASSERT_TRUE(tvxhost::SaveMusicXml(*document, path, &error, &receipt)) << error;
-    std::string bytes = tvxtest::ReadFile(path);
-    bytes[bytes.find("dynamics=\"") + 10] = '7';
-    tvxtest::WriteFile(path, bytes); // truncated and rewritten: the same file
-    std::vector<tvxhost::SavedNote> differences;
-    EXPECT_FALSE(tvxhost::ReadBackMusicXml(receipt, &differences, &error));
-    EXPECT_EQ(error, path + ": the file does not hold the score that was written");
-}
-
 // Another writer's save of the same output, or its removal, after this save is no fault of this
 // save: the read-back reads the file this save committed, not whatever is at the path now.
 struct OtherWriterRow {
@@ -152,8 +137,9 @@ const OtherWriterRow kOtherWriterRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, MusicXmlReadBackOtherWriter, ::testing::ValuesIn(kOtherWriterRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file that differs from the save in any byte, its size kept, does not hold the score written:
-// the digest counts every byte, those after the last whole block too, in their order.
+// The file this save committed, changed in place afterwards in any byte, its size kept, no longer
+// holds the score written: the digest counts every byte, those after the last whole block too, in
+// their order.
 struct ChangedByteRow {
     const char* name;
     void (*change)(std::string& bytes);
@@ -179,13 +165,14 @@ TEST_P(MusicXmlReadBackChanges, AreFound) {
     GetParam().change(bytes);
     ASSERT_EQ(bytes.size(), saved.size());
     ASSERT_NE(bytes, saved);
-    tvxtest::WriteFile(path, bytes);
+    tvxtest::WriteFile(path, bytes); // truncated and rewritten: the same file
     std::vector<tvxhost::SavedNote> differences;
     EXPECT_FALSE(tvxhost::ReadBackMusicXml(receipt, &differences, &error));
     EXPECT_EQ(error, path + ": the file does not hold the score that was written");
 }
 
 const ChangedByteRow kChangedByteRows[] = {
+    {"ADynamicsDigit", [](std::string& b) { b[b.find("dynamics=\"") + 10] = '7'; }},
     {"FirstByte", [](std::string& b) { b[0] = char(b[0] ^ 1); }},
     {"LastByte", [](std::string& b) { b.back() = char(b.back() ^ 1); }},
     {"ByteInTheLastWholeBlock", [](std::string& b) { b[b.size() / 32 * 32 - 1] ^= 0x20; }},
