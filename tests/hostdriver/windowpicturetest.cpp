@@ -76,8 +76,7 @@ TEST_F(WindowPictureTest, RefusesNamingThePath) {
         const char* says;
     };
     for (const Row& row :
-         {Row{"FolderMissing", (scratch / "nowhere" / "w.png").string(), true,
-              "No such file or directory"},
+         {Row{"FolderMissing", (scratch / "nowhere" / "w.png").string(), true, "No such file or directory"},
           Row{"PathIsAFolder", scratch.string(), true, "it is a folder, not a regular file"},
           Row{"NoWindow", (scratch / "w.png").string(), false, "no window to photograph"}}) {
         std::string error;

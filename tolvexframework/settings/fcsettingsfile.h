@@ -18,9 +18,9 @@
 /// the file (FCTextFileStream reads an empty line between a carriage return and its line feed,
 /// which is no pair, so both give the same pairs). A line is a pair as
 /// FCStrings::CreateSettingsPairs reads one: a "=" after its first byte; the key before the first
-/// "=", the value after it, both trimmed of spaces, tabs, carriage returns and line feeds. Keys are matched as
-/// FCSettingsPairs::FindKey matches them (A to Z without regard to case, up to a zero byte), and
-/// the first pair of a key is the one read and changed.
+/// "=", the value after it, both trimmed of spaces, tabs, carriage returns and line feeds. Keys
+/// are matched as FCSettingsPairs::FindKey matches them (A to Z without regard to case, up to a
+/// zero byte), and the first pair of a key is the one read and changed.
 ///
 /// A written file holds every line that was not changed byte for byte, its line end included,
 /// whatever it holds: lines that are no pair, blanks around keys and values, bytes that are not
