@@ -86,6 +86,17 @@ public:
           low_(encoding == TextEncoding::Utf16BE ? 1 : 0) {}
     size_t Size() const { return bytes_.size() - bytes_.size() % unit_; }
     size_t Unit() const { return unit_; }
+    /// Whether the `size` bytes at a and at b are the same.
+    bool Same(size_t a, size_t b, size_t size) const {
+        return std::memcmp(&bytes_[a], &bytes_[b], size) == 0;
+    }
+    /// The ASCII text of [begin, end) (a unit that is not ASCII as '?').
+    std::string Ascii(size_t begin, size_t end) const {
+        std::string out;
+        for (size_t i = begin; i < end; i += unit_)
+            out += At(i) == char(0x80) ? '?' : At(i);
+        return out;
+    }
     char At(size_t i) const {
         if (unit_ == 1)
             return bytes_[i];
@@ -100,10 +111,16 @@ private:
 };
 
 // The attribute spans of the start tag whose '<' stands at byte `lt`, read from the file's bytes
-// themselves so that the writer can splice exactly what was there.
-bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns) {
+// themselves so that the writer can splice exactly what was there. A name given twice is not XML
+// (the parser keeps both, and a reader could take either): false with *twice set to it.
+bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns, std::string* twice) {
     const size_t u = text.Unit();
     const size_t n = text.Size();
+    // The names so far, [begin, end) each: a note has a handful.
+    constexpr size_t kInline = 16;
+    std::pair<size_t, size_t> inlineNames[kInline];
+    std::vector<std::pair<size_t, size_t>> moreNames;
+    size_t nameCount = 0;
     size_t i = lt + u;
     while (i < n && !IsSpace(text.At(i)) && text.At(i) != '/' && text.At(i) != '>')
         i += u;
@@ -141,6 +158,18 @@ bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns) {
         const size_t close = i;
         i = close + u;
         ns->insertAt = i;
+        for (size_t k = 0; k < nameCount; ++k) {
+            const auto [b, e] = k < kInline ? inlineNames[k] : moreNames[k - kInline];
+            if (e - b == nameEnd - nameBegin && text.Same(b, nameBegin, e - b)) {
+                *twice = text.Ascii(nameBegin, nameEnd);
+                return false;
+            }
+        }
+        if (nameCount < kInline)
+            inlineNames[nameCount] = {nameBegin, nameEnd};
+        else
+            moreNames.emplace_back(nameBegin, nameEnd);
+        ++nameCount;
         const auto named = [&](std::string_view word) {
             if (nameEnd - nameBegin != word.size() * u)
                 return false;
@@ -1070,8 +1099,11 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     NoteSource source;
     ptrdiff_t nameOffset = note.offset_debug();
     source.tagOffset = nameOffset > 0 ? offsets_.Map(size_t(nameOffset) - 1) : 0;
-    if (nameOffset <= 0 || !ScanNoteTag(text_, source.tagOffset, &source))
-        return FailAt(note, "cannot read the <note> start tag");
+    std::string twice;
+    if (nameOffset <= 0 || !ScanNoteTag(text_, source.tagOffset, &source, &twice))
+        return FailAt(note, twice.empty() ? std::string("cannot read the <note> start tag")
+                                          : "malformed XML: the attribute \"" + twice +
+                                                "\" is given twice in a <note> start tag");
     source.divisions = Divisions();
     source.dynamicsBase = base_;
     static const char* const kAttrs[] = {"attack", "release", "dynamics"};
