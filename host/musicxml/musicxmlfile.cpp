@@ -97,9 +97,14 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                 const size_t index = entry.firstNote + k;
                 NoteFacts facts = score.facts[index];
                 facts.dynamics = double(base.Num()) / double(base.Den());
-                const uint32_t idBegin = index == 0 ? 0 : score.idEnds[index - 1];
-                notation.SetNote(entnum, note.noteID, facts,
-                                 std::string_view(score.ids).substr(idBegin, score.idEnds[index] - idBegin));
+                if (score.ids.empty()) { // a score without note ids: nothing to keep
+                    notation.SetNote(entnum, note.noteID, facts);
+                } else {
+                    const uint32_t idBegin = index == 0 ? 0 : score.idEnds[index - 1];
+                    notation.SetNote(
+                        entnum, note.noteID, facts,
+                        std::string_view(score.ids).substr(idBegin, score.idEnds[index] - idBegin));
+                }
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,
                                                                PerfValues{note.read.start, note.read.end,
                                                                           note.read.velocity, 0})) {
