@@ -1,0 +1,119 @@
+#include "align/shapecommit.h"
+
+#include "host/documentstate.h"
+#include "host/recordid.h"
+#include "kit/fxrecords.h"
+
+#include <cstring>
+
+namespace tvxalign {
+
+namespace {
+
+// The host's named edit, opened and closed around the writes.
+void StartEdit(tvxhost::Document& document, const std::string& name) {
+    document.State().StartEdit(name);
+}
+void EndEdit(tvxhost::Document& document) {
+    document.State().EndEdit();
+}
+void CancelEdit(tvxhost::Document& document) {
+    document.State().CancelEdit();
+}
+
+bool RemovePerformance(tvxhost::Document& document, int32_t entnum, int16_t noteId) {
+    // An entry's records take the increments from 0 up, one per note that has one.
+    for (int16_t inci = 0; inci < 4 * FX_MAX_ENTRY_NOTES; ++inci) {
+        const FXRecordID id = tvxhost::EntryDetailID(entnum, inci);
+        const std::optional<std::vector<uint8_t>> bytes = document.RecordBytes(FX_TAG_PERFORMANCE, id);
+        if (!bytes || bytes->size() < sizeof(FXPerformanceRecord)) {
+            continue;
+        }
+        FXPerformanceRecord record{};
+        std::memcpy(&record, bytes->data(), sizeof record);
+        if (record.noteID == noteId) {
+            return document.RemoveRecord(FX_TAG_PERFORMANCE, id);
+        }
+    }
+    return false;
+}
+
+bool Differs(const PlannedNote& note) {
+    const tvxhost::NoteRow& row = note.before;
+    const bool remove = note.removeWhenZero && note.velocity == 0 && note.start == 0 && note.end == 0;
+    if (remove) {
+        return row.record;
+    }
+    return note.velocity != row.velocity || note.start != row.start || note.end != row.end;
+}
+
+} // namespace
+
+std::string FieldsPhrase(const std::string& verb, const std::vector<std::string>& fields) {
+    std::string phrase = verb;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        phrase += (f == 0 ? " " : f + 1 == fields.size() ? " and " : ", ") + fields[f];
+    }
+    return phrase;
+}
+
+std::string EditName(const std::string& phrase, size_t notes) {
+    return phrase + (notes == 1 ? ", 1 note" : ", " + std::to_string(notes) + " notes");
+}
+
+ShapeResult CommitShape(tvxhost::Document& document, const std::string& phrase,
+                        const std::vector<PlannedNote>& planned, std::vector<HeldValue> held,
+                        const std::string& unchanged) {
+    ShapeResult result;
+    size_t count = 0;
+    for (const PlannedNote& note : planned) {
+        count += Differs(note) ? 1 : 0;
+    }
+    if (count == 0) {
+        result.reason = unchanged;
+        return result;
+    }
+    result.changes.reserve(count);
+    const std::string name = EditName(phrase, count);
+    StartEdit(document, name);
+    for (const PlannedNote& note : planned) {
+        if (!Differs(note)) {
+            continue;
+        }
+        tvxhost::NoteChange change{note.before, note.before};
+        tvxhost::NoteRow& after = change.after;
+        bool written = false;
+        if (note.removeWhenZero && note.velocity == 0 && note.start == 0 && note.end == 0) {
+            written = RemovePerformance(document, note.before.entry, note.before.noteId);
+            after.record = false;
+        } else {
+            tvxhost::PerfValues values;
+            if (const std::optional<tvxhost::PerfValues> old =
+                    document.Performance(note.before.entry, note.before.noteId)) {
+                values = *old;
+            }
+            values.velocity = note.velocity;
+            values.startTime = note.start;
+            values.endTime = note.end;
+            written = document.SetPerformance(note.before.entry, note.before.noteId, values);
+            after.record = true;
+        }
+        if (!written) {
+            CancelEdit(document);
+            ShapeResult refused;
+            refused.reason = "the document has no note " + std::to_string(note.before.noteId) + " in entry " +
+                             std::to_string(note.before.entry);
+            return refused;
+        }
+        after.velocity = note.velocity;
+        after.start = note.start;
+        after.end = note.end;
+        result.changes.push_back(change);
+    }
+    EndEdit(document);
+    result.name = document.UndoName(); // as the journal holds it (names are cut to 63 units)
+    result.held = std::move(held);
+    return result;
+}
+
+} // namespace tvxalign
