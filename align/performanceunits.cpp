@@ -72,6 +72,11 @@ double PerformanceUnits::TicksOfMilliseconds(const tvxhost::NoteRow& note, doubl
 }
 
 double PerformanceUnits::ValueIn(const tvxhost::NoteRow& note, ShapeField field, ShapeUnit unit) const {
+    if (unit == ShapeUnit::Host) {
+        return field == ShapeField::Velocity ? note.velocity
+               : field == ShapeField::Start  ? note.start
+                                             : note.end;
+    }
     if (field == ShapeField::Velocity) {
         const double key = BaseKeyVelocity(note) + note.velocity;
         return unit == ShapeUnit::Midi ? key : key * 10.0 / 9.0;
@@ -85,6 +90,9 @@ double PerformanceUnits::ValueIn(const tvxhost::NoteRow& note, ShapeField field,
 
 double PerformanceUnits::HostValue(const tvxhost::NoteRow& note, ShapeField field, ShapeUnit unit,
                                    double value) const {
+    if (unit == ShapeUnit::Host) {
+        return value;
+    }
     if (field == ShapeField::Velocity) {
         const double key = unit == ShapeUnit::Midi ? value : value * 9.0 / 10.0;
         return key - BaseKeyVelocity(note);

@@ -40,10 +40,14 @@ public:
     double DivisionsAt(const tvxhost::NoteRow& note) const;
 
     /// The field's current value in a unit: velocity from the row's velocity and dynamics in
-    /// force, start and end from its offsets. File units are dynamics percent and divisions.
+    /// force, start and end from its offsets. File units are dynamics percent and divisions;
+    /// host units the record's own.
     double ValueIn(const tvxhost::NoteRow& note, ShapeField field, ShapeUnit unit) const;
     /// A value in a unit as the host's (unrounded: the velocity step, or the offset in ticks).
     double HostValue(const tvxhost::NoteRow& note, ShapeField field, ShapeUnit unit, double value) const;
+    /// The values as the file spells them.
+    const tvxhost::FileUnits& Files() const { return fileUnits_; }
+
     /// Ticks of a span of milliseconds at the note's tempo.
     double TicksOfMilliseconds(const tvxhost::NoteRow& note, double milliseconds) const;
 

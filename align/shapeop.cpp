@@ -56,6 +56,10 @@ ShapeUnit TakeUnit(std::string_view* text) {
         text->remove_suffix(4);
         return ShapeUnit::Midi;
     }
+    if (EndsWith(*text, "host")) {
+        text->remove_suffix(4);
+        return ShapeUnit::Host;
+    }
     return ShapeUnit::File;
 }
 
@@ -65,6 +69,8 @@ const char* UnitSuffix(ShapeUnit unit) {
         return "ms";
     case ShapeUnit::Midi:
         return "midi";
+    case ShapeUnit::Host:
+        return "host";
     case ShapeUnit::File:
         break;
     }

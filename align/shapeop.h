@@ -7,8 +7,9 @@
 // Numbers are in the file's units unless a suffix says otherwise: velocity in dynamics percent
 // (the file's `dynamics`) or, with `midi`, in MIDI key velocity; start and end in the divisions of
 // a quarter in force at the note (the file's `attack` and `release`) or, with `ms`, in
-// milliseconds at the tempo in force. A suffix stands after the number it qualifies; in a ramp
-// after either or both ends, the same on both ("ramp:-20..20ms", "ramp:-20ms..20ms").
+// milliseconds at the tempo in force; with `host`, in the record's own units (velocity steps over
+// the dynamics in force, 1024ths of a quarter). A suffix stands after the number it qualifies;
+// in a ramp after either or both ends, the same on both ("ramp:-20..20ms", "ramp:-20ms..20ms").
 //
 // Values only; no state, any thread.
 #pragma once
@@ -30,6 +31,7 @@ enum class ShapeUnit {
     File,         ///< velocity: dynamics percent; start and end: divisions of a quarter in force
     Midi,         ///< velocity only: MIDI key velocity
     Milliseconds, ///< start and end only: milliseconds at the tempo in force
+    Host,         ///< the record's own: velocity steps over the dynamics in force, 1024ths of a quarter
 };
 
 struct ShapeOp {

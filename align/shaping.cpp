@@ -154,10 +154,10 @@ bool ShapePlan::Empty() const {
     return !velocity && !start && !end && !humanizes;
 }
 
-std::vector<tvxhost::NoteRow> NotesInRegion(const std::vector<tvxhost::NoteRow>& rows,
-                                            const EREGION& region) {
-    std::vector<tvxhost::NoteRow> notes;
-    for (const tvxhost::NoteRow& row : rows) {
+std::vector<uint32_t> NoteIndexesInRegion(const std::vector<tvxhost::NoteRow>& rows, const EREGION& region) {
+    std::vector<uint32_t> indexes;
+    for (uint32_t i = 0; i < rows.size(); ++i) {
+        const tvxhost::NoteRow& row = rows[i];
         if (row.slot < region.startSlot || row.slot > region.endSlot || row.measure < region.startMeas ||
             row.measure > region.endMeas) {
             continue;
@@ -166,7 +166,16 @@ std::vector<tvxhost::NoteRow> NotesInRegion(const std::vector<tvxhost::NoteRow>&
             (row.measure == region.endMeas && row.pos > region.endPos)) {
             continue;
         }
-        notes.push_back(row);
+        indexes.push_back(i);
+    }
+    return indexes;
+}
+
+std::vector<tvxhost::NoteRow> NotesInRegion(const std::vector<tvxhost::NoteRow>& rows,
+                                            const EREGION& region) {
+    std::vector<tvxhost::NoteRow> notes;
+    for (const uint32_t i : NoteIndexesInRegion(rows, region)) {
+        notes.push_back(rows[i]);
     }
     return notes;
 }

@@ -71,6 +71,22 @@ int LaneGeometry::KeyAt(int lane, double y) const {
     return std::clamp(key, keys.low, keys.high);
 }
 
+int LaneGeometry::StemHeight(int laneHeight, int velocity) {
+    return std::max(1, int(std::lround(double(std::clamp(velocity, 0, 127)) / 127.0 * (laneHeight - 1))));
+}
+
+int LaneGeometry::StemTop(int lane, int velocity) const {
+    const LaneBox& box = boxes_[size_t(lane)];
+    return box.velocityTop + box.velocityHeight - StemHeight(box.velocityHeight, velocity);
+}
+
+int LaneGeometry::VelocityAt(int lane, double y) const {
+    const LaneBox& box = boxes_[size_t(lane)];
+    const double height = box.velocityTop + box.velocityHeight - std::floor(y);
+    const long velocity = std::lround(height * 127.0 / std::max(1, box.velocityHeight - 1));
+    return int(std::clamp(velocity, 0L, 127L));
+}
+
 int LaneGeometry::LaneAt(double y) const {
     if (boxes_.empty()) {
         return -1;

@@ -50,6 +50,17 @@ public:
     double KeyTop(int lane, int key) const;
     /// The key whose row holds content y in a lane (clamped to the lane's keys).
     int KeyAt(int lane, double y) const;
+    /// The keys a lane's rows show, lowest and highest.
+    int LowKey(int lane) const { return keys_[size_t(lane)].low; }
+    int HighKey(int lane) const { return keys_[size_t(lane)].high; }
+
+    /// The velocity lane's scale: a stem of key velocity v (0..127) stands this many pixels
+    /// tall in a velocity lane of that height, from 1 at 0 to the lane's height less one at 127.
+    static int StemHeight(int laneHeight, int velocity);
+    /// Content y of the top row of a stem of key velocity v in a lane.
+    int StemTop(int lane, int velocity) const;
+    /// The key velocity the scale reads at content y of a lane's velocity lane, 0..127.
+    int VelocityAt(int lane, double y) const;
     /// The lane whose boxes (gap below included) hold content y; the nearest for y above or below
     /// all lanes; -1 when there are none.
     int LaneAt(double y) const;

@@ -94,7 +94,7 @@ class StemHeights {
 public:
     explicit StemHeights(int laneHeight) {
         for (int v = 0; v < 128; ++v) {
-            heights_[size_t(v)] = std::max(1, int(std::lround(double(v) / 127.0 * (laneHeight - 1))));
+            heights_[size_t(v)] = LaneGeometry::StemHeight(laneHeight, v);
         }
     }
     int operator[](int velocity) const { return heights_[size_t(velocity)]; }
@@ -559,7 +559,7 @@ void LanePainter::PaintGhosts(QPainter& painter, const LaneScene& scene, int ind
         }
         if (!velocityArea.isEmpty() && ghost->velocity != note.velocity) {
             const auto stem = [&](int velocity) {
-                return std::max(1, int(std::lround(double(velocity) / 127.0 * (velocityHeight - 1))));
+                return LaneGeometry::StemHeight(velocityHeight, velocity);
             };
             const int soundLeft = x(note.SoundingStart());
             const int oldTop = velocityTop + velocityHeight - stem(ghost->velocity);

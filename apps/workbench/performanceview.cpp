@@ -5,6 +5,7 @@
 #include "apps/workbench/measureruler.h"
 #include "apps/workbench/viewpalette.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,6 +25,8 @@ constexpr double kMaxPixelsPerQuarter = 600.0;
 constexpr double kStep = 1.25;    // one zoom step
 constexpr int kDragThreshold = 4; // pixels before a press becomes a drag
 constexpr int kHitTolerance = 3;  // pixels around a note that still point at it
+constexpr int kEdgeGrip = 3;      // pixels either side of a sounding edge that take hold of it
+constexpr double kNudgeMilliseconds = 10.0;
 
 int32_t NearestIn(const std::vector<int32_t>& sorted, int32_t tick, int32_t best) {
     const auto after = std::lower_bound(sorted.begin(), sorted.end(), tick);
@@ -420,6 +423,7 @@ void PerformanceView::paintEvent(QPaintEvent* event) {
     scene.cursor = cursor_;
     scene.dimmed = &dimmed_;
     painter_.Paint(painter, scene);
+    PaintEditPreview(painter);
 }
 
 // --- Selection ------------------------------------------------------------------------------------
@@ -580,6 +584,10 @@ void PerformanceView::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     pressPoint_ = event->position().toPoint();
+    if (const Grip grip = GripAt(pressPoint_); grip.drag != Drag::None) {
+        StartEdit(grip, pressPoint_, (event->modifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
     const int lane = geometry_.LaneAt(pressPoint_.y() + verticalScrollBar()->value());
     const int32_t tick = geometry_.TickAt(pressPoint_.x() + horizontalScrollBar()->value());
     if ((event->modifiers() & Qt::ShiftModifier) != 0 && hasSelection_) {
@@ -598,6 +606,15 @@ void PerformanceView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (drag_ == Drag::None) {
         SetHover(NoteAt(at));
+        const Drag grip = GripAt(at).drag;
+        viewport()->setCursor(grip == Drag::Stem                                 ? Qt::SizeVerCursor
+                              : grip == Drag::StartEdge || grip == Drag::EndEdge ? Qt::SizeHorCursor
+                              : grip == Drag::Line                               ? Qt::CrossCursor
+                                                                                 : Qt::ArrowCursor);
+        return;
+    }
+    if (edit_.drag != Drag::None) {
+        MoveEdit(at);
         return;
     }
     if (drag_ == Drag::Pending && (at - pressPoint_).manhattanLength() >= kDragThreshold) {
@@ -615,6 +632,10 @@ void PerformanceView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
+    if (edit_.drag != Drag::None) {
+        FinishEdit(at);
+        return;
+    }
     if (drag_ == Drag::Pending) {
         // A click: a note's entry is selected, anywhere else nothing.
         const std::optional<NoteRef> note = NoteAt(at);
@@ -657,11 +678,305 @@ void PerformanceView::wheelEvent(QWheelEvent* event) {
 
 void PerformanceView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
+        if (edit_.drag != Drag::None) {
+            edit_ = Grip{};
+            drag_ = Drag::None;
+            viewport()->update();
+            return;
+        }
         drag_ = Drag::None;
         ClearSelection();
         return;
     }
+    const bool fine = (event->modifiers() & Qt::ShiftModifier) != 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        Nudge(true, -1, fine);
+        return;
+    case Qt::Key_Right:
+        Nudge(true, 1, fine);
+        return;
+    case Qt::Key_Up:
+        Nudge(false, 1, fine);
+        return;
+    case Qt::Key_Down:
+        Nudge(false, -1, fine);
+        return;
+    default:
+        break;
+    }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PerformanceView::contextMenuEvent(QContextMenuEvent* event) {
+    if (model_ == nullptr) {
+        return;
+    }
+    // A note outside the selection is what the menu is about: its entry is selected first.
+    if (const std::optional<NoteRef> note = NoteAt(event->pos()); note) {
+        const std::vector<uint32_t> selected = SelectedRows();
+        const uint32_t row = NoteOf(*note).row;
+        if (std::find(selected.begin(), selected.end(), row) == selected.end()) {
+            const tvxhost::NoteRow& held = model_->Rows()[row];
+            const int32_t start = model_->Timeline().MeasureStart(held.measure) + held.pos;
+            Select(note->lane, note->lane, start, NextBound(note->lane, note->lane, start));
+            emit NoteClicked(note->lane, int(note->note));
+        }
+    }
+    emit PerformanceMenuRequested(event->globalPos());
+    event->accept();
+}
+
+// --- Editing --------------------------------------------------------------------------------------
+
+int PerformanceView::StemTopAt(int lane, int velocity) const {
+    if (lane < 0 || lane >= geometry_.LaneCount()) {
+        return 0;
+    }
+    return geometry_.StemTop(lane, velocity) - verticalScrollBar()->value();
+}
+
+int PerformanceView::SoundingEdgeX(const NoteRef& ref, bool end) const {
+    if (model_ == nullptr || ref.lane < 0 || ref.lane >= int(model_->Lanes().size()) ||
+        ref.note >= model_->Lanes()[size_t(ref.lane)].notes.size()) {
+        return 0;
+    }
+    const LaneNote& note = NoteOf(ref);
+    return int(std::floor(geometry_.X(end ? note.SoundingEnd() : note.SoundingStart()))) -
+           horizontalScrollBar()->value();
+}
+
+std::vector<uint32_t> PerformanceView::SelectedRows() const {
+    if (model_ == nullptr || !hasSelection_) {
+        return {};
+    }
+    return tvxalign::NoteIndexesInRegion(model_->Rows(), Selection());
+}
+
+PerformanceView::Grip PerformanceView::GripAt(const QPoint& point) const {
+    Grip grip;
+    if (model_ == nullptr || geometry_.LaneCount() == 0) {
+        return grip;
+    }
+    const double y = point.y() + verticalScrollBar()->value();
+    const int lane = geometry_.LaneAt(y);
+    const LaneBox& box = geometry_.Box(lane);
+    if (y >= box.velocityTop && y < box.bottom) {
+        const std::optional<NoteRef> stem = NoteAt(point);
+        grip.drag = stem ? Drag::Stem : Drag::Line;
+        grip.note = stem.value_or(NoteRef{});
+        grip.lane = lane;
+        return grip;
+    }
+    const std::optional<NoteRef> note = NoteAt(point);
+    if (!note) {
+        return grip;
+    }
+    const QRect rect = NoteRect(*note);
+    if (point.y() < rect.top() || point.y() > rect.bottom() || rect.width() < 2 * kEdgeGrip + 2) {
+        return grip;
+    }
+    const int left = SoundingEdgeX(*note, false);
+    const int right = SoundingEdgeX(*note, true);
+    if (std::abs(point.x() - left) <= kEdgeGrip) {
+        grip.drag = Drag::StartEdge;
+    } else if (std::abs(point.x() - right) <= kEdgeGrip) {
+        grip.drag = Drag::EndEdge;
+    } else {
+        return grip;
+    }
+    grip.note = *note;
+    grip.lane = note->lane;
+    return grip;
+}
+
+void PerformanceView::StartEdit(const Grip& grip, const QPoint& point, bool fine) {
+    edit_ = grip;
+    editPoint_ = point;
+    fine_ = fine;
+    drag_ = grip.drag;
+    if (grip.drag == Drag::Stem) {
+        pressVelocity_ = NoteOf(grip.note).velocity;
+    } else if (grip.drag == Drag::StartEdge || grip.drag == Drag::EndEdge) {
+        const LaneNote& note = NoteOf(grip.note);
+        pressOffset_ = grip.drag == Drag::StartEdge ? note.start : note.end;
+    }
+    viewport()->update();
+}
+
+int PerformanceView::StemDragVelocity(const QPoint& point) const {
+    const int velocity = fine_ ? pressVelocity_ + (pressPoint_.y() - point.y())
+                               : geometry_.VelocityAt(edit_.lane, point.y() + verticalScrollBar()->value());
+    return std::clamp(velocity, 1, 127);
+}
+
+int16_t PerformanceView::EdgeDragOffset(const QPoint& point) const {
+    const double ticks = (point.x() - pressPoint_.x()) / geometry_.PixelsPerTick() / (fine_ ? 4.0 : 1.0);
+    return int16_t(std::clamp<long>(pressOffset_ + std::lround(ticks), INT16_MIN, INT16_MAX));
+}
+
+void PerformanceView::MoveEdit(const QPoint& point) {
+    editPoint_ = point;
+    viewport()->update();
+}
+
+bool PerformanceView::LineRamp(int lane, const QPoint& from, const QPoint& to, ShapeRequest* request) const {
+    const double scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
+    const int32_t fromTick = geometry_.TickAt(from.x() + scrollX),
+                  toTick = geometry_.TickAt(to.x() + scrollX);
+    const double fromVelocity = std::clamp(geometry_.VelocityAt(lane, from.y() + scrollY), 1, 127);
+    const double toVelocity = std::clamp(geometry_.VelocityAt(lane, to.y() + scrollY), 1, 127);
+    const int32_t low = std::min(fromTick, toTick), high = std::max(fromTick, toTick);
+    // The notes whose stems the line passes over; the ramp runs by their places as the line does.
+    const auto along = [&](int64_t tick) {
+        return toTick == fromTick ? toVelocity
+                                  : fromVelocity + (toVelocity - fromVelocity) * double(tick - fromTick) /
+                                                       double(toTick - fromTick);
+    };
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    request->rows.clear();
+    for (const LaneNote& note : model_->Lanes()[size_t(lane)].notes) {
+        const int32_t stem = note.SoundingStart();
+        if (stem < low || stem > high) {
+            continue;
+        }
+        request->rows.push_back(note.row);
+        const tvxhost::NoteRow& row = model_->Rows()[note.row];
+        const int64_t place = model_->Timeline().MeasureStart(row.measure) + row.pos;
+        first = std::min(first, place);
+        last = std::max(last, place);
+    }
+    if (request->rows.empty()) {
+        return false;
+    }
+    request->plan = tvxalign::ShapePlan{};
+    request->plan.velocity =
+        first == last ? tvxalign::ShapeOp::Set(std::round(along(first)), tvxalign::ShapeUnit::Midi)
+                      : tvxalign::ShapeOp::Ramp(along(first), along(last), tvxalign::ShapeUnit::Midi);
+    return true;
+}
+
+void PerformanceView::FinishEdit(const QPoint& point) {
+    ShapeRequest request;
+    const bool asked = model_ != nullptr && EditRequest(point, &request);
+    edit_ = Grip{};
+    drag_ = Drag::None;
+    viewport()->update();
+    if (asked) {
+        emit ShapeRequested(request);
+    }
+}
+
+bool PerformanceView::EditRequest(const QPoint& point, ShapeRequest* out) const {
+    const Grip& grip = edit_;
+    ShapeRequest& request = *out;
+    switch (grip.drag) {
+    case Drag::Stem: {
+        const int velocity = StemDragVelocity(point);
+        if (point == pressPoint_ || velocity == pressVelocity_) {
+            return false;
+        }
+        request.rows = {NoteOf(grip.note).row};
+        request.plan.velocity = tvxalign::ShapeOp::Set(velocity, tvxalign::ShapeUnit::Midi);
+        break;
+    }
+    case Drag::StartEdge:
+    case Drag::EndEdge: {
+        const int16_t offset = EdgeDragOffset(point);
+        if (offset == pressOffset_) {
+            return false;
+        }
+        request.rows = {NoteOf(grip.note).row};
+        (grip.drag == Drag::StartEdge ? request.plan.start : request.plan.end) =
+            tvxalign::ShapeOp::Set(offset, tvxalign::ShapeUnit::Host);
+        break;
+    }
+    case Drag::Line:
+        return (point - pressPoint_).manhattanLength() >= kDragThreshold &&
+               LineRamp(grip.lane, pressPoint_, point, &request);
+    default:
+        return false;
+    }
+    return true;
+}
+
+void PerformanceView::Nudge(bool time, int direction, bool fine) {
+    ShapeRequest request;
+    request.rows = SelectedRows();
+    if (request.rows.empty()) {
+        return;
+    }
+    if (time) {
+        const double milliseconds = direction * (fine ? 1.0 : kNudgeMilliseconds);
+        request.plan.start = request.plan.end =
+            tvxalign::ShapeOp::Add(milliseconds, tvxalign::ShapeUnit::Milliseconds);
+        request.plan.label = direction < 0 ? "Nudge earlier" : "Nudge later";
+    } else {
+        request.plan.velocity =
+            tvxalign::ShapeOp::Add(direction * (fine ? 10 : 1), tvxalign::ShapeUnit::Midi);
+        request.plan.label = direction < 0 ? "Nudge velocity down" : "Nudge velocity up";
+    }
+    emit ShapeRequested(request);
+}
+
+void PerformanceView::PaintEditPreview(QPainter& painter) {
+    if (edit_.drag == Drag::None || model_ == nullptr) {
+        return;
+    }
+    const int scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const auto label = [&](const QPoint& at, const QString& text) {
+        const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-3, -1, 3, 1);
+        const QRect placed(at + QPoint(6, -box.height() - 2), box.size());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette::kHover);
+        painter.drawRoundedRect(placed, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(placed, Qt::AlignCenter, text);
+    };
+    switch (edit_.drag) {
+    case Drag::Stem: {
+        const int velocity = StemDragVelocity(editPoint_);
+        const int x = SoundingEdgeX(edit_.note, false);
+        const int top = geometry_.StemTop(edit_.lane, velocity) - scrollY;
+        const LaneBox& box = geometry_.Box(edit_.lane);
+        painter.fillRect(QRect(x, top, 3, box.velocityTop + box.velocityHeight - scrollY - top),
+                         palette::kChanged);
+        label(QPoint(x, top), QString::number(velocity));
+        break;
+    }
+    case Drag::StartEdge:
+    case Drag::EndEdge: {
+        const LaneNote& note = NoteOf(edit_.note);
+        const int16_t offset = EdgeDragOffset(editPoint_);
+        const int32_t start = edit_.drag == Drag::StartEdge ? note.tick + offset : note.SoundingStart();
+        const int32_t end =
+            edit_.drag == Drag::EndEdge ? note.tick + note.length + offset : note.SoundingEnd();
+        const QRect rect = NoteRect(edit_.note);
+        const int left = int(std::floor(geometry_.X(start))) - scrollX;
+        const int right = int(std::floor(geometry_.X(end))) - scrollX;
+        painter.setPen(QPen(palette::kChanged, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRect(QPoint(left, rect.top()), QPoint(std::max(left + 1, right - 1), rect.bottom())));
+        label(
+            QPoint(edit_.drag == Drag::StartEdge ? left : right, rect.top()),
+            QStringLiteral("%1 %2").arg(edit_.drag == Drag::StartEdge ? tr("start") : tr("end")).arg(offset));
+        break;
+    }
+    case Drag::Line: {
+        painter.setPen(QPen(palette::kChanged, 2));
+        painter.drawLine(pressPoint_, editPoint_);
+        ShapeRequest request;
+        if (LineRamp(edit_.lane, pressPoint_, editPoint_, &request)) {
+            label(editPoint_, tr("%n notes", nullptr, int(request.rows.size())));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 } // namespace workbench

@@ -65,7 +65,7 @@ private:
 
 ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
     ScoreModel model;
-    model.fileUnits_ = std::make_shared<const tvxhost::FileUnits>(document);
+    model.units_ = std::make_shared<const tvxalign::PerformanceUnits>(document);
     model.timeline_ = ScoreTimeline::Of(document);
     const tvxhost::Notation& notation = document.GetNotation();
     const int measures = model.timeline_.MeasureCount();

@@ -6,6 +6,7 @@
 #include "apps/workbench/noteinspector.h"
 #include "apps/workbench/pluginfoldersdialog.h"
 #include "apps/workbench/positiontext.h"
+#include "apps/workbench/shapedialog.h"
 #include "apps/workbench/startpage.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
@@ -118,6 +119,15 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     connect(start_, &StartPage::OpenRequested, this, &WorkbenchWindow::OpenWithDialog);
     connect(start_, &StartPage::FileChosen, this, [this](const QString& path) { OpenFile(path); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { ShowCurrentTab(); });
+    connect(inspector_, &NoteInspector::EditRequested, this,
+            [this](uint32_t row, tvxalign::ShapeField field, tvxalign::ShapeUnit unit, double value) {
+                if (DocumentTab* tab = CurrentTab()) {
+                    ShapeRequest request;
+                    request.rows = {row};
+                    request.plan.Op(field) = tvxalign::ShapeOp::Set(value, unit);
+                    tab->Shape(request);
+                }
+            });
     connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseTab(index); });
     // A tool that committed a run asks the host to redraw: the view is brought up to date as soon
     // as the tool's call has returned. Whatever else changed a document is seen when the event
@@ -194,6 +204,24 @@ void WorkbenchWindow::BuildMenus() {
                 tab->ClearSelection();
             }
         });
+
+    edit->addSeparator();
+    performanceMenu_ = edit->addMenu(tr("&Performance"));
+    for (const ShapeDialog::Command command :
+         {ShapeDialog::Command::Set, ShapeDialog::Command::Add, ShapeDialog::Command::Scale,
+          ShapeDialog::Command::Mean, ShapeDialog::Command::Ramp, ShapeDialog::Command::Humanize,
+          ShapeDialog::Command::Reset}) {
+        performanceActions_.push_back(performanceMenu_->addAction(
+            ShapeDialog::MenuText(command), this, [this, command] { RunShapeCommand(command); }));
+    }
+    performanceMenu_->addSeparator();
+    performanceActions_.push_back(performanceMenu_->addAction(tr("&Copy Performance"),
+                                                              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+                                                              this, &WorkbenchWindow::CopyPerformance));
+    pastePerformance_ =
+        performanceMenu_->addAction(tr("&Paste Performance"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V),
+                                    this, &WorkbenchWindow::PastePerformance);
+    performanceActions_.push_back(pastePerformance_);
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     const auto onView = [this](auto call) {
@@ -342,6 +370,67 @@ bool WorkbenchWindow::InvokePlugin(size_t entry) {
     return true;
 }
 
+// --- Performance --------------------------------------------------------------------------------
+
+bool WorkbenchWindow::RunShapeCommand(ShapeDialog::Command command) {
+    DocumentTab* tab = CurrentTab();
+    const tvxhost::Document* document = tab != nullptr ? tab->Document() : nullptr;
+    if (document == nullptr) {
+        return false;
+    }
+    if (document->Selection().startMeas == 0) {
+        ShowMessage(tr("Select the notes to shape first"));
+        return false;
+    }
+    ShapeDialog dialog(command, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    return tab->ShapeSelection(dialog.Plan()).Written();
+}
+
+void WorkbenchWindow::CopyPerformance() {
+    DocumentTab* tab = CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    clip_ = tab->CopySelection();
+    ShowMessage(clip_.Empty() ? tr("No notes selected to copy")
+                              : tr("Copied the performance of %1").arg(Count(clip_.Size(), "note", "notes")));
+    UpdateTitleAndActions();
+}
+
+void WorkbenchWindow::PastePerformance() {
+    if (DocumentTab* tab = CurrentTab(); tab != nullptr && !clip_.Empty()) {
+        tab->PasteOnSelection(clip_);
+    }
+}
+
+void WorkbenchWindow::ShowShaped(const tvxalign::ShapeResult& result) {
+    if (!result.Written()) {
+        ShowMessage(tr("Nothing changed: %1").arg(QString::fromStdString(result.reason)));
+        return;
+    }
+    QString message = QString::fromStdString(result.name);
+    if (!result.held.empty()) {
+        const tvxalign::HeldValue& first = result.held.front();
+        const tvxhost::NoteRow& note = first.note;
+        const DocumentTab* tab = CurrentTab();
+        const QString where =
+            tr("staff %1, m. %2 beat %3%4")
+                .arg(note.slot)
+                .arg(QString::fromStdString(std::string(note.number)))
+                .arg(tab != nullptr
+                         ? QString::fromStdString(tab->Model().Time(note.measure).BeatText(note.pos))
+                         : QString::number(note.pos))
+                .arg(note.pitch.step != 0 ? QStringLiteral(", ") + QString::fromStdString(note.pitch.Name())
+                                          : QString());
+        message += tr(" — %1 held to what the host can carry (first: %2)")
+                       .arg(Count(result.held.size(), "value", "values"), where);
+    }
+    ShowMessage(message);
+}
+
 // --- Playback -------------------------------------------------------------------------------------
 
 void WorkbenchWindow::TogglePlayback() {
@@ -463,6 +552,17 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
     PerformanceView* view = tab->View();
     playback_->Attach(tab);
     connect(view->Headers(), &LaneHeaderPanel::HeadersMade, this, [this, tab] { playback_->Attach(tab); });
+    connect(tab, &DocumentTab::Shaped, this, [this, tab](const tvxalign::ShapeResult& result) {
+        if (tab == CurrentTab()) {
+            ShowShaped(result);
+        }
+    });
+    connect(view, &PerformanceView::PerformanceMenuRequested, this, [this, tab](const QPoint& at) {
+        if (tab == CurrentTab()) {
+            UpdateTitleAndActions();
+            performanceMenu_->exec(at);
+        }
+    });
     connect(view, &PerformanceView::NoteHovered, this, [this, tab](int lane, int note) {
         if (tab == CurrentTab()) {
             hovered_ = {lane, note};
@@ -671,6 +771,9 @@ void WorkbenchWindow::UpdateTitleAndActions() {
     enable(selectAll_, open);
     enable(selectNone_, open);
     enable(play_, open || playback_->IsPlaying());
+    for (QAction* action : performanceActions_) {
+        enable(action, idle && (action != pastePerformance_ || !clip_.Empty()));
+    }
     for (QAction* action : viewActions_) {
         enable(action, open);
     }

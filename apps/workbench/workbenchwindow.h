@@ -1,6 +1,8 @@
 // The workbench's main window: scores in tabs (the current tab's document is the host's current
 // document), each shown in its performance view; File (open, recent files, the example, save,
-// save as, close), Edit (undo and redo with the journal's names, select all or none), View
+// save as, close), Edit (undo and redo with the journal's names, select all or none, and
+// Performance: the shaping commands on the selection, each with its small dialog, and copying a
+// passage's performance to paste it onto another; the view's context menu is the same), View
 // (zoom, fit, the note inspector), Playback (Play and Stop on Space, also on the toolbar; the
 // SoundFont) and the Plug-ins menu, built from the menu entries of every bundle in the plug-in
 // folders, each enabled by its menu status and invoked as the host invokes it. A status bar shows
@@ -21,9 +23,11 @@
 // with their tabs. Main thread only.
 #pragma once
 
+#include "align/performanceclip.h"
 #include "apps/workbench/playbackcontroller.h"
 #include "apps/workbench/pluginshelf.h"
 #include "apps/workbench/recentfiles.h"
+#include "apps/workbench/shapedialog.h"
 #include "playback/player.h"
 
 #include <QMainWindow>
@@ -112,6 +116,14 @@ public:
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
     NoteInspector* Inspector() const { return inspector_; }
+    /// Edit > Performance, also the view's context menu.
+    QMenu* PerformanceMenu() const { return performanceMenu_; }
+    /// Opens a shaping command's dialog for the current tab's selection and applies what it
+    /// shows when accepted; false when nothing was applied.
+    bool RunShapeCommand(ShapeDialog::Command command);
+    /// Keeps the performance of the current tab's selection for Paste Performance.
+    void CopyPerformance();
+    void PastePerformance();
     /// Keeps a note of the current tab in the inspector, as a click on it does.
     void PinNote(int lane, int note);
     /// The status bar's message: what the last edit or save did, for a while.
@@ -146,6 +158,8 @@ private:
     void EditPluginFolders();
     void ChooseSoundFont();
     void ShowPlaying(bool playing);
+    /// Says in the status bar what a shaping did, or why it did nothing.
+    void ShowShaped(const tvxalign::ShapeResult& result);
     /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
     bool ConfirmClose(DocumentTab* tab);
     bool SaveTo(DocumentTab* tab, const QString& path);
@@ -168,6 +182,10 @@ private:
     QTimer messageTimer_;
     QMenu* pluginsMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QMenu* performanceMenu_ = nullptr;
+    std::vector<QAction*> performanceActions_;
+    QAction* pastePerformance_ = nullptr;
+    tvxalign::PerformanceClip clip_;
     std::vector<QAction*> pluginActions_;
     QAction* save_ = nullptr;
     QAction* saveAs_ = nullptr;

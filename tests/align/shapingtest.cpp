@@ -278,6 +278,7 @@ TEST_F(ShapingTest, OperationsAreReadAsWrittenAndRefusedWithTheReason) {
         {"ramp:-20ms..20ms", ShapeField::Start, ShapeOp::Ramp(-20, 20, ShapeUnit::Milliseconds), ""},
         {"ramp:-20..20ms", ShapeField::Start, ShapeOp::Ramp(-20, 20, ShapeUnit::Milliseconds), ""},
         {"reset", ShapeField::End, ShapeOp::Reset(), ""},
+        {"=-256host", ShapeField::Start, ShapeOp::Set(-256, ShapeUnit::Host), ""},
         {"+10ms", ShapeField::Velocity, std::nullopt, "\"+10ms\": ms is a unit of start and end"},
         {"=64midi", ShapeField::Start, std::nullopt, "\"=64midi\": midi is a unit of velocity, not of start"},
         {"*110", ShapeField::Velocity, std::nullopt, "\"*110\": a percentage such as *110% is needed"},
