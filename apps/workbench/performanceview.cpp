@@ -1,5 +1,6 @@
 #include "apps/workbench/performanceview.h"
 
+#include "apps/workbench/keyboardstrip.h"
 #include "apps/workbench/laneheader.h"
 #include "apps/workbench/laneheaderpanel.h"
 #include "apps/workbench/measureruler.h"
@@ -47,8 +48,8 @@ int32_t NearestIn(const std::vector<int32_t>& sorted, int32_t tick, int32_t best
 } // namespace
 
 PerformanceView::PerformanceView(QWidget* parent)
-    : QAbstractScrollArea(parent), headers_(new LaneHeaderPanel(this)), ruler_(new MeasureRuler(this)),
-      corner_(new QLabel(this)) {
+    : QAbstractScrollArea(parent), headers_(new LaneHeaderPanel(this)), keys_(new KeyboardStrip(this)),
+      ruler_(new MeasureRuler(this)), corner_(new QLabel(this)) {
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setFocusPolicy(Qt::StrongFocus);
@@ -100,6 +101,7 @@ PerformanceView::~PerformanceView() = default;
 void PerformanceView::SetModel(std::shared_ptr<const ScoreModel> model) {
     model_ = std::move(model);
     hover_.reset();
+    keys_->SetLitKey(-1, -1);
     headers_->SetModel(model_.get());
     if (model_ == nullptr || dimmed_.size() != model_->Lanes().size()) {
         dimmed_.assign(model_ != nullptr ? model_->Lanes().size() : 0, false);
@@ -125,10 +127,10 @@ void PerformanceView::ChooseFirstZoom() {
     const double pixels =
         std::clamp(fit, LaneGeometry::kDefaultPixelsPerQuarter, LaneGeometry::kDefaultPixelsPerQuarter * 3.0);
     double low = LaneGeometry::kDefaultKeyPixels, high = 10.0;
-    if (LaneGeometry::HeightAt(*model_, low) < room.height()) {
+    if (geometry_.HeightAt(*model_, low) < room.height()) {
         for (int i = 0; i < 30; ++i) {
             const double middle = (low + high) / 2.0;
-            (LaneGeometry::HeightAt(*model_, middle) <= room.height() ? low : high) = middle;
+            (geometry_.HeightAt(*model_, middle) <= room.height() ? low : high) = middle;
         }
     }
     if (pixels != PixelsPerQuarter() || low != KeyPixels()) {
@@ -144,7 +146,7 @@ void PerformanceView::Relayout() {
     } else {
         geometry_.Layout(ScoreModel(), geometry_.PixelsPerTick(), geometry_.KeyPixels());
     }
-    setViewportMargins(headers_->PreferredWidth(), MeasureRuler::kHeight, 0, 0);
+    setViewportMargins(headers_->PreferredWidth() + KeyboardStrip::kWidth, MeasureRuler::kHeight, 0, 0);
     UpdateScrollBars();
     PlaceChildren();
     viewport()->update();
@@ -162,10 +164,13 @@ void PerformanceView::UpdateScrollBars() {
 
 void PerformanceView::PlaceChildren() {
     const QRect lanes = viewport()->geometry();
-    headers_->setGeometry(0, lanes.top(), lanes.left(), lanes.height());
+    const int headers = std::max(0, lanes.left() - KeyboardStrip::kWidth);
+    headers_->setGeometry(0, lanes.top(), headers, lanes.height());
+    keys_->setGeometry(headers, lanes.top(), KeyboardStrip::kWidth, lanes.height());
     ruler_->setGeometry(lanes.left(), 0, lanes.width(), MeasureRuler::kHeight);
     corner_->setGeometry(0, 0, lanes.left(), MeasureRuler::kHeight);
     headers_->Relayout(geometry_, verticalScrollBar()->value());
+    keys_->SetScene(model_.get(), &geometry_, verticalScrollBar()->value());
     ruler_->SetScene(model_.get(), &geometry_, horizontalScrollBar()->value());
     UpdateSelectionViews();
 }
@@ -194,6 +199,7 @@ void PerformanceView::showEvent(QShowEvent* event) {
 
 void PerformanceView::scrollContentsBy(int, int) {
     headers_->Relayout(geometry_, verticalScrollBar()->value());
+    keys_->SetScene(model_.get(), &geometry_, verticalScrollBar()->value());
     ruler_->SetScene(model_.get(), &geometry_, horizontalScrollBar()->value());
     viewport()->update();
 }
@@ -245,7 +251,7 @@ void PerformanceView::FitAll() {
     double low = LaneGeometry::kMinKeyPixels, high = LaneGeometry::kMaxKeyPixels;
     for (int i = 0; i < 40; ++i) {
         const double middle = (low + high) / 2.0;
-        (LaneGeometry::HeightAt(*model_, middle) <= size.height() ? low : high) = middle;
+        (geometry_.HeightAt(*model_, middle) <= size.height() ? low : high) = middle;
     }
     SetZoom(pixels, low);
     horizontalScrollBar()->setValue(0);
@@ -322,6 +328,25 @@ void PerformanceView::SetLaneDimmed(int lane, bool dimmed) {
     viewport()->update();
 }
 
+void PerformanceView::SetSharedPitchScale(bool shared) {
+    if (shared == geometry_.SharedKeys()) {
+        return;
+    }
+    geometry_.SetSharedKeys(shared);
+    if (fitted_) {
+        FitAll();
+    } else {
+        Relayout();
+    }
+}
+
+void PerformanceView::SetColourByVelocity(bool on) {
+    if (on != colourByVelocity_) {
+        colourByVelocity_ = on;
+        viewport()->update();
+    }
+}
+
 // --- Where things are -----------------------------------------------------------------------------
 
 QPoint PerformanceView::PointAt(int lane, int32_t tick, std::optional<int> key) const {
@@ -368,7 +393,8 @@ std::optional<NoteRef> PerformanceView::NoteAt(const QPoint& point) const {
     const double slack = kHitTolerance / geometry_.PixelsPerTick();
     const int32_t tick = geometry_.TickAt(x);
     const int key = inNotes ? geometry_.KeyAt(laneIndex, y) : 0;
-    const double rowPixels = double(box.noteHeight) / double(lane.highKey - lane.lowKey + 1);
+    const double rowPixels =
+        double(box.noteHeight) / double(geometry_.HighKey(laneIndex) - geometry_.LowKey(laneIndex) + 1);
     const int keySlack = rowPixels >= kHitTolerance ? 0 : int(std::ceil(kHitTolerance / rowPixels));
     const auto begin = std::lower_bound(lane.notes.begin(), lane.notes.end(),
                                         int64_t(tick) - lane.reachAfter - int64_t(slack),
@@ -422,6 +448,7 @@ void PerformanceView::paintEvent(QPaintEvent* event) {
     scene.hover = hover_;
     scene.cursor = cursor_;
     scene.dimmed = &dimmed_;
+    scene.colourByVelocity = colourByVelocity_;
     painter_.Paint(painter, scene);
     PaintEditPreview(painter);
 }
@@ -567,6 +594,7 @@ void PerformanceView::SetHover(std::optional<NoteRef> hover) {
     if (hover == hover_) {
         return;
     }
+    const std::optional<NoteRef> previous = hover_;
     if (hover_) {
         viewport()->update(NoteRect(*hover_).adjusted(-4, -4, 4, 4));
     }
@@ -574,6 +602,16 @@ void PerformanceView::SetHover(std::optional<NoteRef> hover) {
     if (hover_) {
         viewport()->update(NoteRect(*hover_).adjusted(-4, -4, 4, 4));
     }
+    // The velocity shown beside the stem, in the velocity lane.
+    for (const std::optional<NoteRef>& shown : {previous, hover_}) {
+        if (shown && shown->lane < geometry_.LaneCount()) {
+            const LaneBox& box = geometry_.Box(shown->lane);
+            const int x = SoundingEdgeX(*shown, false);
+            viewport()->update(
+                QRect(x - 4, box.velocityTop - verticalScrollBar()->value(), 48, box.velocityHeight));
+        }
+    }
+    keys_->SetLitKey(hover_ ? hover_->lane : -1, hover_ ? NoteOf(*hover_).key : -1);
     emit NoteHovered(hover_ ? hover_->lane : -1, hover_ ? int(hover_->note) : -1);
 }
 

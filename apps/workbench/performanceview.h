@@ -1,8 +1,10 @@
 // The performance view: a piano roll of the score with a lane per staff in score order (its
-// header and the groups' brackets at the left, the file's measure numbers above), each note a
+// header and the groups' brackets at the left, then a keyboard strip with the key names and the
+// velocity lanes' 0-127 scale, the file's measure numbers above), each note a
 // bar at its key whose sounding span is shifted by its recorded start and end against a faint
 // nominal bar, velocity stems in a lane under each staff, layers in their colours, the changed
-// notes of the last run marked with ghosts of their old values.
+// notes of the last run marked with ghosts of their old values. On request every lane shows one
+// pitch scale (a row is the same key in each) and notes take their velocity's colour.
 //
 // The user selects by dragging across lanes and measures (the ends snap to the entry boundaries
 // of the lanes covered and to bar lines; Shift extends; a click on a note selects its entry, a
@@ -45,6 +47,7 @@ class QLabel;
 
 namespace workbench {
 
+class KeyboardStrip;
 class LaneHeader;
 class LaneHeaderPanel;
 class MeasureRuler;
@@ -91,6 +94,15 @@ public:
     void FitHeaders();
     MeasureRuler* Ruler() const { return ruler_; }
     void SetLaneDimmed(int lane, bool dimmed);
+    KeyboardStrip* Keys() const { return keys_; }
+
+    // --- How it is drawn -------------------------------------------------------------------------
+    /// One pitch scale for every lane (the lowest and highest key of them all).
+    void SetSharedPitchScale(bool shared);
+    bool SharedPitchScale() const { return geometry_.SharedKeys(); }
+    /// Notes in their velocity's colour instead of their layer's.
+    void SetColourByVelocity(bool on);
+    bool ColourByVelocity() const { return colourByVelocity_; }
 
     // --- Where things are, in viewport coordinates -----------------------------------------------
     const LaneGeometry& Geometry() const { return geometry_; }
@@ -185,6 +197,7 @@ private:
     LaneGeometry geometry_;
     LanePainter painter_;
     LaneHeaderPanel* headers_;
+    KeyboardStrip* keys_;
     MeasureRuler* ruler_;
     QLabel* corner_;
 
@@ -206,6 +219,7 @@ private:
     std::optional<NoteRef> hover_;
     std::optional<int32_t> cursor_;
     std::vector<bool> dimmed_;
+    bool colourByVelocity_ = false;
     bool fitted_ = false;     ///< the zoom fits the score; a resize fits it again
     bool zoomChosen_ = false; ///< the first zoom was chosen, or the user chose one
 };

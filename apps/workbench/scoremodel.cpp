@@ -150,7 +150,10 @@ ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
             lane.reachAfter =
                 std::max<int32_t>(lane.reachAfter, note.length + std::max<int16_t>(note.end, 0));
         }
-        if (high < 0) {
+        if (high >= 0) {
+            lane.lowestNote = low;
+            lane.highestNote = high;
+        } else {
             low = high = kPitchlessKey;
         }
         low -= 1;

@@ -66,6 +66,8 @@ struct Lane {
     std::vector<Ghost> ghosts;   ///< by note index
     int lowKey = 57;             ///< the key range drawn, padding included
     int highKey = 64;
+    int lowestNote = -1; ///< the keys its notes are drawn at, lowest and highest; -1 without notes
+    int highestNote = -1;
     int32_t reachBefore = 0; ///< how far any note's drawing reaches before its tick
     int32_t reachAfter = 0;  ///< how far any note's drawing reaches after its tick
     LaneSummary summary;     ///< the notes summed up for drawing zoomed far out

@@ -252,6 +252,22 @@ void WorkbenchWindow::BuildMenus() {
     QAction* reset =
         view->addAction(tr("&Default Zoom"), this, onView([](PerformanceView* v) { v->ResetZoom(); }));
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    view->addSeparator();
+    sharedScale_ = view->addAction(tr("One &Pitch Scale for All Lanes"));
+    sharedScale_->setCheckable(true);
+    sharedScale_->setChecked(settings_->value(kSharedScaleSetting, false).toBool());
+    colourByVelocity_ = view->addAction(tr("&Colour Notes by Velocity"));
+    colourByVelocity_->setCheckable(true);
+    colourByVelocity_->setChecked(settings_->value(kColourByVelocitySetting, false).toBool());
+    for (QAction* option : {sharedScale_, colourByVelocity_}) {
+        connect(option, &QAction::toggled, this, [this] {
+            settings_->setValue(kSharedScaleSetting, sharedScale_->isChecked());
+            settings_->setValue(kColourByVelocitySetting, colourByVelocity_->isChecked());
+            for (int i = 0; i < tabs_->count(); ++i) {
+                ApplyViewOptions(Tab(i)->View());
+            }
+        });
+    }
     viewActions_ = {zoomIn, zoomOut, taller, shorter, fit, reset};
     view->addSeparator();
     QDockWidget* dock = findChild<QDockWidget*>(QStringLiteral("noteInspector"));
@@ -371,6 +387,11 @@ bool WorkbenchWindow::InvokePlugin(size_t entry) {
 }
 
 // --- Performance --------------------------------------------------------------------------------
+
+void WorkbenchWindow::ApplyViewOptions(PerformanceView* view) const {
+    view->SetSharedPitchScale(sharedScale_->isChecked());
+    view->SetColourByVelocity(colourByVelocity_->isChecked());
+}
 
 bool WorkbenchWindow::RunShapeCommand(ShapeDialog::Command command) {
     DocumentTab* tab = CurrentTab();
@@ -550,6 +571,7 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
     // Whatever changes a document stops its playback; the next play hears the change.
     connect(tab, &DocumentTab::Edited, this, [this, tab] { playback_->DocumentChanged(tab); });
     PerformanceView* view = tab->View();
+    ApplyViewOptions(view);
     playback_->Attach(tab);
     connect(view->Headers(), &LaneHeaderPanel::HeadersMade, this, [this, tab] { playback_->Attach(tab); });
     connect(tab, &DocumentTab::Shaped, this, [this, tab](const tvxalign::ShapeResult& result) {

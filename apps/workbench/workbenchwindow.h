@@ -53,6 +53,7 @@ namespace workbench {
 
 class DocumentTab;
 class ElidedLabel;
+class PerformanceView;
 class NoteInspector;
 class StartPage;
 
@@ -74,6 +75,9 @@ class WorkbenchWindow : public QMainWindow {
 public:
     /// The setting that names the SoundFont chosen in the Playback menu.
     static constexpr char kSoundFontSetting[] = "soundFont";
+    /// The settings of View's options: one pitch scale for all lanes, notes coloured by velocity.
+    static constexpr char kSharedScaleSetting[] = "view/sharedPitchScale";
+    static constexpr char kColourByVelocitySetting[] = "view/colourByVelocity";
 
     explicit WorkbenchWindow(WorkbenchSetup setup, QWidget* parent = nullptr);
     ~WorkbenchWindow() override;
@@ -116,6 +120,9 @@ public:
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
     NoteInspector* Inspector() const { return inspector_; }
+    /// View > One Pitch Scale for All Lanes, and View > Colour Notes by Velocity.
+    QAction* SharedScaleAction() const { return sharedScale_; }
+    QAction* ColourByVelocityAction() const { return colourByVelocity_; }
     /// Edit > Performance, also the view's context menu.
     QMenu* PerformanceMenu() const { return performanceMenu_; }
     /// Opens a shaping command's dialog for the current tab's selection and applies what it
@@ -158,6 +165,7 @@ private:
     void EditPluginFolders();
     void ChooseSoundFont();
     void ShowPlaying(bool playing);
+    void ApplyViewOptions(PerformanceView* view) const;
     /// Says in the status bar what a shaping did, or why it did nothing.
     void ShowShaped(const tvxalign::ShapeResult& result);
     /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
@@ -185,6 +193,8 @@ private:
     QMenu* performanceMenu_ = nullptr;
     std::vector<QAction*> performanceActions_;
     QAction* pastePerformance_ = nullptr;
+    QAction* sharedScale_ = nullptr;
+    QAction* colourByVelocity_ = nullptr;
     tvxalign::PerformanceClip clip_;
     std::vector<QAction*> pluginActions_;
     QAction* save_ = nullptr;
