@@ -1,42 +1,8 @@
 #include "align/shapecommit.h"
 
-#include "host/documentstate.h"
-#include "host/recordid.h"
-#include "kit/fxrecords.h"
-
-#include <cstring>
-
 namespace tvxalign {
 
 namespace {
-
-// The host's named edit, opened and closed around the writes.
-void StartEdit(tvxhost::Document& document, const std::string& name) {
-    document.State().StartEdit(name);
-}
-void EndEdit(tvxhost::Document& document) {
-    document.State().EndEdit();
-}
-void CancelEdit(tvxhost::Document& document) {
-    document.State().CancelEdit();
-}
-
-bool RemovePerformance(tvxhost::Document& document, int32_t entnum, int16_t noteId) {
-    // An entry's records take the increments from 0 up, one per note that has one.
-    for (int16_t inci = 0; inci < 4 * FX_MAX_ENTRY_NOTES; ++inci) {
-        const FXRecordID id = tvxhost::EntryDetailID(entnum, inci);
-        const std::optional<std::vector<uint8_t>> bytes = document.RecordBytes(FX_TAG_PERFORMANCE, id);
-        if (!bytes || bytes->size() < sizeof(FXPerformanceRecord)) {
-            continue;
-        }
-        FXPerformanceRecord record{};
-        std::memcpy(&record, bytes->data(), sizeof record);
-        if (record.noteID == noteId) {
-            return document.RemoveRecord(FX_TAG_PERFORMANCE, id);
-        }
-    }
-    return false;
-}
 
 bool Differs(const PlannedNote& note) {
     const tvxhost::NoteRow& row = note.before;
@@ -75,7 +41,10 @@ ShapeResult CommitShape(tvxhost::Document& document, const std::string& phrase,
     }
     result.changes.reserve(count);
     const std::string name = EditName(phrase, count);
-    StartEdit(document, name);
+    if (!document.StartEdit(name)) {
+        result.reason = "another edit is open";
+        return result;
+    }
     for (const PlannedNote& note : planned) {
         if (!Differs(note)) {
             continue;
@@ -84,7 +53,7 @@ ShapeResult CommitShape(tvxhost::Document& document, const std::string& phrase,
         tvxhost::NoteRow& after = change.after;
         bool written = false;
         if (note.removeWhenZero && note.velocity == 0 && note.start == 0 && note.end == 0) {
-            written = RemovePerformance(document, note.before.entry, note.before.noteId);
+            written = document.RemovePerformance(note.before.entry, note.before.noteId);
             after.record = false;
         } else {
             tvxhost::PerfValues values;
@@ -99,7 +68,7 @@ ShapeResult CommitShape(tvxhost::Document& document, const std::string& phrase,
             after.record = true;
         }
         if (!written) {
-            CancelEdit(document);
+            document.CancelEdit();
             ShapeResult refused;
             refused.reason = "the document has no note " + std::to_string(note.before.noteId) + " in entry " +
                              std::to_string(note.before.entry);
@@ -110,7 +79,7 @@ ShapeResult CommitShape(tvxhost::Document& document, const std::string& phrase,
         after.end = note.end;
         result.changes.push_back(change);
     }
-    EndEdit(document);
+    document.EndEdit();
     result.name = document.UndoName(); // as the journal holds it (names are cut to 63 units)
     result.held = std::move(held);
     return result;
