@@ -11,6 +11,9 @@
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
 #include "hostdriver/pluginbundle.h"
+#include "playback/filerender.h"
+#include "playback/midifilewriter.h"
+#include "util/atomicfile.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -25,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -137,6 +141,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &WorkbenchWindow::SyncWithHost);
+    MakeOptionFiles();
     ShowCurrentTab();
     if (!plugins_.Refusals().empty()) {
         ShowMessage(tr("%1 in the plug-in folders did not load as plug-ins")
@@ -175,6 +180,9 @@ void WorkbenchWindow::BuildMenus() {
         file->addAction(tr("Save &As\u2026"), QKeySequence::SaveAs, this, [this] { SaveAs(CurrentTab()); });
     close_ =
         file->addAction(tr("&Close"), QKeySequence::Close, this, [this] { CloseTab(tabs_->currentIndex()); });
+    file->addSeparator();
+    exportAudio_ = file->addAction(tr("Export &Audio\u2026"), this, [this] { ExportAudio(); });
+    exportMidi_ = file->addAction(tr("Export &MIDI\u2026"), this, [this] { ExportMidi(); });
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     quit->setMenuRole(QAction::QuitRole);
@@ -481,6 +489,94 @@ void WorkbenchWindow::ChooseSoundFont() {
     settings_->sync();
     playback_->SetSoundFont(path.toStdString());
     ShowMessage(tr("SoundFont for playback: %1").arg(path));
+}
+
+bool WorkbenchWindow::ExportAudio(const QString& path) {
+    return Export(path, false);
+}
+
+bool WorkbenchWindow::ExportMidi(const QString& path) {
+    return Export(path, true);
+}
+
+bool WorkbenchWindow::Export(const QString& path, bool midi) {
+    DocumentTab* tab = CurrentTab();
+    const tvxhost::Document* document = tab != nullptr ? tab->Document() : nullptr;
+    if (document == nullptr || document->EditOpen()) {
+        return false;
+    }
+    tab->Sync();
+    QString target = path;
+    if (target.isEmpty()) {
+        const QFileInfo score(QString::fromStdString(tab->Path()));
+        const QString suggested =
+            score.absolutePath() + '/' + score.completeBaseName() + (midi ? ".mid" : ".wav");
+        target = QFileDialog::getSaveFileName(this, midi ? tr("Export MIDI") : tr("Export Audio"), suggested,
+                                              midi ? tr("MIDI files (*.mid *.midi)")
+                                                   : tr("WAV audio (*.wav);;FLAC audio (*.flac)"));
+        if (target.isEmpty()) {
+            return false;
+        }
+    }
+    const std::string file = QFileInfo(target).absoluteFilePath().toStdString();
+    const std::optional<tvxplayback::OutputKind> kind = tvxplayback::OutputKindOf(file);
+    std::string error;
+    if (!kind || (*kind == tvxplayback::OutputKind::kMidi) != midi) {
+        error = file + (midi ? ": a MIDI file's name ends in .mid or .midi"
+                             : ": a sound file's name ends in .wav or .flac");
+    }
+    // Playback plays the same notes: stop it, as an edit would.
+    playback_->Stop();
+    const tvxplayback::Performance performance = tvxplayback::BuildPerformance(*document);
+    QProgressDialog progress(midi ? tr("Writing %1\u2026").arg(QFileInfo(target).fileName())
+                                  : tr("Rendering %1\u2026").arg(QFileInfo(target).fileName()),
+                             tr("Cancel"), 0, 1000, this);
+    progress.setWindowTitle(midi ? tr("Export MIDI") : tr("Export Audio"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    tvxplayback::AudioOptions options;
+    options.soundFont = playback_->SoundFont();
+    options.progress = [&progress](double done) { progress.setValue(int(done * 1000)); };
+    options.cancelled = [&progress] { return progress.wasCanceled(); };
+    const bool written =
+        error.empty() && tvxplayback::RenderFile(performance, *document, file, options, &error);
+    const bool cancelled = progress.wasCanceled();
+    progress.reset();
+    if (!written) {
+        if (cancelled) {
+            ShowMessage(tr("Export cancelled; nothing was written"));
+            return false;
+        }
+        QMessageBox box(QMessageBox::Warning, midi ? tr("Cannot Export MIDI") : tr("Cannot Export Audio"),
+                        tr("%1 was not written.").arg(QFileInfo(target).fileName()), QMessageBox::Ok, this);
+        box.setInformativeText(QString::fromStdString(error));
+        box.exec();
+        return false;
+    }
+    ShowMessage(tr("Exported %1 (%2 on %3)")
+                    .arg(QString::fromStdString(file), Count(performance.notes.size(), "note", "notes"),
+                         Count(performance.tracks.size(), "staff", "staves")));
+    return true;
+}
+
+void WorkbenchWindow::MakeOptionFiles() {
+    for (const int16_t kind : {int16_t(8), int16_t(16)}) {
+        const std::string folder = tvxhost::Host::Instance().Folder(kind);
+        if (folder.empty() || !std::filesystem::is_directory(folder)) {
+            continue;
+        }
+        const std::string path = (std::filesystem::path(folder) / kToolOptionFile).string();
+        std::error_code missing;
+        if (std::filesystem::symlink_status(path, missing).type() != std::filesystem::file_type::not_found) {
+            continue; // the user's own file, or something else by that name: left as it is
+        }
+        tvxutil::AtomicFile file(path);
+        std::string error;
+        if (!file.Open(&error) || !file.Commit(&error)) {
+            ShowMessage(tr("The tool cannot keep its options: %1").arg(QString::fromStdString(error)));
+        }
+    }
 }
 
 // --- Tabs -----------------------------------------------------------------------------------------
@@ -790,6 +886,8 @@ void WorkbenchWindow::UpdateTitleAndActions() {
     enable(save_, idle);
     enable(saveAs_, idle);
     enable(close_, open);
+    enable(exportAudio_, idle);
+    enable(exportMidi_, idle);
     enable(selectAll_, open);
     enable(selectNone_, open);
     enable(play_, open || playback_->IsPlaying());

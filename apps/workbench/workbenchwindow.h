@@ -9,6 +9,13 @@
 // the selection in the file's measure numbers and beats, and what the last action did (a play
 // without an audio device says so there).
 //
+// File > Export Audio and Export MIDI write the current score's whole performance through
+// playback's renderer, with a progress dialog whose Cancel stops it, writing nothing. Space, Play's
+// shortcut, plays and stops from any widget of the window but a text field, which keeps its
+// spaces. At its start the window makes the
+// tool's option file in each host folder where there is none (an empty file), since the tool
+// keeps its options and window position only in a file that exists.
+//
 // Playback stops when another tab is shown, when the document played changes, and when its tab
 // or the window closes.
 //
@@ -117,6 +124,13 @@ public:
     QAction* PlayAction() const { return play_; }
     /// Stops what plays, else plays the current tab's document, the outcome in the status bar.
     void TogglePlayback();
+    /// Writes the current score's performance to a sound file (.wav, .flac) or a MIDI file; an
+    /// empty path asks for one. False, with a box saying why, when nothing was written (also
+    /// when the progress dialog's Cancel was pressed, then without a box).
+    bool ExportAudio(const QString& path = QString());
+    bool ExportMidi(const QString& path = QString());
+    /// The tool's option file in a host folder: it keeps its options only in a file that exists.
+    static constexpr char kToolOptionFile[] = "qxpluginprefs.txt";
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
     NoteInspector* Inspector() const { return inspector_; }
@@ -166,6 +180,9 @@ private:
     void ChooseSoundFont();
     void ShowPlaying(bool playing);
     void ApplyViewOptions(PerformanceView* view) const;
+    bool Export(const QString& path, bool midi);
+    /// Makes the tool's option file in each host folder that lacks one.
+    void MakeOptionFiles();
     /// Says in the status bar what a shaping did, or why it did nothing.
     void ShowShaped(const tvxalign::ShapeResult& result);
     /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
@@ -200,6 +217,8 @@ private:
     QAction* save_ = nullptr;
     QAction* saveAs_ = nullptr;
     QAction* close_ = nullptr;
+    QAction* exportAudio_ = nullptr;
+    QAction* exportMidi_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* selectAll_ = nullptr;
