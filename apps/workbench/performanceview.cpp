@@ -1007,7 +1007,23 @@ void PerformanceView::PaintEditPreview(QPainter& painter) {
         painter.drawLine(pressPoint_, editPoint_);
         ShapeRequest request;
         if (LineRamp(edit_.lane, pressPoint_, editPoint_, &request)) {
-            label(editPoint_, tr("%n notes", nullptr, int(request.rows.size())));
+            // Where each stem under the line goes: a mark on the line at the stem.
+            painter.setPen(QPen(palette::kGhost, 1));
+            painter.setBrush(palette::kChanged);
+            const double run = std::max(1, std::abs(editPoint_.x() - pressPoint_.x()));
+            for (const uint32_t row : request.rows) {
+                int lane = 0;
+                uint32_t index = 0;
+                if (!model_->NoteOfRow(row, &lane, &index)) {
+                    continue;
+                }
+                const int x = SoundingEdgeX(NoteRef{lane, index}, false) + 1;
+                const double along = std::abs(x - pressPoint_.x()) / run;
+                const double y = pressPoint_.y() + along * (editPoint_.y() - pressPoint_.y());
+                painter.drawEllipse(QPointF(x, y), 3.0, 3.0);
+            }
+            label(editPoint_,
+                  request.rows.size() == 1 ? tr("1 note") : tr("%1 notes").arg(request.rows.size()));
         }
         break;
     }

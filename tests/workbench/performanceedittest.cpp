@@ -7,6 +7,7 @@
 
 #include "apps/workbench/noteinspector.h"
 #include "apps/workbench/shapedialog.h"
+#include "apps/workbench/workbenchsteps.h"
 #include "playback/performance.h"
 
 #include <QApplication>
@@ -237,6 +238,49 @@ TEST_F(PerformanceEditTest, EditPerformanceRampsTheSelectionThroughItsDialog) {
     });
     EXPECT_FALSE(Window().RunShapeCommand(workbench::ShapeDialog::Command::Reset));
     EXPECT_EQ(Window().Message().toStdString(), "Nothing changed: every note already has these values");
+}
+
+// The command line's steps draw the same line (for pictures and demonstrations), and name what
+// they cannot take.
+TEST_F(PerformanceEditTest, TheStepsDrawARampAndNameWhatIsWrong) {
+    workbench::WorkbenchOptions options;
+    options.hover = "1:1:3";
+    std::string error;
+    ASSERT_EQ(workbench::RunWorkbenchSteps(Window(), options, &error), workbench::kExitOk) << error;
+    EXPECT_EQ(View()->Hovered(), (NoteRef{0, 2}));
+    options = workbench::WorkbenchOptions();
+    options.drawRamp = {"2:1:2@40", "2:3:4@120"};
+    ASSERT_EQ(workbench::RunWorkbenchSteps(Window(), options, &error), workbench::kExitOk) << error;
+    EXPECT_EQ(tab->Document()->UndoName(), "Ramp velocity, 10 notes");
+    EXPECT_LT(KeyVelocity(NoteRef{1, 1}), KeyVelocity(NoteRef{1, 9}));
+
+    struct Row {
+        const char* name;
+        std::vector<std::string> ends;
+        const char* error;
+    };
+    const std::vector<Row> rows = {
+        {"no velocity",
+         {"2:1:2", "2:3:4@120"},
+         "--draw-ramp 2:1:2: expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
+        {"velocity past 127",
+         {"2:1:2@40", "2:3:4@128"},
+         "--draw-ramp 2:3:4@128: expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
+        {"no such measure",
+         {"2:9:1@40", "2:3:4@120"},
+         "--draw-ramp 2:9:1: expected SLOT:MEASURE[:BEAT] of the score"},
+        {"two staves",
+         {"1:1:2@40", "2:3:4@120"},
+         "--draw-ramp: a line is drawn over one staff's velocity lane"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        options = workbench::WorkbenchOptions();
+        options.drawRamp = row.ends;
+        EXPECT_EQ(workbench::RunWorkbenchSteps(Window(), options, &error), workbench::kExitStepFailed);
+        EXPECT_EQ(error, row.error);
+    }
+    EXPECT_EQ(tab->Document()->UndoDepth(), 1u);
 }
 
 } // namespace
