@@ -63,6 +63,8 @@ struct ImportedScore {
     std::vector<StaffSound> sounds;
     /// The tempo marks in score order, one per place (the first part to mark a place wins).
     std::vector<TempoMark> tempi;
+    /// The rehearsal marks in score order, one per place (the first part to mark a place wins).
+    std::vector<RehearsalMark> rehearsals;
 };
 
 } // namespace tvxhost::musicxml
