@@ -129,7 +129,7 @@ public:
     int64_t LeadIn() const;
     /// The last tick anything sounds at: the range's end, or the last release when later.
     int64_t End() const;
-    /// Seconds from the first sound (the lead-in included) to End().
+    /// Seconds from the start of the lead-in to End().
     double Seconds() const;
 
     /// The tick of a place of the score (measure ordinal, position), from the range's start.
