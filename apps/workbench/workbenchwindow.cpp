@@ -539,8 +539,7 @@ bool WorkbenchWindow::Export(const QString& path, bool midi) {
     options.soundFont = playback_->SoundFont();
     options.progress = [&progress](double done) { progress.setValue(int(done * 1000)); };
     options.cancelled = [&progress] { return progress.wasCanceled(); };
-    const bool written =
-        error.empty() && tvxplayback::RenderFile(performance, *document, file, options, &error);
+    const bool written = error.empty() && tvxplayback::RenderFile(performance, file, options, &error);
     const bool cancelled = progress.wasCanceled();
     progress.reset();
     if (!written) {
