@@ -51,14 +51,10 @@ ShapeResult PerformanceClip::Paste(tvxhost::Document& document, const EREGION& r
                                    PasteFields fields) const {
     const std::vector<tvxhost::NoteRow> notes = NotesInRegion(tvxhost::NoteRows(document), region);
     if (notes.empty()) {
-        ShapeResult result;
-        result.reason = "no notes to shape";
-        return result;
+        return NothingWritten("no notes to shape");
     }
     if (notes_.empty()) {
-        ShapeResult result;
-        result.reason = "nothing was copied";
-        return result;
+        return NothingWritten("nothing was copied");
     }
     const PerformanceUnits units(document);
     const std::vector<Place> places = PlacesOf<Place>(units, notes, region);

@@ -23,6 +23,12 @@ std::string FieldsPhrase(const std::string& verb, const std::vector<std::string>
     return phrase;
 }
 
+ShapeResult NothingWritten(std::string reason) {
+    ShapeResult result;
+    result.reason = std::move(reason);
+    return result;
+}
+
 std::string EditName(const std::string& phrase, size_t notes) {
     return phrase + (notes == 1 ? ", 1 note" : ", " + std::to_string(notes) + " notes");
 }
@@ -36,14 +42,12 @@ ShapeResult CommitShape(tvxhost::Document& document, const std::string& phrase,
         count += Differs(note) ? 1 : 0;
     }
     if (count == 0) {
-        result.reason = unchanged;
-        return result;
+        return NothingWritten(unchanged);
     }
     result.changes.reserve(count);
     const std::string name = EditName(phrase, count);
     if (!document.StartEdit(name)) {
-        result.reason = "another edit is open";
-        return result;
+        return NothingWritten("another edit is open");
     }
     for (const PlannedNote& note : planned) {
         if (!Differs(note)) {
@@ -69,10 +73,8 @@ ShapeResult CommitShape(tvxhost::Document& document, const std::string& phrase,
         }
         if (!written) {
             document.CancelEdit();
-            ShapeResult refused;
-            refused.reason = "the document has no note " + std::to_string(note.before.noteId) + " in entry " +
-                             std::to_string(note.before.entry);
-            return refused;
+            return NothingWritten("the document has no note " + std::to_string(note.before.noteId) +
+                                  " in entry " + std::to_string(note.before.entry));
         }
         after.velocity = note.velocity;
         after.start = note.start;

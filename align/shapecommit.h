@@ -27,6 +27,9 @@ struct PlannedNote {
 /// A verb and its fields: "Paste velocity", "Set velocity and start", "Humanize start, end and velocity".
 std::string FieldsPhrase(const std::string& verb, const std::vector<std::string>& fields);
 
+/// A result that wrote nothing, for the reason given.
+ShapeResult NothingWritten(std::string reason);
+
 /// "Ramp velocity, 12 notes", "Set start, 1 note".
 std::string EditName(const std::string& phrase, size_t notes);
 

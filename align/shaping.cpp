@@ -183,14 +183,10 @@ std::vector<tvxhost::NoteRow> NotesInRegion(const std::vector<tvxhost::NoteRow>&
 ShapeResult Shape(tvxhost::Document& document, const std::vector<tvxhost::NoteRow>& notes,
                   const ShapePlan& plan) {
     if (notes.empty()) {
-        ShapeResult result;
-        result.reason = "no notes to shape";
-        return result;
+        return NothingWritten("no notes to shape");
     }
     if (plan.Empty()) {
-        ShapeResult result;
-        result.reason = "no operation given";
-        return result;
+        return NothingWritten("no operation given");
     }
     const PerformanceUnits units(document);
     // Per field, the host values asked for (unrounded), from the operations.

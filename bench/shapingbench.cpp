@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -184,20 +183,3 @@ BENCHMARK(BM_RampApply)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RampUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RampInTheWorkbench)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAfterRamp)->ArgName("all")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && !message.startsWith(QLatin1String("This plugin does not support"))) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-        }
-    });
-    int qtArgc = 1; // Qt takes none of the benchmark's options
-    QApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
