@@ -6,6 +6,7 @@
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/workbenchwindow.h"
+#include "bench/benchwindow.h"
 #include "host/tolvexhost.h"
 
 #include <QApplication>
@@ -95,22 +96,12 @@ void BM_RampUndo(benchmark::State& state) {
     tvxhost::Host::Instance().Reset();
 }
 
-/// A workbench window without plug-ins showing the score, its settings in a temporary folder.
-struct Window {
-    QTemporaryDir folder;
-    QSettings settings{folder.filePath("workbench.ini"), QSettings::IniFormat};
-    std::unique_ptr<workbench::WorkbenchWindow> window;
+/// The bench window showing the score.
+struct Window : tvxbench::BenchWindow {
     workbench::DocumentTab* tab = nullptr;
     std::string error;
     Window() {
-        tvxhost::Host::Instance().Reset();
-        workbench::WorkbenchSetup setup;
-        setup.executableFolder = false;
-        setup.settings = &settings;
-        window = std::make_unique<workbench::WorkbenchWindow>(setup);
-        window->resize(1600, 1000);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
+        if (!exposed) {
             error = "the window was not shown";
         } else if (window->OpenFile(QString::fromStdString(BenchScore()), &error)) {
             tab = window->CurrentTab();

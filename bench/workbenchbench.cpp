@@ -8,6 +8,7 @@
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/workbenchwindow.h"
+#include "bench/benchwindow.h"
 #include "host/tolvexhost.h"
 #include "tests/support/syntheticscore.h"
 
@@ -37,22 +38,7 @@ protected:
     }
 };
 
-/// A workbench window without plug-ins, its settings in a temporary folder.
-struct Bench {
-    QTemporaryDir folder;
-    QSettings settings{folder.filePath("workbench.ini"), QSettings::IniFormat};
-    std::unique_ptr<workbench::WorkbenchWindow> window;
-    bool exposed = false;
-    Bench() {
-        workbench::WorkbenchSetup setup;
-        setup.executableFolder = false;
-        setup.settings = &settings;
-        window = std::make_unique<workbench::WorkbenchWindow>(setup);
-        window->resize(1600, 1000);
-        window->show();
-        exposed = QTest::qWaitForWindowExposed(window.get());
-    }
-};
+using Bench = tvxbench::BenchWindow;
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
     const char* override = std::getenv("TVX_WORKBENCH_BENCH_SCORE");
