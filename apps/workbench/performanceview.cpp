@@ -675,18 +675,7 @@ void PerformanceView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (drag_ == Drag::Pending) {
-        // A click: a note's entry is selected, anywhere else nothing.
-        const std::optional<NoteRef> note = NoteAt(at);
-        if (note) {
-            const NoteRef ref = *note;
-            const LaneNote& drawn = model_->Lanes()[size_t(ref.lane)].notes[ref.note];
-            const tvxhost::NoteRow& row = model_->Rows()[drawn.row];
-            const int32_t start = model_->Timeline().MeasureStart(row.measure) + row.pos;
-            Select(ref.lane, ref.lane, start, NextBound(ref.lane, ref.lane, start));
-            emit NoteClicked(ref.lane, int(ref.note));
-        } else {
-            ClearSelection();
-        }
+        Click(at);
     } else if (drag_ == Drag::Notes) {
         DragNotesTo(geometry_.LaneAt(at.y() + verticalScrollBar()->value()),
                     geometry_.TickAt(at.x() + horizontalScrollBar()->value()));
@@ -894,7 +883,28 @@ bool PerformanceView::LineRamp(int lane, const QPoint& from, const QPoint& to, S
     return true;
 }
 
+void PerformanceView::Click(const QPoint& at) {
+    // A note's entry is selected, anywhere else nothing.
+    const std::optional<NoteRef> note = NoteAt(at);
+    if (note) {
+        const tvxhost::NoteRow& row = model_->Rows()[NoteOf(*note).row];
+        const int32_t start = model_->Timeline().MeasureStart(row.measure) + row.pos;
+        Select(note->lane, note->lane, start, NextBound(note->lane, note->lane, start));
+        emit NoteClicked(note->lane, int(note->note));
+    } else {
+        ClearSelection();
+    }
+}
+
 void PerformanceView::FinishEdit(const QPoint& point) {
+    // A press that did not move is a click, on a stem or an edge as on the rest of a note.
+    if ((point - pressPoint_).manhattanLength() < kDragThreshold) {
+        edit_ = Grip{};
+        drag_ = Drag::None;
+        viewport()->update();
+        Click(point);
+        return;
+    }
     ShapeRequest request;
     const bool asked = model_ != nullptr && EditRequest(point, &request);
     edit_ = Grip{};

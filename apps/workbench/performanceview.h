@@ -159,6 +159,8 @@ private:
     void StartEdit(const Grip& grip, const QPoint& point, bool fine);
     void MoveEdit(const QPoint& point);
     void FinishEdit(const QPoint& point);
+    /// A click without a drag: selects the note's entry there, else nothing.
+    void Click(const QPoint& at);
     /// What the editing drag asks for with the pointer released at point; false: nothing.
     bool EditRequest(const QPoint& point, ShapeRequest* request) const;
     /// The notes a line over a lane's velocity lane from one content point to another meets, and

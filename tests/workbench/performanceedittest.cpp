@@ -139,6 +139,19 @@ TEST_F(PerformanceEditTest, ASoundingEdgeDraggedMovesItsOffsetAndTheNotatedBarSt
     EXPECT_EQ(Drawn(note).tick, tick);
     EXPECT_EQ(tab->Document()->UndoName(), "Set start, 1 note");
 
+    SCOPED_TRACE("a click on an edge, or a stem, selects the note's entry as a click on the note does");
+    for (const QPoint& at : {QPoint(View()->SoundingEdgeX(note, false), View()->NoteRect(note).center().y()),
+                             QPoint(View()->SoundingEdgeX(note, false) + 1, View()->StemTopAt(0, 100))}) {
+        QTest::mouseClick(Lanes(), Qt::LeftButton, {}, at);
+        tvxdriver::SettleEvents();
+        const EREGION region = tab->Document()->Selection();
+        EXPECT_EQ(region.startSlot, 1);
+        EXPECT_EQ(region.startMeas, 1);
+        EXPECT_EQ(region.startPos, 2048);
+        EXPECT_EQ(region.endPos, 3071);
+    }
+    EXPECT_EQ(tab->Document()->UndoDepth(), 1u);
+
     SCOPED_TRACE("the end, with Shift a quarter as far");
     const int16_t end = Drawn(note).end;
     const QPoint right(View()->SoundingEdgeX(note, true), View()->NoteRect(note).center().y());
