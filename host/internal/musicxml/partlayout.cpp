@@ -117,6 +117,7 @@ int16_t PartLayout::AllocateStaves(int count, const std::string& name, std::vect
         context_.score->staffNames.push_back(count == 1 ? raw : std::string());
         StaffSound sound;
         sound.part = partCount_;
+        sound.partName = name;
         context_.score->sounds.push_back(std::move(sound));
     }
     // The staves of one multi-staff part carry its name as a group that stands for one instrument.
@@ -221,7 +222,10 @@ bool PartLayout::ReadInstruments(const pugi::xml_node& scorePart, BodyPart* part
     for (pugi::xml_node node = scorePart.child("score-instrument"); node;
          node = node.next_sibling("score-instrument")) {
         part->instrumentIds.emplace_back(Trimmed(node.attribute("id").value()));
-        part->instruments.push_back(MidiInstrument{});
+        MidiInstrument instrument;
+        instrument.name = Trimmed(node.child("instrument-name").text().get());
+        instrument.sound = Trimmed(node.child("instrument-sound").text().get());
+        part->instruments.push_back(std::move(instrument));
     }
     for (pugi::xml_node node = scorePart.child("midi-instrument"); node;
          node = node.next_sibling("midi-instrument")) {
@@ -239,7 +243,7 @@ bool PartLayout::ReadInstruments(const pugi::xml_node& scorePart, BodyPart* part
             !ReadMidiValue(node, "midi-unpitched", 1, 128, &unpitched))
             return false;
         instrument.channel = int8_t(channel - 1);
-        instrument.program = uint8_t(program > 0 ? program - 1 : 0);
+        instrument.program = int8_t(program - 1);
         instrument.unpitched = int8_t(unpitched - 1);
         Rational percent;
         if (pugi::xml_node v = node.child("volume")) {

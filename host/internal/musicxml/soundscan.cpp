@@ -25,13 +25,17 @@ bool SoundScan::ReadElement(const pugi::xml_node& element, bool direction, const
     std::optional<double> tempo = soundTempo_;
     if (!tempo && direction)
         tempo = MetronomeTempo(element);
-    return !tempo || MarkTempo(element, *tempo, place);
+    if (tempo && !MarkTempo(element, *tempo, place))
+        return false;
+    return !direction || MarkRehearsal(element, place);
 }
 
 void SoundScan::Finish() {
     context_.score->tempi.reserve(tempi_.size());
     for (const auto& [place, rate] : tempi_)
         context_.score->tempi.push_back(TempoMark{place.first, place.second, rate});
+    for (auto& [place, text] : rehearsals_)
+        context_.score->rehearsals.push_back(RehearsalMark{place.first, place.second, std::move(text)});
 }
 
 bool SoundScan::Scan(const pugi::xml_node& subtree, const PartPlace& place) {
@@ -136,6 +140,22 @@ bool SoundScan::MarkTempo(const pugi::xml_node& at, double quartersPerMinute, co
     if (!context_.ToHostUnits(at, place.cursor, "time position", place, &pos))
         return false;
     tempi_.emplace(std::pair(place.measure, pos), std::clamp(quartersPerMinute, kMinTempo, kMaxTempo));
+    return true;
+}
+
+// The first <rehearsal> of a direction, from where the cursor stands.
+bool SoundScan::MarkRehearsal(const pugi::xml_node& direction, const PartPlace& place) {
+    for (pugi::xml_node type = direction.child("direction-type"); type;
+         type = type.next_sibling("direction-type")) {
+        const std::string_view text = Trimmed(type.child("rehearsal").text().get());
+        if (text.empty())
+            continue;
+        int32_t pos = 0;
+        if (!context_.ToHostUnits(direction, place.cursor, "time position", place, &pos))
+            return false;
+        rehearsals_.emplace(std::pair(place.measure, pos), std::string(text));
+        return true;
+    }
     return true;
 }
 

@@ -1,13 +1,15 @@
 // The <sound> elements of a part as its measures are read: the dynamics in force (which note
 // velocities are relative to), the tempo marks (a <sound tempo>, else a direction's metronome
-// mark), and the jumps of a measure's form (da capo, dal segno, segno, coda, to coda, fine,
-// forward repeat). The tempo marks of all parts are collected; the first part to mark a place wins.
+// mark), the rehearsal marks of directions, and the jumps of a measure's form (da capo, dal segno,
+// segno, coda, to coda, fine, forward repeat). The tempo and rehearsal marks of all parts are
+// collected; the first part to mark a place wins.
 #pragma once
 
 #include "host/internal/musicxml/readcontext.h"
 
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace tvxhost::musicxml {
@@ -20,11 +22,12 @@ public:
     void StartPart();
     /// The sounds in an element of a measure that is not a note (a direction, attributes, a bar
     /// line), wherever they stand in it; `direction`: the element is a <direction>, whose
-    /// metronome mark stands in for a tempo. false with the context's error.
+    /// metronome mark stands in for a tempo and whose rehearsal is marked. false with the
+    /// context's error.
     bool ReadElement(const pugi::xml_node& element, bool direction, const PartPlace& place);
     /// The <sound> dynamics in force, 100 when none was given in the part.
     const Rational& DynamicsBase() const { return base_; }
-    /// Puts the tempo marks, in score order, into the score.
+    /// Puts the tempo and rehearsal marks, in score order, into the score.
     void Finish();
 
 private:
@@ -33,12 +36,14 @@ private:
     /// gives a rate.
     std::optional<double> MetronomeTempo(const pugi::xml_node& direction) const;
     bool MarkTempo(const pugi::xml_node& at, double quartersPerMinute, const PartPlace& place);
+    bool MarkRehearsal(const pugi::xml_node& direction, const PartPlace& place);
     bool NoteJump(const pugi::xml_node& sound, Jump::Kind kind, const char* value, const PartPlace& place);
 
     ReadContext& context_;
     Rational base_ = Rational(100);
     std::optional<double> soundTempo_;                // a <sound tempo> in the element being scanned
     std::map<std::pair<int, int32_t>, double> tempi_; // by (measure, pos); the first part's wins
+    std::map<std::pair<int, int32_t>, std::string> rehearsals_; // as tempi_
 };
 
 } // namespace tvxhost::musicxml
