@@ -28,6 +28,8 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 #include "tolvexframework/qt/fcdatalistmodel.h"
 #include "tolvexframework/qt/fctreemodel.h"
 #include "tolvexframework/qt/fcwindowcontrollerqt.h"
@@ -36,6 +38,12 @@ namespace {
 
 /// The frame margins of the last window the window system framed; used for windows not framed yet.
 QMargins lastFrameMargins;
+
+/// Platform controllers released and waiting for the event loop to delete them.
+std::vector<QPointer<_FCPlatformWindowController>>& Released() {
+    static std::vector<QPointer<_FCPlatformWindowController>> released;
+    return released;
+}
 
 /// The loader of window definitions. It also knows the segmented control, a QTabBar, which
 /// the stock loader does not make.
@@ -407,10 +415,29 @@ void _FCPlatformWindowController::Release() {
         return;
     }
     _released = true;
+    _releasedBy = _pOwner;
     _pOwner = nullptr;
     if (_window) {
         _window->removeEventFilter(this);
         _window->hide();
     }
+    std::vector<QPointer<_FCPlatformWindowController>>& released = Released();
+    std::erase_if(released, [](const QPointer<_FCPlatformWindowController>& gone) { return gone.isNull(); });
+    released.emplace_back(this);
     deleteLater();
+}
+
+void _FCPlatformWindowController::DeleteReleasedOf(const _FCWindowController_qt* owner) {
+    std::vector<QPointer<_FCPlatformWindowController>>& released = Released();
+    std::vector<_FCPlatformWindowController*> doomed;
+    for (const QPointer<_FCPlatformWindowController>& controller : released) {
+        if (!controller.isNull() && controller->_releasedBy == owner) {
+            doomed.push_back(controller.data());
+        }
+    }
+    // Deleting one also takes its posted deletion out of the event queue.
+    for (_FCPlatformWindowController* controller : doomed) {
+        delete controller;
+    }
+    std::erase_if(released, [](const QPointer<_FCPlatformWindowController>& gone) { return gone.isNull(); });
 }
