@@ -50,45 +50,46 @@ ProbeResult::Verdict VerdictOf(const QString& name) {
 
 } // namespace
 
-std::vector<PluginVerdict> PluginVerdicts::ReadAll(std::vector<std::string>* identities) const {
-    std::vector<PluginVerdict> verdicts;
+std::vector<PluginVerdicts::Stored> PluginVerdicts::ReadAll() const {
+    std::vector<Stored> stored;
     const int count = settings_->beginReadArray(QLatin1String(kChecks));
     for (int i = 0; i < count; ++i) {
         settings_->setArrayIndex(i);
-        PluginVerdict verdict;
-        verdict.path = settings_->value(QStringLiteral("path")).toString().toStdString();
-        verdict.verdict = VerdictOf(settings_->value(QStringLiteral("verdict")).toString());
-        verdict.detail = settings_->value(QStringLiteral("detail")).toString().toStdString();
-        identities->push_back(settings_->value(QStringLiteral("identity")).toString().toStdString());
-        verdicts.push_back(std::move(verdict));
+        Stored entry;
+        entry.verdict.path = settings_->value(QStringLiteral("path")).toString().toStdString();
+        entry.verdict.verdict = VerdictOf(settings_->value(QStringLiteral("verdict")).toString());
+        entry.verdict.detail = settings_->value(QStringLiteral("detail")).toString().toStdString();
+        entry.identity = settings_->value(QStringLiteral("identity")).toString().toStdString();
+        stored.push_back(std::move(entry));
     }
     settings_->endArray();
-    return verdicts;
+    return stored;
 }
 
-void PluginVerdicts::WriteAll(const std::vector<PluginVerdict>& verdicts,
-                              const std::vector<std::string>& identities) {
+void PluginVerdicts::WriteAll(const std::vector<Stored>& stored) {
     settings_->remove(QLatin1String(kChecks));
-    settings_->beginWriteArray(QLatin1String(kChecks), int(verdicts.size()));
-    for (size_t i = 0; i < verdicts.size(); ++i) {
+    settings_->beginWriteArray(QLatin1String(kChecks), int(stored.size()));
+    for (size_t i = 0; i < stored.size(); ++i) {
         settings_->setArrayIndex(int(i));
-        settings_->setValue(QStringLiteral("path"), QString::fromStdString(verdicts[i].path));
-        settings_->setValue(QStringLiteral("identity"), QString::fromStdString(identities[i]));
-        settings_->setValue(QStringLiteral("verdict"), VerdictName(verdicts[i].verdict));
-        settings_->setValue(QStringLiteral("detail"), QString::fromStdString(verdicts[i].detail));
+        settings_->setValue(QStringLiteral("path"), QString::fromStdString(stored[i].verdict.path));
+        settings_->setValue(QStringLiteral("identity"), QString::fromStdString(stored[i].identity));
+        settings_->setValue(QStringLiteral("verdict"), VerdictName(stored[i].verdict.verdict));
+        settings_->setValue(QStringLiteral("detail"), QString::fromStdString(stored[i].verdict.detail));
     }
     settings_->endArray();
     settings_->sync();
 }
 
+bool PluginVerdicts::Erase(std::vector<Stored>* stored, const std::string& path) {
+    return std::erase_if(*stored, [&path](const Stored& entry) { return entry.verdict.path == path; }) > 0;
+}
+
 std::optional<PluginVerdict> PluginVerdicts::Known(const std::string& path) const {
-    std::vector<std::string> identities;
-    const std::vector<PluginVerdict> verdicts = ReadAll(&identities);
     const std::string identity = IdentityOf(path);
-    for (size_t i = 0; i < verdicts.size(); ++i) {
-        if (verdicts[i].path == path && !identity.empty() && identities[i] == identity &&
-            verdicts[i].verdict != ProbeResult::Verdict::Unchecked) {
-            return verdicts[i];
+    for (const Stored& entry : ReadAll()) {
+        if (entry.verdict.path == path && !identity.empty() && entry.identity == identity &&
+            entry.verdict.verdict != ProbeResult::Verdict::Unchecked) {
+            return entry.verdict;
         }
     }
     return std::nullopt;
@@ -99,41 +100,25 @@ void PluginVerdicts::Remember(const std::string& path, ProbeResult::Verdict verd
     if (verdict == ProbeResult::Verdict::Unchecked) {
         return;
     }
-    std::vector<std::string> identities;
-    std::vector<PluginVerdict> verdicts = ReadAll(&identities);
-    for (size_t i = 0; i < verdicts.size(); ++i) {
-        if (verdicts[i].path == path) {
-            verdicts.erase(verdicts.begin() + long(i));
-            identities.erase(identities.begin() + long(i));
-            break;
-        }
-    }
-    verdicts.push_back(PluginVerdict{path, verdict, detail});
-    identities.push_back(IdentityOf(path));
-    WriteAll(verdicts, identities);
+    std::vector<Stored> stored = ReadAll();
+    Erase(&stored, path);
+    stored.push_back(Stored{PluginVerdict{path, verdict, detail}, IdentityOf(path)});
+    WriteAll(stored);
 }
 
 void PluginVerdicts::Forget(const std::string& path) {
-    std::vector<std::string> identities;
-    std::vector<PluginVerdict> verdicts = ReadAll(&identities);
-    for (size_t i = 0; i < verdicts.size(); ++i) {
-        if (verdicts[i].path == path) {
-            verdicts.erase(verdicts.begin() + long(i));
-            identities.erase(identities.begin() + long(i));
-            WriteAll(verdicts, identities);
-            return;
-        }
+    std::vector<Stored> stored = ReadAll();
+    if (Erase(&stored, path)) {
+        WriteAll(stored);
     }
 }
 
 std::vector<PluginVerdict> PluginVerdicts::Disabled() const {
-    std::vector<std::string> identities;
-    std::vector<PluginVerdict> verdicts = ReadAll(&identities);
     std::vector<PluginVerdict> disabled;
-    for (size_t i = 0; i < verdicts.size(); ++i) {
-        if (verdicts[i].verdict == ProbeResult::Verdict::Disabled &&
-            identities[i] == IdentityOf(verdicts[i].path)) {
-            disabled.push_back(std::move(verdicts[i]));
+    for (Stored& entry : ReadAll()) {
+        if (entry.verdict.verdict == ProbeResult::Verdict::Disabled &&
+            entry.identity == IdentityOf(entry.verdict.path)) {
+            disabled.push_back(std::move(entry.verdict));
         }
     }
     return disabled;

@@ -48,8 +48,15 @@ public:
     std::string TakeInterruptedLoad();
 
 private:
-    std::vector<PluginVerdict> ReadAll(std::vector<std::string>* identities) const;
-    void WriteAll(const std::vector<PluginVerdict>& verdicts, const std::vector<std::string>& identities);
+    /// A verdict and the identity of the file it was given on.
+    struct Stored {
+        PluginVerdict verdict;
+        std::string identity;
+    };
+    std::vector<Stored> ReadAll() const;
+    void WriteAll(const std::vector<Stored>& stored);
+    /// Takes the file's entry out of stored; whether it had one.
+    static bool Erase(std::vector<Stored>* stored, const std::string& path);
 
     QSettings* settings_;
 };

@@ -78,6 +78,7 @@ TEST_F(PlainHostReload, BundleSurvivesBeingLoadedUsedAndUnloadedAgainAndAgain) {
         EXPECT_FALSE(ToolWindowShown());
         ASSERT_EQ(dlclose(bundle), 0) << dlerror();
         ASSERT_FALSE(tvxtest::Mapped(QXMIRREX_BUNDLE_PATH)) << "the bundle stayed loaded";
+        ASSERT_TRUE(tvxtest::Mapped("/libQt6Designer.so")) << "the bundle's own Qt module went with it";
         ASSERT_EQ(tvxtest::TypesInUnloadedCode(), std::vector<std::string>());
         RunTheEventLoop();
     }
