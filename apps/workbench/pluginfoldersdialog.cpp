@@ -51,6 +51,7 @@ PluginFoldersDialog::PluginFoldersDialog(const QStringList& folders,
         item->setData(Qt::UserRole, QString::fromStdString(file.path));
         item->setToolTip(QString::fromStdString(file.path));
     }
+    disabled_->setWordWrap(true);
     disabled_->setVisible(!disabled.empty());
     layout->addWidget(disabled_);
     auto* retry = new QPushButton(tr("Try Again"), this);
