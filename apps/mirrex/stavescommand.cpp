@@ -4,7 +4,7 @@
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/hostoptions.h"
-#include "apps/mirrex/staffselection.h"
+#include "hostapp/staffselection.h"
 #include "apps/mirrex/toolsession.h"
 #include "util/utf.h"
 
@@ -41,7 +41,7 @@ public:
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
-        std::cout << StaffListText(session.Dialog().StaffLines(), session.Document().StaffOrder());
+        std::cout << tvxhostapp::StaffListText(session.Dialog().StaffLines(), session.Document().StaffOrder());
         session.Close();
         return kExitOk;
     }

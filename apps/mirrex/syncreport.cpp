@@ -1,7 +1,7 @@
 #include "apps/mirrex/syncreport.h"
 
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/measureplace.h"
+#include "hostapp/measureplace.h"
 #include "host/musicxml/rational.h"
 #include "util/utf.h"
 
@@ -220,7 +220,7 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     if (outcome.blocks.size() > 1) {
         out << outcome.blocks.size() << " blocks of staves, each synced as an edit of its own:\n";
         for (const BlockOutcome& block : outcome.blocks) {
-            out << "  " << BlockText(block.staves) << ": "
+            out << "  " << tvxhostapp::BlockText(block.staves) << ": "
                 << (block.edit.empty() ? "nothing written: " + block.reason : block.edit) << '\n';
         }
     } else if (!outcome.blocks.front().edit.empty()) {
@@ -266,7 +266,7 @@ std::string JsonReport(const SyncOutcome& outcome) {
         outcome.status == kExitNothingWritten ? TextOrNull(outcome.Reason()) : ordered_json(nullptr);
     ordered_json edits = ordered_json::array();
     for (const BlockOutcome& block : outcome.blocks) {
-        edits.push_back({{"staves", BlockText(block.staves)},
+        edits.push_back({{"staves", tvxhostapp::BlockText(block.staves)},
                          {"firstSlot", block.staves.first},
                          {"lastSlot", block.staves.last},
                          {"edit", TextOrNull(block.edit)},

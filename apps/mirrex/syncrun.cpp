@@ -1,7 +1,7 @@
 #include "apps/mirrex/syncrun.h"
 
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/measureplace.h"
+#include "hostapp/measureplace.h"
 #include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/scorefiles.h"
 #include "host/host.h"
@@ -173,7 +173,7 @@ std::string SyncOutcome::Reason() const {
     std::string reasons;
     for (const BlockOutcome& block : blocks) {
         if (!block.reason.empty()) {
-            reasons += (reasons.empty() ? "" : "; ") + BlockText(block.staves) + ": " + block.reason;
+            reasons += (reasons.empty() ? "" : "; ") + tvxhostapp::BlockText(block.staves) + ": " + block.reason;
         }
     }
     return reasons;
@@ -230,21 +230,21 @@ SyncOutcome RunSync(const SyncRequest& request) {
     }
     DialogDriver& dialog = session.Dialog();
     outcome.staffLines = dialog.StaffLines();
-    std::string list = StaffListText(outcome.staffLines, outcome.staffNumbers);
+    std::string list = tvxhostapp::StaffListText(outcome.staffLines, outcome.staffNumbers);
     if (!list.empty()) {
         list.pop_back();
     }
-    outcome.sourceLine = FindSourceLine(request.source, outcome.staffLines);
+    outcome.sourceLine = tvxhostapp::FindSourceLine(request.source, outcome.staffLines);
     if (outcome.sourceLine < 0) {
         return fail(kExitUsage, "--source \"" + request.source + "\" names no line of the staff list of " +
                                     label + "; the lines are:\n" + list);
     }
-    std::vector<SlotBlock> blocks{SlotBlock{1, slotCount}};
+    std::vector<tvxhostapp::SlotBlock> blocks{tvxhostapp::SlotBlock{1, slotCount}};
     outcome.everyStaff = request.staves.empty();
     if (!outcome.everyStaff) {
         bool namesNoLine = false;
-        std::optional<std::vector<SlotBlock>> chosen =
-            ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
+        std::optional<std::vector<tvxhostapp::SlotBlock>> chosen =
+            tvxhostapp::ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
         if (!chosen) {
             return fail(kExitUsage, namesNoLine
                                         ? "--staves \"" + error + "\" names no line of the staff list of " +
@@ -282,7 +282,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
     bool committed = false;
     bool refused = false;
     // Each block of staves is a selection of its own and a press of the action button: one edit.
-    for (const SlotBlock& block : blocks) {
+    for (const tvxhostapp::SlotBlock& block : blocks) {
         selection.startSlot = block.first;
         selection.endSlot = block.last;
         document.SetSelection(selection);

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "apps/mirrex/commandlineanswers.h"
-#include "apps/mirrex/regionrequest.h"
-#include "apps/mirrex/staffselection.h"
+#include "hostapp/regionrequest.h"
+#include "hostapp/staffselection.h"
 #include "apps/mirrex/syncsummary.h"
 #include "apps/mirrex/toolsession.h"
 #include "host/musicxml/fileunits.h"
@@ -33,7 +33,7 @@ struct SyncRequest {
     std::string file;   ///< "-" for standard input
     std::string source; ///< a slot number or the exact text of a staff list line
     std::string staves; ///< as --staves gives it; empty: every staff, the source question answered Yes
-    RegionRequest region;
+    tvxhostapp::RegionRequest region;
     OptionRequest velocity, startTime, endTime;
     bool answerYes = false;
     std::string output; ///< empty: nothing is written; "-": standard output
@@ -46,7 +46,7 @@ struct SyncRequest {
 
 /// One run of the tool over one block of staves.
 struct BlockOutcome {
-    SlotBlock staves;
+    tvxhostapp::SlotBlock staves;
     std::string edit; ///< the committed edit's name; empty when nothing was committed
     bool refused = false;
     std::string reason; ///< why nothing was written into the block (neither committed nor refused)

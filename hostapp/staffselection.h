@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 struct SlotBlock {
     int16_t first = 0;
@@ -36,4 +36,4 @@ std::string BlockText(const SlotBlock& block);
 /// a line each.
 std::string StaffListText(const std::vector<std::string>& lines, const std::vector<int16_t>& staves);
 
-} // namespace mirrex
+} // namespace tvxhostapp

@@ -1,11 +1,11 @@
-#include "apps/mirrex/regionrequest.h"
+#include "hostapp/regionrequest.h"
 
-#include "apps/mirrex/measureplace.h"
-#include "apps/mirrex/staffselection.h"
+#include "hostapp/measureplace.h"
+#include "hostapp/staffselection.h"
 
 #include <tuple>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 std::optional<EREGION> RegionRequest::Resolve(const tvxhost::Document& document, std::string* error) const {
     const int measureCount = document.MeasureCount();
@@ -92,4 +92,4 @@ std::string DescribeRegion(const tvxhost::Document& document, const EREGION& reg
     return text;
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp

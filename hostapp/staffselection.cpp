@@ -1,9 +1,9 @@
-#include "apps/mirrex/staffselection.h"
+#include "hostapp/staffselection.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::string StaffListText(const std::vector<std::string>& lines, const std::vect
     return text;
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp

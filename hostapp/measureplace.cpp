@@ -1,11 +1,11 @@
-#include "apps/mirrex/measureplace.h"
+#include "hostapp/measureplace.h"
 
 #include "host/musicxml/rational.h"
 
 #include <cstdlib>
 #include <vector>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 using tvxhost::musicxml::Rational;
 
@@ -203,4 +203,4 @@ std::string MeasureName(const tvxhost::Document& document, int measure) {
     return std::string(number) + " (@" + std::to_string(measure) + ")";
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 /// The ordinal of the measure `name` names ("12a" or "@3"). nullopt with *error (starting with
 /// `option`) for a number the score lacks or gives several measures, or an @N outside it.
@@ -46,4 +46,4 @@ std::string MeasureNumbersText(const tvxhost::Document& document);
 /// A measure as messages name it: its number, with "@N" when the number is not unique.
 std::string MeasureName(const tvxhost::Document& document, int measure);
 
-} // namespace mirrex
+} // namespace tvxhostapp
