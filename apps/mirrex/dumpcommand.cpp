@@ -2,11 +2,11 @@
 // data, where it stands and its pitch. Needs no dialog, so no display and no Qt application.
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
-#include "hostapp/measureplace.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
+#include "hostapp/measureplace.h"
 #include "util/utf.h"
 
 #include <nlohmann/json.hpp>

@@ -2,11 +2,11 @@
 
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
-#include "hostapp/measureplace.h"
 #include "apps/mirrex/progressbar.h"
 #include "apps/mirrex/scorefiles.h"
-#include "hostapp/staffselection.h"
 #include "host/noterows.h"
+#include "hostapp/measureplace.h"
+#include "hostapp/staffselection.h"
 #include "playback/filerender.h"
 #include "playback/performance.h"
 #include "util/utf.h"
@@ -30,7 +30,8 @@ bool ReadStaves(const tvxhost::Document& document, const std::string& text, tvxp
         names.push_back(staff.name);
     }
     bool namesNoStaff = false;
-    const std::optional<std::vector<tvxhostapp::SlotBlock>> blocks = tvxhostapp::ResolveStaves(text, names, error, &namesNoStaff);
+    const std::optional<std::vector<tvxhostapp::SlotBlock>> blocks =
+        tvxhostapp::ResolveStaves(text, names, error, &namesNoStaff);
     if (!blocks) {
         if (namesNoStaff) {
             *error = "--staves: \"" + *error + "\" names no staff of the score; the staves are:";

@@ -1,8 +1,8 @@
 #include "apps/mirrex/syncreport.h"
 
 #include "apps/mirrex/exitstatus.h"
-#include "hostapp/measureplace.h"
 #include "host/musicxml/rational.h"
+#include "hostapp/measureplace.h"
 #include "util/utf.h"
 
 #include <charconv>

@@ -1,14 +1,17 @@
 #include "apps/mirrex/syncrun.h"
 
 #include "apps/mirrex/exitstatus.h"
-#include "hostapp/measureplace.h"
 #include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/scorefiles.h"
 #include "host/host.h"
+#include "hostapp/measureplace.h"
+#include "hostapp/toolanswers.h"
+#include "hostdriver/alertrules.h"
 #include "util/atomicfile.h"
 #include "util/utf.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 namespace mirrex {
@@ -19,15 +22,24 @@ using tvxhost::NoteRow;
 
 namespace {
 
-bool ApplyOption(DialogDriver& dialog, DialogOption option, const OptionRequest& request,
-                 std::string* error) {
-    if (!request.given) {
-        return true;
-    }
-    if (!request.on) {
-        return dialog.SetOptionChecked(option, false, error);
-    }
-    return dialog.TypePercentage(option, request.percent, error);
+bool ApplyOption(tvxhostapp::DialogDriver& dialog, tvxhostapp::DialogOption option,
+                 const OptionRequest& request, std::string* error) {
+    return !request.given || dialog.SetOption(option, request.on, request.percent, error);
+}
+
+// Each box to standard error as it is answered: "alert: TITLE: MESSAGE", and a question's answer.
+std::function<void(const tvxdriver::SeenAlert&)> PrintAlerts(const std::string& prefix,
+                                                             bool sourceInSelectionYes) {
+    return [prefix, sourceInSelectionYes](const tvxdriver::SeenAlert& alert) {
+        std::cerr << prefix << "alert: " << alert.title << ": " << alert.text << '\n';
+        if (tvxdriver::IsQuestion(alert)) {
+            std::cerr << prefix << "answer: " << alert.answer;
+            if (sourceInSelectionYes && tvxhostapp::IsSourceInSelectionQuestion(alert)) {
+                std::cerr << " (for you: without --staves every staff is a target, the source too)";
+            }
+            std::cerr << '\n';
+        }
+    };
 }
 
 bool FolderOfExists(const std::string& path, const char* option, std::string* error) {
@@ -173,7 +185,8 @@ std::string SyncOutcome::Reason() const {
     std::string reasons;
     for (const BlockOutcome& block : blocks) {
         if (!block.reason.empty()) {
-            reasons += (reasons.empty() ? "" : "; ") + tvxhostapp::BlockText(block.staves) + ": " + block.reason;
+            reasons +=
+                (reasons.empty() ? "" : "; ") + tvxhostapp::BlockText(block.staves) + ": " + block.reason;
         }
     }
     return reasons;
@@ -204,12 +217,15 @@ SyncOutcome RunSync(const SyncRequest& request) {
         return fail(kExitFile, error);
     }
 
-    ToolSession session;
-    if (int status = session.OpenScore(request.host, request.file, &error); status != kExitOk) {
+    if (!tvxhostapp::SetUpHost(request.host, &error)) {
+        return fail(kExitFile, error);
+    }
+    LoadedScore score;
+    if (int status = LoadScoreFile(request.file, &score, &error); status != kExitOk) {
         return fail(status, error);
     }
     PhaseTimes::Instance().Mark("read");
-    tvxhost::Document& document = session.Document();
+    tvxhost::Document& document = *score.document;
     outcome.document = &document;
     const std::optional<EREGION> measures = request.region.Resolve(document, &error);
     if (!measures) {
@@ -225,24 +241,27 @@ SyncOutcome RunSync(const SyncRequest& request) {
     selection.startSlot = 1;
     selection.endSlot = slotCount;
     document.SetSelection(selection);
-    if (int status = session.OpenDialog(&error); status != kExitOk) {
-        return fail(status, error);
+    tvxhostapp::ToolSession session(request.host.plugin);
+    if (!session.OpenDialog(&error)) {
+        return fail(kExitFile, error);
     }
-    DialogDriver& dialog = session.Dialog();
+    tvxhostapp::DialogDriver& dialog = session.Dialog();
     outcome.staffLines = dialog.StaffLines();
     std::string list = tvxhostapp::StaffListText(outcome.staffLines, outcome.staffNumbers);
     if (!list.empty()) {
         list.pop_back();
     }
-    outcome.sourceLine = tvxhostapp::FindSourceLine(request.source, outcome.staffLines);
+    bool namesNoLine = false;
+    outcome.sourceLine = tvxhostapp::FindSourceLine(request.source, outcome.staffLines, &error, &namesNoLine);
     if (outcome.sourceLine < 0) {
-        return fail(kExitUsage, "--source \"" + request.source + "\" names no line of the staff list of " +
-                                    label + "; the lines are:\n" + list);
+        return fail(kExitUsage, namesNoLine ? "--source \"" + request.source +
+                                                  "\" names no line of the staff list of " + label +
+                                                  "; the lines are:\n" + list
+                                            : label + ": --source " + error);
     }
     std::vector<tvxhostapp::SlotBlock> blocks{tvxhostapp::SlotBlock{1, slotCount}};
     outcome.everyStaff = request.staves.empty();
     if (!outcome.everyStaff) {
-        bool namesNoLine = false;
         std::optional<std::vector<tvxhostapp::SlotBlock>> chosen =
             tvxhostapp::ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
         if (!chosen) {
@@ -264,6 +283,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
     if (!dialog.SelectLine(outcome.sourceLine)) {
         return fail(kExitFile, "the dialog did not select line " + std::to_string(outcome.sourceLine + 1));
     }
+    using tvxhostapp::DialogOption;
     if (!ApplyOption(dialog, DialogOption::Velocity, request.velocity, &error) ||
         !ApplyOption(dialog, DialogOption::StartTime, request.startTime, &error) ||
         !ApplyOption(dialog, DialogOption::EndTime, request.endTime, &error)) {
@@ -289,19 +309,17 @@ SyncOutcome RunSync(const SyncRequest& request) {
         BlockOutcome run;
         run.staves = block;
         run.facts = SummarizeBlock(before, sourceSlot, selection, outcome.staffLines, outcome.staffNumbers);
-        const size_t undoDepth = document.UndoDepth();
-        {
-            CommandLineAnswers answerer(request.answerYes, outcome.everyStaff, request.messagePrefix);
-            if (!dialog.PressAction(&error)) {
-                return fail(kExitFile, error);
-            }
-            const std::vector<AnsweredAlert> alerts = answerer.Alerts();
-            outcome.alerts.insert(outcome.alerts.end(), alerts.begin(), alerts.end());
-            run.refused = answerer.Refused();
+        tvxhostapp::ToolPress press;
+        if (!dialog.PressAction(document, tvxhostapp::ToolAnswers(request.answerYes, outcome.everyStaff),
+                                PrintAlerts(request.messagePrefix, outcome.everyStaff), &press, &error)) {
+            return fail(kExitFile, error);
         }
-        if (document.UndoDepth() > undoDepth) {
-            run.edit = document.UndoName();
-            run.refused = false;
+        for (const tvxdriver::SeenAlert& alert : press.alerts) {
+            outcome.alerts.push_back({alert.title, alert.text, tvxdriver::IsQuestion(alert), alert.answer});
+        }
+        run.edit = press.edit;
+        run.refused = press.refused;
+        if (!run.edit.empty()) {
             committed = true;
         } else if (!run.refused) {
             run.reason = NothingWrittenReason(run.facts, outcome.options);
@@ -333,8 +351,8 @@ SyncOutcome RunSync(const SyncRequest& request) {
     WarnAboutDynamics(outcome);
     if (!request.output.empty()) {
         std::vector<tvxhost::SavedNote> differences;
-        const int status = SaveScore(document, request.output, request.backup, session.ScoreWasArchive(),
-                                     &differences, &error);
+        const int status =
+            SaveScore(document, request.output, request.backup, score.archive, &differences, &error);
         if (status != kExitOk) {
             outcome.written.clear();
             return fail(status, error);

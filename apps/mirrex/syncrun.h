@@ -7,13 +7,12 @@
 // Main thread only; needs the Qt application (application.h).
 #pragma once
 
-#include "apps/mirrex/commandlineanswers.h"
-#include "hostapp/regionrequest.h"
-#include "hostapp/staffselection.h"
 #include "apps/mirrex/syncsummary.h"
-#include "apps/mirrex/toolsession.h"
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
+#include "hostapp/regionrequest.h"
+#include "hostapp/staffselection.h"
+#include "hostapp/toolsession.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +20,14 @@
 #include <vector>
 
 namespace mirrex {
+
+/// A box the tool showed during the run, as it was answered.
+struct AnsweredAlert {
+    std::string title;
+    std::string message;
+    bool question = false; ///< the box offered Yes and No
+    std::string answer;    ///< the label of the button pressed
+};
 
 /// An option as the command line gives it: not given, off, or on at a percentage.
 struct OptionRequest {
@@ -40,7 +47,7 @@ struct SyncRequest {
     bool backup = false;
     std::string screenshot; ///< empty: no picture
     bool humanPlayback = false;
-    HostSetup host;
+    tvxhostapp::HostSetup host;
     std::string messagePrefix; ///< before each alert line ("score.musicxml: " when several files run)
 };
 

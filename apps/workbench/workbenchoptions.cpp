@@ -30,10 +30,18 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
         ->option_text("PNG");
     std::string size;
     app.add_option("--size", size, "The window's size (default 1400x860)")->option_text("WxH");
-    app.add_option("--staves", options->staves, "Select these slots (default: every staff)")
+    app.add_option("--staves", options->staves,
+                   "Select these staves: slots, ranges and staff names, comma-separated; staves apart are "
+                   "selected and run (--run) one block at a time (default: every staff)")
+        ->option_text("LIST");
+    app.add_option(
+           "--measures", options->measures,
+           "Select these measures, by the file's numbers, or @N for the N-th (default: every measure)")
         ->option_text("A[-B]");
-    app.add_option("--measures", options->measures, "Select these measures, by the file's numbers")
-        ->option_text("A[-B]");
+    app.add_option("--from", options->from, "Start the selection at a beat of a measure")
+        ->option_text("M[:BEAT]");
+    app.add_option("--to", options->to, "End the selection with a beat of a measure (included)")
+        ->option_text("M[:BEAT]");
     app.add_option("--tool", options->tool, "Pick this entry of the Plug-ins menu (from 1)")
         ->option_text("N")
         ->check(CLI::PositiveNumber);
@@ -83,8 +91,9 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
         return kExitUsage;
     }
     const bool steps = dialogSteps || options->tool != 0 || !options->staves.empty() ||
-                       !options->measures.empty() || !options->inspect.empty() || !options->mute.empty() ||
-                       !options->solo.empty() || options->play;
+                       !options->measures.empty() || !options->from.empty() || !options->to.empty() ||
+                       !options->inspect.empty() || !options->mute.empty() || !options->solo.empty() ||
+                       options->play;
     if (steps && options->files.empty()) {
         *error = "the steps work on a score: name one";
         return kExitUsage;

@@ -1,12 +1,13 @@
-#include "apps/mirrex/dialogdriver.h"
+#include "hostapp/dialogdriver.h"
 
+#include "hostdriver/alertrules.h"
 #include "hostdriver/windowpicture.h"
 #include "qxmirrex/mirrexcontrolids.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 namespace {
 
@@ -60,6 +61,10 @@ std::vector<std::string> DialogDriver::StaffLines() const {
     return window_.ListLines(mirrexcontrols::kStaffList);
 }
 
+int DialogDriver::SelectedLine() const {
+    return window_.SelectedListLine(mirrexcontrols::kStaffList);
+}
+
 bool DialogDriver::SelectLine(int line) {
     return window_.ClickListLine(mirrexcontrols::kStaffList, line, nullptr);
 }
@@ -98,6 +103,10 @@ bool DialogDriver::TypePercentage(DialogOption option, int percent, std::string*
     return true;
 }
 
+bool DialogDriver::SetOption(DialogOption option, bool on, int percent, std::string* error) {
+    return on ? TypePercentage(option, percent, error) : SetOptionChecked(option, false, error);
+}
+
 bool DialogDriver::SaveScreenshot(const std::string& path, std::string* error) const {
     if (window_.Window() == nullptr) {
         *error = path + ": no dialog to photograph";
@@ -106,17 +115,34 @@ bool DialogDriver::SaveScreenshot(const std::string& path, std::string* error) c
     return tvxdriver::SaveWindowPicture(window_.Window(), path, error);
 }
 
-bool DialogDriver::PressAction(std::string* error) {
+bool DialogDriver::PressAction(const tvxhost::Document& document, const tvxdriver::AlertRule& rule,
+                               const std::function<void(const tvxdriver::SeenAlert&)>& onSeen,
+                               ToolPress* press, std::string* error) {
+    *press = ToolPress{};
     const QPushButton* button = window_.Button(mirrexcontrols::kAction);
     if (button == nullptr || !button->isEnabled()) {
         *error = "the dialog's action button is missing or disabled";
         return false;
     }
-    return window_.PressButton(mirrexcontrols::kAction, error);
+    const size_t undoDepth = document.UndoDepth();
+    bool pressed = false;
+    {
+        tvxdriver::AlertAnswerer answerer(rule, onSeen);
+        pressed = window_.PressButton(mirrexcontrols::kAction, error);
+        press->alerts = answerer.Seen();
+    }
+    if (document.UndoDepth() > undoDepth) {
+        press->edit = document.UndoName();
+        return pressed;
+    }
+    for (const tvxdriver::SeenAlert& alert : press->alerts) {
+        press->refused = press->refused || !tvxdriver::IsQuestion(alert) || alert.answer != "Yes";
+    }
+    return pressed;
 }
 
-bool DialogDriver::PressClose() {
-    return window_.PressButton(mirrexcontrols::kClose, nullptr) && !window_.IsOpen();
+bool DialogDriver::PressClose(std::string* error) {
+    return window_.PressButton(mirrexcontrols::kClose, error) && !window_.IsOpen();
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp
