@@ -1,6 +1,10 @@
 #include "apps/workbench/workbenchoptions.h"
 
+#include "hostapp/optionvalues.h"
+
 #include <CLI/CLI.hpp>
+
+#include <algorithm>
 
 #include <iostream>
 #include <regex>
@@ -66,6 +70,16 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.footer(
         "Exit status: 0 done, 2 a step could not be taken, 3 usage error, 4 a file could not be read or "
         "written.");
+    // An empty value ("--measures=") would take the next word for itself: refused before parsing.
+    const auto takesValue = [&app](const std::string& name) {
+        const CLI::Option* option = static_cast<const CLI::App&>(app).get_option_no_throw(name);
+        return option != nullptr && option->get_items_expected_min() > 0;
+    };
+    if (const std::optional<std::string> empty = tvxhostapp::EmptyOptionValue(
+            std::vector<std::string>(argv + std::min(argc, 1), argv + argc), takesValue)) {
+        *error = *empty + "\nRun 'mirrex-workbench --help' for the options.";
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
