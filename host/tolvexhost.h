@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/document.h"
+#include "host/editchanges.h"
 #include "host/host.h"
 #include "host/misuse.h"
 #include "host/musicxml/musicxmlfile.h"

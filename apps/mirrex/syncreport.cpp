@@ -245,7 +245,7 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     }
     if (!outcome.summary.empty()) {
         out << "summary:\n";
-        for (const StaffSummary& staff : outcome.summary) {
+        for (const tvxhostapp::StaffSummary& staff : outcome.summary) {
             out << "  " << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed)
                 << '\n';
         }
@@ -283,7 +283,7 @@ std::string JsonReport(const SyncOutcome& outcome) {
     }
     report["alerts"] = alerts;
     ordered_json summary = ordered_json::array();
-    for (const StaffSummary& staff : outcome.summary) {
+    for (const tvxhostapp::StaffSummary& staff : outcome.summary) {
         summary.push_back({{"slot", staff.slot},
                            {"staff", staff.staff},
                            {"name", staff.name},

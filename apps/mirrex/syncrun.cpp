@@ -3,6 +3,7 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/scorefiles.h"
+#include "host/editchanges.h"
 #include "host/host.h"
 #include "hostapp/measureplace.h"
 #include "hostapp/toolanswers.h"
@@ -289,17 +290,16 @@ SyncOutcome RunSync(const SyncRequest& request) {
         !ApplyOption(dialog, DialogOption::EndTime, request.endTime, &error)) {
         return fail(kExitFile, error);
     }
-    outcome.options = OptionsInForce{dialog.OptionChecked(DialogOption::Velocity),
-                                     dialog.OptionChecked(DialogOption::StartTime),
-                                     dialog.OptionChecked(DialogOption::EndTime)};
+    outcome.options = tvxhostapp::OptionsInForce{dialog.OptionChecked(DialogOption::Velocity),
+                                                 dialog.OptionChecked(DialogOption::StartTime),
+                                                 dialog.OptionChecked(DialogOption::EndTime)};
     if (!request.screenshot.empty() && !dialog.SaveScreenshot(request.screenshot, &error)) {
         return fail(kExitFile, error);
     }
 
     PhaseTimes::Instance().Mark("dialog");
-    const std::vector<NoteRow> before = tvxhost::NoteRows(document);
     const int16_t sourceSlot = int16_t(outcome.sourceLine + 1);
-    bool committed = false;
+    size_t committed = 0;
     bool refused = false;
     // Each block of staves is a selection of its own and a press of the action button: one edit.
     for (const tvxhostapp::SlotBlock& block : blocks) {
@@ -308,7 +308,6 @@ SyncOutcome RunSync(const SyncRequest& request) {
         document.SetSelection(selection);
         BlockOutcome run;
         run.staves = block;
-        run.facts = SummarizeBlock(before, sourceSlot, selection, outcome.staffLines, outcome.staffNumbers);
         tvxhostapp::ToolPress press;
         if (!dialog.PressAction(document, tvxhostapp::ToolAnswers(request.answerYes, outcome.everyStaff),
                                 PrintAlerts(request.messagePrefix, outcome.everyStaff), &press, &error)) {
@@ -319,11 +318,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
         }
         run.edit = press.edit;
         run.refused = press.refused;
-        if (!run.edit.empty()) {
-            committed = true;
-        } else if (!run.refused) {
-            run.reason = NothingWrittenReason(run.facts, outcome.options);
-        }
+        committed += run.edit.empty() ? 0 : 1;
         refused = refused || run.refused;
         outcome.blocks.push_back(std::move(run));
         if (refused) {
@@ -332,16 +327,24 @@ SyncOutcome RunSync(const SyncRequest& request) {
     }
     session.Close();
 
-    if (committed) {
-        outcome.changes = tvxhost::ChangedNotes(before, tvxhost::NoteRows(document));
-    }
-    for (const BlockOutcome& block : outcome.blocks) {
+    // What the run did, from what its edits wrote (the host's journal) and the notes as they stand:
+    // the tool writes neither the source staff nor any position, so they are what it saw.
+    outcome.changes = tvxhost::EditChanges(document, committed);
+    const std::vector<NoteRow> rows = tvxhost::NoteRows(document);
+    for (BlockOutcome& block : outcome.blocks) {
+        EREGION region = selection;
+        region.startSlot = block.staves.first;
+        region.endSlot = block.staves.last;
+        block.facts = tvxhostapp::SummarizeBlock(rows, outcome.changes, sourceSlot, region,
+                                                 outcome.staffLines, outcome.staffNumbers);
+        if (block.edit.empty() && !block.refused) {
+            block.reason = tvxhostapp::NothingWrittenReason(block.facts, outcome.options);
+        }
         outcome.summary.insert(outcome.summary.end(), block.facts.staves.begin(), block.facts.staves.end());
     }
-    CountChanges(outcome.changes, &outcome.summary);
     outcome.units = std::make_shared<tvxhost::FileUnits>(document);
     PhaseTimes::Instance().Mark("tool");
-    if (refused || !committed) {
+    if (refused || committed == 0) {
         outcome.status = refused ? kExitRefused : kExitNothingWritten;
         return outcome;
     }

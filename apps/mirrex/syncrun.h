@@ -7,11 +7,11 @@
 // Main thread only; needs the Qt application (application.h).
 #pragma once
 
-#include "apps/mirrex/syncsummary.h"
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
 #include "hostapp/regionrequest.h"
 #include "hostapp/staffselection.h"
+#include "hostapp/syncsummary.h"
 #include "hostapp/toolsession.h"
 
 #include <cstdint>
@@ -57,7 +57,7 @@ struct BlockOutcome {
     std::string edit; ///< the committed edit's name; empty when nothing was committed
     bool refused = false;
     std::string reason; ///< why nothing was written into the block (neither committed nor refused)
-    BlockFacts facts;
+    tvxhostapp::BlockFacts facts;
 };
 
 struct SyncOutcome {
@@ -73,12 +73,12 @@ struct SyncOutcome {
     int sourceLine = -1;                             ///< 0-based line picked
     EREGION region{};        ///< measures and positions; slots from the first block to the last
     bool everyStaff = false; ///< no --staves: every staff a target
-    OptionsInForce options;
+    tvxhostapp::OptionsInForce options;
     std::vector<BlockOutcome> blocks; ///< in score order; after a refusal the rest did not run
     std::vector<AnsweredAlert> alerts;
     std::vector<tvxhost::NoteChange> changes;
-    std::vector<StaffSummary> summary; ///< every target staff, in score order
-    std::string written;               ///< the file written ("-": standard output); empty when none
+    std::vector<tvxhostapp::StaffSummary> summary; ///< every target staff, in score order
+    std::string written; ///< the file written ("-": standard output); empty when none
 
     /// Whether the tool ran into every block (no refusal, no error).
     bool ToolRan() const;
