@@ -32,6 +32,10 @@ struct ToolPress {
 
 class DialogDriver {
 public:
+    DialogDriver() = default;
+    /// Drives that window, found already (ToolWindow::FindOpen), without letting events run.
+    explicit DialogDriver(QWidget* window) : window_(window) {}
+
     /// Finds the open dialog. False with *error when no top-level window carries the tool's controls.
     bool Attach(std::string* error);
     /// The window held; null when none is or it went away.

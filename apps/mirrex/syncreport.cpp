@@ -248,6 +248,9 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
         for (const tvxhostapp::StaffSummary& staff : outcome.summary) {
             out << "  " << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed)
                 << '\n';
+            if (staff.flattened > 0) {
+                out << "  " << tvxhostapp::FlattenedLine(staff) << '\n';
+            }
         }
     }
 }
@@ -290,7 +293,8 @@ std::string JsonReport(const SyncOutcome& outcome) {
                            {"notes", staff.notes},
                            {"matched", staff.matched},
                            {"changed", staff.changed},
-                           {"unmatched", staff.Unmatched()}});
+                           {"unmatched", staff.Unmatched()},
+                           {"flattened", staff.flattened}});
     }
     report["summary"] = summary;
     // Names come from files: a byte that is not UTF-8 is shown as U+FFFD rather than refused.

@@ -9,6 +9,7 @@
 #include "apps/workbench/startpage.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
+#include "hostapp/lastrun.h"
 #include "hostdriver/pluginbundle.h"
 
 #include <QAbstractEventDispatcher>
@@ -452,7 +453,16 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
             return;
         }
         if (!what.isEmpty()) {
-            ShowMessage(changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what);
+            QString message =
+                changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what;
+            // A run that moved notes with their own values toward a source note without any says so.
+            if (changed > 0) {
+                for (const std::string& line :
+                     tvxhostapp::FlattenedByLastRun(*tab->Document(), tab->Model().Rows())) {
+                    message += QStringLiteral("; ") + QString::fromStdString(line);
+                }
+            }
+            ShowMessage(message);
         }
         UpdateTitleAndActions();
         UpdateStatus();

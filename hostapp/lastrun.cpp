@@ -1,0 +1,32 @@
+#include "hostapp/lastrun.h"
+
+#include "host/editchanges.h"
+#include "hostapp/dialogdriver.h"
+#include "hostapp/syncsummary.h"
+#include "hostdriver/toolwindow.h"
+#include "qxmirrex/mirrexcontrolids.h"
+
+namespace tvxhostapp {
+
+std::vector<std::string> FlattenedByLastRun(const tvxhost::Document& document,
+                                            const std::vector<tvxhost::NoteRow>& rows) {
+    std::vector<std::string> lines;
+    // The window as it is: events are not let run, since the caller is answering one.
+    QWidget* window = tvxdriver::ToolWindow::FindOpen({mirrexcontrols::kStaffList, mirrexcontrols::kAction});
+    const DialogDriver dialog(window);
+    const EREGION region = document.Selection();
+    if (window == nullptr || dialog.SelectedLine() < 0 || region.startMeas == 0) {
+        return lines;
+    }
+    const BlockFacts facts =
+        SummarizeBlock(rows, tvxhost::EditChanges(document, 1), int16_t(dialog.SelectedLine() + 1), region,
+                       dialog.StaffLines(), document.StaffOrder());
+    for (const StaffSummary& staff : facts.staves) {
+        if (staff.flattened > 0) {
+            lines.push_back(FlattenedLine(staff));
+        }
+    }
+    return lines;
+}
+
+} // namespace tvxhostapp
