@@ -1,8 +1,8 @@
 #include "host/editchanges.h"
 
-#include "host/documentstate.h"
+#include "host/internal/documentstate.h"
 #include "host/recordid.h"
-#include "host/recordlayout.h"
+#include "host/internal/recordlayout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "host/noterows.h"
 
-#include "host/displayname.h"
-#include "host/documentstate.h"
-#include "host/textcodec.h"
+#include "host/internal/displayname.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/textcodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -159,6 +159,18 @@ std::vector<std::string> StaffListLines(const Document& document) {
     return lines;
 }
 
+std::vector<MeasureRow> MeasureRows(const Document& document) {
+    const DocumentState& state = document.State();
+    const Notation& notation = state.notation;
+    std::vector<MeasureRow> rows;
+    rows.reserve(size_t(std::max(state.MeasureCount(), 0)));
+    for (int measure = 1; measure <= state.MeasureCount(); ++measure) {
+        rows.push_back(MeasureRow{measure, notation.MeasureNumber(measure), notation.Time(measure),
+                                  notation.Length(measure), notation.Form(measure)});
+    }
+    return rows;
+}
+
 namespace {
 
 // The rows of one entry of a frame, whose grace notes directly before it number graceRun.
@@ -182,6 +194,7 @@ void AppendEntryRows(const Document& document, const Notation& notation, int16_t
         row.graceIndex = grace ? int16_t(graceRun) : int16_t(-1);
         row.note = int16_t(i);
         row.noteId = entry.notes[i].noteID;
+        row.id = notation.NoteId(row.entry, row.noteId);
         if (const NoteFacts* facts = notation.Note(row.entry, row.noteId)) {
             row.pitch = facts->pitch;
             row.tieStart = facts->tieStart;
@@ -217,8 +230,8 @@ std::vector<NoteRow> NoteRows(const Document& document) {
                 }
                 int graceRun = 0; // grace entries directly before the current one
                 for (const EXENTRY& entry : *frame) {
-                    AppendEntryRows(document, notation, int16_t(slot + 1), staff, measure, number, layer,
-                                    entry, graceRun, &rows);
+                    AppendEntryRows(document, notation, int16_t(slot + 1), staff, measure, number, layer, entry,
+                                    graceRun, &rows);
                     graceRun = (entry.ef & FX_EF_GRACE) != 0 ? graceRun + 1 : 0;
                 }
             }

@@ -1,13 +1,13 @@
 #include "hostapp/measureplace.h"
 
-#include "host/musicxml/rational.h"
+#include "util/rational.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace tvxhostapp {
 
-using tvxhost::musicxml::Rational;
+using tvxutil::Rational;
 
 namespace {
 
