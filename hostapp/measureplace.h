@@ -1,7 +1,8 @@
 // Places in a score as musicians name them: measures by the numbers the file gives them ("0" for a
 // pickup, "12a") or as "@N", the N-th measure of the score, for numbers that are missing or not
-// unique; beats of the time signature in force, counted from 1, fractions allowed ("2.5", "7/3",
-// "2+1/3"). Turns them into the host's ordinals and positions (1024 to the quarter) and back.
+// unique; beats of the time signature in force, counted from 1 (a pickup's from its end),
+// fractions allowed ("2.5", "7/3", "2+1/3"). Turns them into the host's ordinals and positions (1024 to the
+// quarter) and back.
 //
 // Pure functions over a document's notation. Errors are usage errors worded for the command
 // line: they name the option and list what the score has.
@@ -30,8 +31,9 @@ std::optional<std::pair<int, int>> ResolveMeasureRange(const tvxhost::Document& 
                                                        std::string* error);
 
 /// A place "M" or "M:BEAT" as a measure ordinal and a position in it (0 without a beat), for
-/// --from and --to. nullopt with *error for a measure as ResolveMeasure, a beat that is no
-/// number of at least 1, or a beat past the measure's time signature.
+/// --from and --to. Beats count as Notation::BeatText counts them, a pickup's from its end
+/// ("0:4" is the first eighth of a two-eighth pickup in 4/4). nullopt with *error for a measure as
+/// ResolveMeasure, a beat that is no number of at least 1, or a beat the measure does not hold.
 struct MeasurePlace {
     int measure = 0;
     std::optional<int32_t> pos; ///< nullopt: no beat given

@@ -82,11 +82,11 @@ std::string DescribeRegion(const tvxhost::Document& document, const EREGION& reg
         text += "-" + std::string(notation.MeasureNumber(region.endMeas));
     }
     if (region.startPos != 0) {
-        text += ", from beat " + notation.Time(region.startMeas).BeatText(region.startPos) + " of measure " +
+        text += ", from beat " + notation.BeatText(region.startMeas, region.startPos) + " of measure " +
                 std::string(notation.MeasureNumber(region.startMeas));
     }
     if (region.endPos != FX_MEASURE_END) {
-        text += ", through beat " + notation.Time(region.endMeas).BeatText(region.endPos) + " of measure " +
+        text += ", through beat " + notation.BeatText(region.endMeas, region.endPos) + " of measure " +
                 std::string(notation.MeasureNumber(region.endMeas));
     }
     return text;

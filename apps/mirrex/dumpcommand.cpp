@@ -44,7 +44,7 @@ void PrintJson(const tvxhost::Document& document, const std::vector<StaffRow>& s
             return n.record ? DecimalNumber(text) : ordered_json(nullptr);
         };
         noteList.push_back({{"number", std::string(n.number)},
-                            {"beat", DecimalNumber(notation.Time(n.measure).BeatText(n.pos))},
+                            {"beat", DecimalNumber(notation.BeatText(n.measure, n.pos))},
                             {"pitch", pitch.empty() ? ordered_json(nullptr) : ordered_json(pitch)},
                             {"dynamics", value(spelled.dynamics)},
                             {"attack", value(spelled.attack)},
@@ -105,7 +105,7 @@ void PrintFileText(const tvxhost::Document& document, const std::vector<StaffRow
     for (const NoteRow& n : notes) {
         const std::string pitch = n.pitch.Name();
         text += std::to_string(n.staff) + '\t' + std::string(n.number) + '\t' +
-                notation.Time(n.measure).BeatText(n.pos) + '\t' +
+                notation.BeatText(n.measure, n.pos) + '\t' +
                 (n.grace ? std::to_string(n.graceIndex + 1) : std::string("-")) + '\t' +
                 (pitch.empty() ? std::string("-") : pitch) + '\t';
         if (n.record) {

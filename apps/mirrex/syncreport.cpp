@@ -119,7 +119,7 @@ void FileTable(const SyncOutcome& outcome, std::ostream& out) {
         const std::string pitch = a.pitch.Name();
         table.Cell(std::to_string(a.staff), 6);
         table.Cell(a.number, 8);
-        table.Cell(notation.Time(a.measure).BeatText(a.pos), 7);
+        table.Cell(notation.BeatText(a.measure, a.pos), 7);
         table.Cell(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex + 1), 6);
         table.Cell(pitch.empty() ? std::string_view("-") : std::string_view(pitch), 7);
         table.Transition(before.dynamics, after.dynamics, 18);
@@ -165,7 +165,7 @@ void AppendChange(const NoteChange& change, const SyncOutcome& outcome, std::str
     const NoteRow& a = change.after;
     *out += "{\"staff\":" + std::to_string(a.staff) + ",\"slot\":" + std::to_string(a.slot) + ",\"number\":";
     AppendString(a.number, out);
-    *out += ",\"beat\":" + outcome.document->GetNotation().Time(a.measure).BeatText(a.pos) + ",\"pitch\":";
+    *out += ",\"beat\":" + outcome.document->GetNotation().BeatText(a.measure, a.pos) + ",\"pitch\":";
     const std::string pitch = a.pitch.Name();
     if (pitch.empty()) {
         *out += "null";

@@ -64,7 +64,7 @@ std::string NotePlace(const SyncOutcome& outcome, const NoteRow& note) {
         text += " (" + outcome.staffLines[line] + ")";
     }
     text += ", measure " + std::string(note.number) + ", beat " +
-            outcome.document->GetNotation().Time(note.measure).BeatText(note.pos);
+            outcome.document->GetNotation().BeatText(note.measure, note.pos);
     if (note.grace) {
         text += " (grace note " + std::to_string(note.graceIndex + 1) + ")";
     }
