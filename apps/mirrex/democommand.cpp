@@ -32,6 +32,7 @@ public:
         command->add_option("--plugin", plugin_, "The plug-in bundle (default: qxmirrex.so beside mirrex)")
             ->option_text("PATH")
             ->group(kHostOptionsGroup);
+        command->footer(kDemoExitHelp);
         return command;
     }
 

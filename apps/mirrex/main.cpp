@@ -62,7 +62,7 @@ int Run(int argc, char** argv) {
     app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(1);
     app.set_version_flag("--version", "mirrex " MIRREX_VERSION, "Print the version and exit");
-    app.footer(kExitStatusHelp); // the commands inherit it
+    app.footer(kExitStatusHelp); // each command names its own statuses in its footer
 
     std::vector<std::unique_ptr<Command>> commands;
     std::vector<CLI::App*> subcommands;

@@ -78,6 +78,7 @@ public:
             ->option_text("LIST");
         command->add_option("--soundfont", request_.soundFont, "General MIDI SoundFont (default: TimGM6mb)")
             ->option_text("SF2");
+        command->footer(kRenderExitHelp);
         return command;
     }
 

@@ -23,6 +23,7 @@ public:
         command->add_option("FILE", file_, "MusicXML score (.musicxml, .xml or .mxl); - for standard input")
             ->required();
         host_.Add(command);
+        command->footer(kStavesExitHelp);
         return command;
     }
 
