@@ -1,8 +1,8 @@
 #include "host/editchanges.h"
 
 #include "host/internal/documentstate.h"
-#include "host/recordid.h"
 #include "host/internal/recordlayout.h"
+#include "host/recordid.h"
 
 #include <algorithm>
 #include <cstring>

@@ -230,8 +230,8 @@ std::vector<NoteRow> NoteRows(const Document& document) {
                 }
                 int graceRun = 0; // grace entries directly before the current one
                 for (const EXENTRY& entry : *frame) {
-                    AppendEntryRows(document, notation, int16_t(slot + 1), staff, measure, number, layer, entry,
-                                    graceRun, &rows);
+                    AppendEntryRows(document, notation, int16_t(slot + 1), staff, measure, number, layer,
+                                    entry, graceRun, &rows);
                     graceRun = (entry.ef & FX_EF_GRACE) != 0 ? graceRun + 1 : 0;
                 }
             }

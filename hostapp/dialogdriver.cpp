@@ -11,40 +11,32 @@ namespace tvxhostapp {
 
 namespace {
 
+// Each option's check box and percentage field, and how messages name it; by DialogOption.
+struct OptionControls {
+    int checkBox;
+    int field;
+    const char* name;
+};
+constexpr OptionControls kOptions[] = {
+    {mirrexcontrols::kUseVelocity, mirrexcontrols::kVelocity, "velocity"},
+    {mirrexcontrols::kUseStartTime, mirrexcontrols::kStartTime, "start time"},
+    {mirrexcontrols::kUseEndTime, mirrexcontrols::kEndTime, "end time"},
+};
+
+const OptionControls& Controls(DialogOption option) {
+    return kOptions[static_cast<size_t>(option)];
+}
+
 int CheckBoxId(DialogOption option) {
-    switch (option) {
-    case DialogOption::Velocity:
-        return mirrexcontrols::kUseVelocity;
-    case DialogOption::StartTime:
-        return mirrexcontrols::kUseStartTime;
-    case DialogOption::EndTime:
-        break;
-    }
-    return mirrexcontrols::kUseEndTime;
+    return Controls(option).checkBox;
 }
 
 int FieldId(DialogOption option) {
-    switch (option) {
-    case DialogOption::Velocity:
-        return mirrexcontrols::kVelocity;
-    case DialogOption::StartTime:
-        return mirrexcontrols::kStartTime;
-    case DialogOption::EndTime:
-        break;
-    }
-    return mirrexcontrols::kEndTime;
+    return Controls(option).field;
 }
 
 const char* OptionName(DialogOption option) {
-    switch (option) {
-    case DialogOption::Velocity:
-        return "velocity";
-    case DialogOption::StartTime:
-        return "start time";
-    case DialogOption::EndTime:
-        break;
-    }
-    return "end time";
+    return Controls(option).name;
 }
 
 } // namespace

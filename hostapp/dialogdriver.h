@@ -18,7 +18,8 @@
 
 namespace tvxhostapp {
 
-/// One option of the dialog: a check box and its percentage field.
+/// One option of the dialog: a check box and its percentage field (the driver keeps their IDs in
+/// this order).
 enum class DialogOption { Velocity, StartTime, EndTime };
 
 /// What one press of the action button came to.

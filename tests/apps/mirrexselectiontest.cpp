@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include <string>
 #include <vector>
 
@@ -56,31 +53,6 @@ protected:
         score = scratch.Write("chorale.musicxml", text);
     }
 
-    // The workbench takes the steps and saves its picture; status 0 when it could, 2 when a step
-    // could not be taken (its message on standard error).
-    mirrextest::RunResult RunWorkbench(const std::vector<std::string>& arguments) {
-        QStringList list;
-        for (const std::string& argument : arguments) {
-            list << QString::fromStdString(argument);
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(scratch.Dir()));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(WORKBENCH_PATH), list);
-        mirrextest::RunResult result;
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            result.err = "the workbench did not finish";
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.err = process.readAllStandardError().toStdString();
-        return result;
-    }
-
     mirrextest::Scratch scratch;
     std::string score;
 };
@@ -107,7 +79,9 @@ TEST_P(SelectionTable, BothProgramsAcceptOrRefuseAlike) {
     if (!row.source.empty()) {
         steps.insert(steps.end(), {"--tool", "1", "--source", row.source, "--close-tool"});
     }
-    const mirrextest::RunResult workbench = RunWorkbench(steps);
+    // The workbench takes the steps and saves its picture: status 0, or 2 when a step could not
+    // be taken (its message on standard error).
+    const mirrextest::RunResult workbench = mirrextest::RunProgram(WORKBENCH_PATH, steps);
 
     if (row.refusal.empty()) {
         EXPECT_TRUE(mirrex.status == 0 || mirrex.status == 1) << mirrex.err;

@@ -46,11 +46,8 @@ TEST_P(Places, ResolveToAMeasureAndAPosition) {
     const PlaceRow& row = GetParam();
     tvxhost::Document& document = NewDocument();
     tvxtest::BuildFourStaffScore(document, 3);
-    tvxhost::Notation& notation = document.GetNotation();
-    for (int m = 1; m <= 3; ++m) {
-        notation.SetMeasureNumber(m, std::to_string(m - 1));
-    }
-    notation.SetLength(1, 1024);
+    tvxtest::NumberFromPickup(document, 1024);
+    const tvxhost::Notation& notation = document.GetNotation();
     std::string error;
     const std::optional<tvxhostapp::MeasurePlace> place =
         tvxhostapp::ResolvePlace(document, row.text, "--from", &error);

@@ -233,11 +233,7 @@ TEST_F(ModelTest, SelectionTextInTheFilesTerms) {
 TEST_F(ModelTest, APickupsBeatsCountFromItsEnd) {
     tvxhost::Document& document = NewDocument();
     tvxtest::BuildFourStaffScore(document, 3);
-    tvxhost::Notation& notation = document.GetNotation();
-    for (int m = 1; m <= 3; ++m) {
-        notation.SetMeasureNumber(m, std::to_string(m - 1));
-    }
-    notation.SetLength(1, 1024);
+    tvxtest::NumberFromPickup(document, 1024);
     const ScoreModel model = ScoreModel::Build(document);
     EXPECT_EQ(model.BeatText(1, 0), "4");
     EXPECT_EQ(model.BeatText(2, 0), "1");
