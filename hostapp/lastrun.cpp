@@ -6,11 +6,24 @@
 #include "hostdriver/toolwindow.h"
 #include "qxmirrex/mirrexcontrolids.h"
 
+#include <string_view>
+
 namespace tvxhostapp {
+
+namespace {
+
+// The tool names each of its edits so ("Mirrex to 3 staves"); other edits (the workbench's own
+// shaping, another plug-in's) are not its runs, whatever its open dialog shows.
+constexpr std::string_view kToolEditPrefix = "Mirrex to ";
+
+} // namespace
 
 std::vector<std::string> FlattenedByLastRun(const tvxhost::Document& document,
                                             const std::vector<tvxhost::NoteRow>& rows) {
     std::vector<std::string> lines;
+    if (document.UndoName().rfind(kToolEditPrefix, 0) != 0) {
+        return lines;
+    }
     // The window as it is: events are not let run, since the caller is answering one.
     QWidget* window = tvxdriver::ToolWindow::FindOpen({mirrexcontrols::kStaffList, mirrexcontrols::kAction});
     const DialogDriver dialog(window);

@@ -15,7 +15,8 @@
 namespace tvxhostapp {
 
 /// FlattenedLine for each target staff the newest undo step flattened, in score order; none when
-/// no dialog of the tool is open, no source line is selected in it, or nothing was flattened.
+/// that step is no run of the tool (by its name), no dialog of the tool is open, no source line is
+/// selected in it, or nothing was flattened.
 /// rows: the document's notes as they stand (NoteRows).
 std::vector<std::string> FlattenedByLastRun(const tvxhost::Document& document,
                                             const std::vector<tvxhost::NoteRow>& rows);
