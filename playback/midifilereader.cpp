@@ -88,12 +88,16 @@ std::string At(size_t offset) {
     return " at byte " + std::to_string(offset);
 }
 
-// Reads one track chunk's events into *take; false with *error saying what is wrong.
-bool ReadTrack(std::string_view chunk, size_t base, uint16_t track, TickTake* take, std::string* error) {
+// Notes sounding per channel and key (channel * 128 + key), earliest first: onset and velocity.
+using Sounding = std::vector<std::vector<std::pair<int64_t, uint8_t>>>;
+
+// Reads one track chunk's events into *take; false with *error saying what is wrong. sounding is
+// empty on entry and after a track read (its lists are reused from track to track).
+bool ReadTrack(std::string_view chunk, size_t base, uint16_t track, TickTake* take, Sounding& sounding,
+               std::string* error) {
     const std::string where = "track " + std::to_string(track + 1);
     Bytes in(chunk, base);
-    // Notes sounding per channel and key, earliest first.
-    std::vector<std::vector<std::pair<int64_t, uint8_t>>> sounding(16 * 128);
+    std::vector<uint16_t> touched; // the lists of sounding that hold notes
     int64_t tick = 0;
     uint8_t status = 0;
     bool ended = false;
@@ -195,7 +199,11 @@ bool ReadTrack(std::string_view chunk, size_t base, uint16_t track, TickTake* ta
         }
         const uint8_t channel = status & 0x0F;
         if (kind == 0x90 && data[1] != 0) {
-            sounding[channel * 128 + data[0]].push_back({tick, data[1]});
+            auto& keyNotes = sounding[channel * 128 + data[0]];
+            if (keyNotes.empty()) {
+                touched.push_back(uint16_t(channel * 128 + data[0]));
+            }
+            keyNotes.push_back({tick, data[1]});
         } else if (kind == 0x80 || kind == 0x90) {
             auto& keyNotes = sounding[channel * 128 + data[0]];
             if (!keyNotes.empty()) {
@@ -207,10 +215,11 @@ bool ReadTrack(std::string_view chunk, size_t base, uint16_t track, TickTake* ta
             take->pedal.push_back({tick, data[1], channel, track});
         }
     }
-    for (size_t i = 0; i < sounding.size(); ++i) {
+    for (uint16_t i : touched) {
         for (const auto& [onset, velocity] : sounding[i]) {
             take->notes.push_back({onset, tick, uint8_t(i % 128), velocity, uint8_t(i / 128), track});
         }
+        sounding[i].clear();
     }
     take->end = std::max(take->end, tick);
     return true;
@@ -297,6 +306,7 @@ bool ParseMidiFile(std::string_view bytes, MidiTake* take, std::string* error) {
     }
 
     TickTake ticks;
+    Sounding sounding(16 * 128);
     int tracks = 0;
     while (tracks < declaredTracks) {
         const size_t chunkAt = in.Offset();
@@ -318,7 +328,7 @@ bool ParseMidiFile(std::string_view bytes, MidiTake* take, std::string* error) {
         if (type != "MTrk") {
             continue; // chunks of other kinds are skipped, as the format asks
         }
-        if (!ReadTrack(body, bodyAt, uint16_t(tracks), &ticks, error)) {
+        if (!ReadTrack(body, bodyAt, uint16_t(tracks), &ticks, sounding, error)) {
             return false;
         }
         ++tracks;
