@@ -35,8 +35,12 @@ constexpr double kMatchWindow = 3;
 // Where a grace note is expected: this much before the next, at most kGraceShare of a quarter.
 constexpr double kGraceLead = 0.08;
 constexpr double kGraceShare = 0.25;
-// The map the key step matches by is fitted within this reach (quarters).
-constexpr double kMatchReach = 2;
+// The map the key step matches by runs through the matched places themselves: a line through
+// the places about would cut the corners of a fermata or a change of tempo.
+constexpr double kMatchReach = 0;
+// Rounds of the key step; each but the first matches by the map through the matches of the one
+// before that no other note of their key could have taken.
+constexpr int kRounds = 3;
 
 // A chord of the take: the score notes at one score time, graces at their main note's.
 struct Chord {
@@ -189,8 +193,10 @@ void MatchRun(const std::vector<KeyedNote>& score, const std::vector<std::pair<d
 // Step 3: per key, the score notes matched to the performed notes near where the map expects
 // them. Notes whose takeQuarter is negative are not played.
 std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<double>& takeQuarter,
-                               const std::vector<PerformedNote>& take, const TimeMap& map) {
+                               const std::vector<PerformedNote>& take, const std::vector<TimeMap>& maps,
+                               std::vector<bool>* alone) {
     std::vector<int32_t> performed(timeline.notes.size(), -1);
+    alone->assign(timeline.notes.size(), false);
     std::vector<std::vector<KeyedNote>> scoreByKey(128);
     std::vector<std::vector<std::pair<double, int32_t>>> takeByKey(128);
     for (size_t i = 0; i < timeline.notes.size(); ++i) {
@@ -198,6 +204,7 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
             continue;
         }
         const TimelineNote& note = timeline.notes[i];
+        const TimeMap& map = maps[maps.size() == 1 ? 0 : note.key];
         const double beat = Clamp(map.SecondsPerQuarter(takeQuarter[i]), 0.05, 4.0);
         double expected = map.Seconds(takeQuarter[i]);
         double deviation = kBaseDeviation + kBeatDeviation * beat;
@@ -240,16 +247,40 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
                 std::vector<std::pair<double, int32_t>>(played.begin() + long(b0), played.begin() + long(b)),
                 &performed);
         }
+        // A match is alone when no other note of the key lies within its window, on either side.
+        std::vector<double> expectedTimes;
+        for (const KeyedNote& n : score) {
+            expectedTimes.push_back(n.expected);
+        }
+        for (const KeyedNote& n : score) {
+            const int32_t p = performed[size_t(n.index)];
+            if (p < 0) {
+                continue;
+            }
+            const double w = kMatchWindow * n.deviation;
+            // How many of a sorted run lie within the window about t.
+            const auto near = [&](const auto& begin, const auto& end, double t, auto time) {
+                const auto from =
+                    std::lower_bound(begin, end, t - w, [&](const auto& x, double v) { return time(x) < v; });
+                const auto to =
+                    std::upper_bound(from, end, t + w, [&](double v, const auto& x) { return v < time(x); });
+                return to - from;
+            };
+            const double t = take[size_t(p)].onset;
+            (*alone)[size_t(n.index)] =
+                near(played.begin(), played.end(), n.expected, [](const auto& x) { return x.first; }) == 1 &&
+                near(expectedTimes.begin(), expectedTimes.end(), t, [](double x) { return x; }) == 1;
+        }
     }
     return performed;
 }
 
 std::vector<TimePoint> MatchedPoints(const Timeline& timeline, const std::vector<double>& takeQuarter,
                                      const std::vector<PerformedNote>& take,
-                                     const std::vector<int32_t>& performed) {
+                                     const std::vector<int32_t>& performed, const std::vector<bool>* only) {
     std::vector<TimePoint> points;
     for (size_t i = 0; i < performed.size(); ++i) {
-        if (performed[i] >= 0 && timeline.notes[i].graceRank == 0) {
+        if (performed[i] >= 0 && timeline.notes[i].graceRank == 0 && (only == nullptr || (*only)[i])) {
             points.push_back({takeQuarter[i], take[size_t(performed[i])].onset});
         }
     }
@@ -355,12 +386,41 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
     TimeMap map(ChordPoints(chords, take, lo, hi), kMatchReach);
 
     // Step 3: keys matched by the map, the map fitted again through the matches, keys again.
-    for (int round = 0; round < 2; ++round) {
-        result.performed = MatchKeys(timeline, result.takeQuarter, take, map);
-        map = TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed),
-                      round == 1 ? options.reach : kMatchReach);
+    std::vector<bool> alone;
+    std::vector<TimeMap> maps = {map};
+    for (int round = 0; round < kRounds; ++round) {
+        result.performed = MatchKeys(timeline, result.takeQuarter, take, maps, &alone);
+        if (round + 1 < kRounds) {
+            // Each key matched again by a map through the other keys' matches, so that a wrong
+            // match does not hold itself in place.
+            std::vector<std::vector<TimePoint>> byKey(128);
+            for (size_t i = 0; i < result.performed.size(); ++i) {
+                if (result.performed[i] >= 0 && timeline.notes[i].graceRank == 0 && (round > 0 || alone[i])) {
+                    byKey[timeline.notes[i].key].push_back(
+                        {result.takeQuarter[i], take[size_t(result.performed[i])].onset});
+                }
+            }
+            std::vector<bool> inScore(128, false);
+            for (const TimelineNote& n : timeline.notes) {
+                inScore[n.key] = true;
+            }
+            maps.assign(128, TimeMap());
+            for (size_t key = 0; key < 128; ++key) {
+                if (!inScore[key]) {
+                    continue;
+                }
+                std::vector<TimePoint> others;
+                for (size_t k = 0; k < 128; ++k) {
+                    if (k != key) {
+                        others.insert(others.end(), byKey[k].begin(), byKey[k].end());
+                    }
+                }
+                maps[key] = TimeMap(std::move(others), kMatchReach);
+            }
+        }
     }
-    result.map = map;
+    result.map =
+        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), options.reach);
     std::vector<bool> used(take.size(), false);
     for (int32_t p : result.performed) {
         if (p >= 0) {

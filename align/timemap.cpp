@@ -91,6 +91,27 @@ TimeMap::TimeMap(std::vector<TimePoint> points, double reach) {
         places.push_back({points[i].quarter, sum / double(end - i)});
         i = end;
     }
+    // The longest run of places increasing in both times: places out of order with the rest are
+    // wrong matches.
+    {
+        std::vector<size_t> tails, previous(places.size());
+        for (size_t k = 0; k < places.size(); ++k) {
+            auto at = std::lower_bound(tails.begin(), tails.end(), places[k].seconds,
+                                       [&](size_t t, double v) { return places[t].seconds < v; });
+            previous[k] = at == tails.begin() ? places.size() : *(at - 1);
+            if (at == tails.end()) {
+                tails.push_back(k);
+            } else {
+                *at = k;
+            }
+        }
+        std::vector<Place> kept(tails.size());
+        for (size_t k = tails.empty() ? places.size() : tails.back(), n = tails.size(); n-- > 0;
+             k = previous[k]) {
+            kept[n] = places[k];
+        }
+        places = std::move(kept);
+    }
     if (places.size() < 2) {
         const TimePoint at =
             places.empty() ? TimePoint{0, 0} : TimePoint{places[0].quarter, places[0].seconds};
@@ -100,6 +121,12 @@ TimeMap::TimeMap(std::vector<TimePoint> points, double reach) {
 
     std::vector<double> fitted(places.size());
     std::vector<double> slopes(places.size());
+    if (reach <= 0) {
+        for (const Place& p : places) {
+            knots_.push_back({p.quarter, p.seconds});
+        }
+        return;
+    }
     for (int round = 0; round < 2; ++round) {
         for (size_t k = 0; k < places.size(); ++k) {
             std::tie(fitted[k], slopes[k]) = LocalLine(places, k, reach);
