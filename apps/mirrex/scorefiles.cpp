@@ -2,7 +2,6 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
-#include "host/musicxml/scorelimits.h"
 #include "util/atomicfile.h"
 #include "util/regularfile.h"
 #include "util/signalcleanup.h"
@@ -93,8 +92,7 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
     tvxhost::LoadResult loaded;
     if (path == "-") {
         std::string bytes;
-        if (!tvxutil::ReadStream(STDIN_FILENO, ScoreLabel(path), tvxhost::musicxml::ScoreLimits::kMaxBytes,
-                                 &bytes, error)) {
+        if (!tvxutil::ReadStream(STDIN_FILENO, ScoreLabel(path), tvxhost::kMaxScoreBytes, &bytes, error)) {
             return kExitFile;
         }
         loaded = tvxhost::LoadMusicXmlBytes(std::move(bytes), ScoreLabel(path));

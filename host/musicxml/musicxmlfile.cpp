@@ -1,14 +1,14 @@
 #include "host/musicxml/musicxmlfile.h"
 
-#include "host/documentstate.h"
 #include "host/host.h"
-#include "host/musicxml/importedscore.h"
-#include "host/musicxml/musicxmlarchive.h"
-#include "host/musicxml/musicxmlreader.h"
-#include "host/musicxml/musicxmlsource.h"
-#include "host/musicxml/musicxmlwriter.h"
-#include "host/musicxml/scorelimits.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/musicxml/importedscore.h"
+#include "host/internal/musicxml/musicxmlarchive.h"
+#include "host/internal/musicxml/musicxmlreader.h"
+#include "host/internal/musicxml/musicxmlsource.h"
+#include "host/internal/musicxml/musicxmlwriter.h"
+#include "host/internal/musicxml/scorelimits.h"
+#include "host/internal/musicxml/textencoding.h"
 #include "util/atomicfile.h"
 #include "util/regularfile.h"
 
@@ -156,7 +156,7 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                 NoteSource& note = notes[entry.firstNote + k];
                 note.entnum = entnum;
                 note.noteID = int16_t(k + 1);
-                const musicxml::Rational& base = note.dynamicsBase;
+                const tvxutil::Rational& base = note.dynamicsBase;
                 NoteFacts facts = score.facts[entry.firstNote + k];
                 facts.dynamics = double(base.Num()) / double(base.Den());
                 notation.SetNote(entnum, note.noteID, facts);

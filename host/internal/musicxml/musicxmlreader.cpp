@@ -1,7 +1,7 @@
-#include "host/musicxml/musicxmlreader.h"
+#include "host/internal/musicxml/musicxmlreader.h"
 
-#include "host/musicxml/performancevalue.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/performancevalue.h"
+#include "host/internal/musicxml/textencoding.h"
 
 #include <pugixml.hpp>
 

@@ -10,9 +10,9 @@
 // one text.
 #pragma once
 
-#include "host/musicxml/importedscore.h"
-#include "host/musicxml/notesource.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/importedscore.h"
+#include "host/internal/musicxml/notesource.h"
+#include "host/internal/musicxml/textencoding.h"
 
 #include <string>
 #include <string_view>
