@@ -14,7 +14,7 @@ constexpr double kNotesPerWindow = 6;
 // The shortest score window, quarters.
 constexpr double kShortestScoreWindow = 0.5;
 // What a step that is not diagonal adds: a tempo held is the likelier path.
-constexpr float kBendCost = 0.1f;
+constexpr float kBendCost = 0.5f;
 // What jumping over a segment costs (a pass not taken), and so starting after the first window.
 constexpr float kJumpCost = 3.0f;
 

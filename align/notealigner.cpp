@@ -100,8 +100,11 @@ std::vector<TimePoint> ChordPoints(const std::vector<Chord>& chords, const std::
                 }
                 if (g >= lo[i - 1] && g <= hi[i - 1]) {
                     const double v = value[rowStart[i - 1] + size_t(g - lo[i - 1])];
-                    if (v > kNone && v - stay > best) {
-                        best = v - stay;
+                    // Staying costs a note of the chord played late; an extra note costs as much
+                    // wherever it stands.
+                    const double cost = gain > 0 ? stay : 0;
+                    if (v > kNone && v - cost > best) {
+                        best = v - cost;
                         bestFrom = g;
                     }
                 }
@@ -413,6 +416,18 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
                 for (size_t k = 0; k < 128; ++k) {
                     if (k != key) {
                         others.insert(others.end(), byKey[k].begin(), byKey[k].end());
+                    }
+                }
+                // The key's own matches count where other keys sound with them: in a chord they
+                // are one voice of its mean.
+                std::vector<double> quarters;
+                for (const TimePoint& p : others) {
+                    quarters.push_back(p.quarter);
+                }
+                std::sort(quarters.begin(), quarters.end());
+                for (const TimePoint& p : byKey[key]) {
+                    if (std::binary_search(quarters.begin(), quarters.end(), p.quarter)) {
+                        others.push_back(p);
                     }
                 }
                 maps[key] = TimeMap(std::move(others), kMatchReach);
