@@ -75,6 +75,7 @@ std::vector<PlayedMeasure> UnfoldMeasures(const std::vector<MeasureFlow>& flow, 
                 ++sectionPass;
                 m = repeatStart;
                 goingBack = true;
+                inEnding = false;
                 continue;
             }
             sectionPass = 1;
@@ -128,6 +129,7 @@ ScoreTimeline BuildScoreTimeline(const tvxhost::Document& document, const std::v
                 return m >= 1 && size_t(m) <= flow.size() ? flow[size_t(m - 1)].ending : std::vector<int>{};
             };
             const bool joins = open && k > 0 && order[k - 1].measure + 1 == p.measure &&
+                               order[k - 1].pass == p.pass &&
                                ending(order[k - 1].measure) == ending(p.measure);
             if (!joins) {
                 result.timeline.segments.push_back({at, at});

@@ -9,7 +9,8 @@
 //   the piece and a to-coda mark goes on at the coda. A measure's pass is how often it has been
 //   played, counting this time.
 // - The written-out order is cut into segments, each a pass the player may take or skip: wherever
-//   it jumps, and where an ending starts or ends.
+//   it jumps, where the pass changes (the end of a repeat's second time) and where an ending starts
+//   or ends.
 // - Notes: those the host rows give for the chosen staves and measures, each a note of the timeline
 //   once per pass, at its measure's place plus its position; its key as playback sounds it
 //   (playback/performance.h); a tie chain as its first note (the next note of its staff with the
