@@ -28,15 +28,15 @@ std::optional<OutputKind> OutputKindOf(const std::string& path) {
     return std::nullopt;
 }
 
-bool RenderFile(const Performance& performance, const tvxhost::Document& document, const std::string& path,
-                const AudioOptions& options, std::string* error) {
+bool RenderFile(const Performance& performance, const std::string& path, const AudioOptions& options,
+                std::string* error) {
     const std::optional<OutputKind> kind = OutputKindOf(path);
     if (!kind) {
         *error = path + ": not a file type that can be written; the name must end in .wav, .flac or .mid";
         return false;
     }
     if (*kind == OutputKind::kMidi) {
-        if (!WriteMidiFile(performance, &document, path, error)) {
+        if (!WriteMidiFile(performance, path, error)) {
             return false;
         }
         if (options.progress) {

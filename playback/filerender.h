@@ -2,7 +2,6 @@
 // Standard MIDI File (.mid, .midi) through the MIDI file writer. Main thread.
 #pragma once
 
-#include "host/document.h"
 #include "playback/audiorenderer.h"
 #include "playback/performance.h"
 
@@ -16,10 +15,10 @@ enum class OutputKind { kWav, kFlac, kMidi };
 /// The kind a file's extension names (any case); nullopt for any other.
 std::optional<OutputKind> OutputKindOf(const std::string& path);
 
-/// Writes the performance of `document` into `path` as its extension says. False with *error
+/// Writes the performance into `path` as its extension says. False with *error
 /// naming the file (or the SoundFont) and what is wrong, nothing written: also for an extension
 /// that names none of the three.
-bool RenderFile(const Performance& performance, const tvxhost::Document& document, const std::string& path,
-                const AudioOptions& options, std::string* error);
+bool RenderFile(const Performance& performance, const std::string& path, const AudioOptions& options,
+                std::string* error);
 
 } // namespace tvxplayback

@@ -103,6 +103,9 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
         *error = loaded.error.empty() ? ScoreLabel(path) + ": cannot read the score" : loaded.error;
         return kExitFile;
     }
+    for (const std::string& warning : loaded.warnings) {
+        std::cerr << "mirrex: warning: " << tvxutil::EscapeBadUtf8(warning) << '\n';
+    }
     score->archive = loaded.archive;
     score->document = loaded.document;
     return kExitOk;

@@ -125,9 +125,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
         notation.SetMeasureNumber(int(i + 1), score.measures[i].number);
         notation.SetTime(int(i + 1), score.measures[i].time);
         notation.SetLength(int(i + 1), score.measures[i].length);
+        notation.SetForm(int(i + 1), score.measures[i].form);
     }
     for (const TempoMark& mark : score.tempi)
         notation.SetTempo(mark);
+    for (const RehearsalMark& mark : score.rehearsals)
+        notation.SetRehearsal(mark);
     for (size_t i = 0; i < score.sounds.size(); ++i)
         notation.SetSound(int16_t(i + 1), score.sounds[i]);
     NewEntry added; // one for all, so that its note list is not made anew for every entry
@@ -157,9 +160,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                 note.entnum = entnum;
                 note.noteID = int16_t(k + 1);
                 const tvxutil::Rational& base = note.dynamicsBase;
-                NoteFacts facts = score.facts[entry.firstNote + k];
+                const size_t index = entry.firstNote + k;
+                NoteFacts facts = score.facts[index];
                 facts.dynamics = double(base.Num()) / double(base.Den());
-                notation.SetNote(entnum, note.noteID, facts);
+                const uint32_t idBegin = index == 0 ? 0 : score.idEnds[index - 1];
+                notation.SetNote(entnum, note.noteID, facts,
+                                 std::string_view(score.ids).substr(idBegin, score.idEnds[index] - idBegin));
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,
                                                                PerfValues{note.read.start, note.read.end,
                                                                           note.read.velocity, 0})) {
@@ -233,6 +239,7 @@ LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
     }
     document.State().musicXmlSource = std::move(source);
     result.document = &document;
+    result.warnings = std::move(score.warnings);
     return result;
 }
 

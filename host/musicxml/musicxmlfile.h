@@ -25,6 +25,10 @@ struct LoadResult {
     std::string error;
     /// Whether the file was a compressed archive (.mxl), whatever its name.
     bool archive = false;
+    /// What a successful load read in another way than the file says, for the program to show
+    /// ("score.musicxml:40: an unknown note <type> \"eigth\" in part \"P1\", measure 3 is read as
+    /// none: ..."), in file order.
+    std::vector<std::string> warnings;
 };
 
 /// The most bytes a score may bring into memory: a plain score file, an .mxl archive file, and a
