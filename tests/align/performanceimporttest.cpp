@@ -346,9 +346,7 @@ TEST_F(ImportWritten, TheWritersMidiFileReadsAsTheTake) {
     const tvxplayback::Performance performance = tvxplayback::BuildPerformance(*loaded_.document);
     tvxplayback::MidiTake read;
     std::string error;
-    ASSERT_TRUE(
-        tvxplayback::ParseMidiFile(tvxplayback::MidiFileBytes(performance, loaded_.document), &read, &error))
-        << error;
+    ASSERT_TRUE(tvxplayback::ParseMidiFile(tvxplayback::MidiFileBytes(performance), &read, &error)) << error;
     const std::vector<TakeNote> played = tvxtest::PlayedTake(*loaded_.document, 0);
     ASSERT_EQ(read.notes.size(), played.size());
     for (size_t i = 0; i < played.size(); ++i) {
