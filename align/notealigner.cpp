@@ -32,6 +32,9 @@ constexpr double kBeatDeviation = 0.12;
 constexpr double kGraceDeviation = 1.5;
 constexpr double kUnmatched = 2.25;
 constexpr double kMatchWindow = 3;
+// What leaving unplayed the first of two notes of a key close together costs besides: a key
+// written twice in a row and struck once is the first of the two.
+constexpr double kRestruck = 0.3;
 // Where a grace note is expected: this much before the next, at most kGraceShare of a quarter.
 constexpr double kGraceLead = 0.08;
 constexpr double kGraceShare = 0.25;
@@ -156,11 +159,19 @@ void MatchRun(const std::vector<KeyedNote>& score, const std::vector<std::pair<d
         cost[b] = double(b) * kUnmatched;
         move[b] = 2;
     }
+    // A key written twice in a row and struck once is the first of the two: leaving the first
+    // unplayed costs a little more.
+    std::vector<double> unplayed(n, kUnmatched);
+    for (size_t a = 0; a + 1 < n; ++a) {
+        if (score[a + 1].expected - score[a].expected <= 2 * kMatchWindow * score[a].deviation) {
+            unplayed[a] += kRestruck;
+        }
+    }
     for (size_t a = 1; a <= n; ++a) {
-        cost[a * width] = double(a) * kUnmatched;
+        cost[a * width] = cost[(a - 1) * width] + unplayed[a - 1];
         move[a * width] = 1;
         for (size_t b = 1; b <= m; ++b) {
-            double best = cost[(a - 1) * width + b] + kUnmatched;
+            double best = cost[(a - 1) * width + b] + unplayed[a - 1];
             uint8_t how = 1;
             if (cost[a * width + b - 1] + kUnmatched < best) {
                 best = cost[a * width + b - 1] + kUnmatched;
