@@ -35,6 +35,8 @@ constexpr double kMatchWindow = 3;
 // What leaving unplayed the first of two notes of a key close together costs besides: a key
 // written twice in a row and struck once is the first of the two.
 constexpr double kRestruck = 0.3;
+// How many match windows from the expected time a note left over may still be matched.
+constexpr double kGapReach = 2;
 // Where a grace note is expected: this much before the next, at most kGraceShare of a quarter.
 constexpr double kGraceLead = 0.08;
 constexpr double kGraceShare = 0.25;
@@ -289,6 +291,66 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
     return performed;
 }
 
+// A last chance for notes played far from where the map expects them: between two matched notes
+// of a key, one score note and one performed note of that key left over are each other's, when
+// the performed one lies within kGapReach windows of the expected time.
+void FillGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
+              const std::vector<PerformedNote>& take, const TimeMap& map, std::vector<int32_t>* performed) {
+    std::vector<bool> used(take.size(), false);
+    for (int32_t p : *performed) {
+        if (p >= 0) {
+            used[size_t(p)] = true;
+        }
+    }
+    std::vector<std::vector<size_t>> scoreByKey(128);
+    for (size_t i = 0; i < timeline.notes.size(); ++i) {
+        if (takeQuarter[i] >= 0) {
+            scoreByKey[timeline.notes[i].key].push_back(i);
+        }
+    }
+    std::vector<std::vector<size_t>> takeByKey(128);
+    for (size_t i = 0; i < take.size(); ++i) {
+        takeByKey[take[i].key].push_back(i);
+    }
+    for (size_t key = 0; key < 128; ++key) {
+        std::vector<size_t>& score = scoreByKey[key];
+        std::stable_sort(score.begin(), score.end(),
+                         [&](size_t a, size_t b) { return takeQuarter[a] < takeQuarter[b]; });
+        const std::vector<size_t>& played = takeByKey[key];
+        // Walk the gaps between matched score notes of the key.
+        size_t from = 0;
+        double after = -std::numeric_limits<double>::infinity();
+        for (size_t k = 0; k <= score.size(); ++k) {
+            if (k < score.size() && (*performed)[score[k]] < 0) {
+                continue;
+            }
+            const double before = k < score.size() ? take[size_t((*performed)[score[k]])].onset
+                                                   : std::numeric_limits<double>::infinity();
+            // Score notes from..k-1 are unmatched; the performed notes between after and before.
+            if (k - from == 1) {
+                const size_t note = score[from];
+                std::vector<size_t> free;
+                for (size_t p : played) {
+                    if (!used[p] && take[p].onset > after && take[p].onset < before) {
+                        free.push_back(p);
+                    }
+                }
+                const double expected = map.Seconds(takeQuarter[note]);
+                const double beat = Clamp(map.SecondsPerQuarter(takeQuarter[note]), 0.05, 4.0);
+                const double reach = kGapReach * kMatchWindow * (kBaseDeviation + kBeatDeviation * beat);
+                if (free.size() == 1 && std::fabs(take[free[0]].onset - expected) <= reach) {
+                    (*performed)[note] = int32_t(free[0]);
+                    used[free[0]] = true;
+                }
+            }
+            if (k < score.size()) {
+                after = before;
+            }
+            from = k + 1;
+        }
+    }
+}
+
 std::vector<TimePoint> MatchedPoints(const Timeline& timeline, const std::vector<double>& takeQuarter,
                                      const std::vector<PerformedNote>& take,
                                      const std::vector<int32_t>& performed, const std::vector<bool>* only) {
@@ -445,6 +507,10 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
             }
         }
     }
+    FillGaps(
+        timeline, result.takeQuarter, take,
+        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), kMatchReach),
+        &result.performed);
     result.map =
         TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), options.reach);
     std::vector<bool> used(take.size(), false);

@@ -15,7 +15,9 @@
 //    near each performed onset lies to the time the map gives its score note, with a cost for a
 //    note left unmatched on either side; then the map fitted again through those matches and the
 //    keys matched again. Grace notes are expected just before their main note and are left out of
-//    the map.
+//    the map. Last, between two matched notes of a key, a score note and a performed note of that
+//    key left over are each other's when they lie within two windows (a note played far from its
+//    time).
 //
 // So the result is monotone per key and within a pass; notes of different keys may be played in a
 // slightly other order than written (chords, arpeggios, one hand ahead of the other).
