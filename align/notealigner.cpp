@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 
 namespace tvxalign {
 
@@ -330,9 +331,11 @@ void FillGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
             if (k - from == 1) {
                 const size_t note = score[from];
                 std::vector<size_t> free;
-                for (size_t p : played) {
-                    if (!used[p] && take[p].onset > after && take[p].onset < before) {
-                        free.push_back(p);
+                for (auto p = std::upper_bound(played.begin(), played.end(), after,
+                                               [&](double t, size_t q) { return t < take[q].onset; });
+                     p != played.end() && take[*p].onset < before && free.size() < 2; ++p) {
+                    if (!used[*p]) {
+                        free.push_back(*p);
                     }
                 }
                 const double expected = map.Seconds(takeQuarter[note]);
@@ -469,12 +472,34 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
         if (round + 1 < kRounds) {
             // Each key matched again by a map through the other keys' matches, so that a wrong
             // match does not hold itself in place.
-            std::vector<std::vector<TimePoint>> byKey(128);
+            struct KeyedPoint {
+                TimePoint point;
+                uint8_t key;
+                bool shared; // another key has a match at the same score time
+            };
+            std::vector<KeyedPoint> points;
             for (size_t i = 0; i < result.performed.size(); ++i) {
                 if (result.performed[i] >= 0 && timeline.notes[i].graceRank == 0 && (round > 0 || alone[i])) {
-                    byKey[timeline.notes[i].key].push_back(
-                        {result.takeQuarter[i], take[size_t(result.performed[i])].onset});
+                    points.push_back({{result.takeQuarter[i], take[size_t(result.performed[i])].onset},
+                                      timeline.notes[i].key,
+                                      false});
                 }
+            }
+            std::sort(points.begin(), points.end(), [](const KeyedPoint& x, const KeyedPoint& y) {
+                return std::tie(x.point.quarter, x.point.seconds) <
+                       std::tie(y.point.quarter, y.point.seconds);
+            });
+            for (size_t from = 0; from < points.size();) {
+                size_t to = from;
+                bool keys = false;
+                while (to < points.size() && points[to].point.quarter == points[from].point.quarter) {
+                    keys = keys || points[to].key != points[from].key;
+                    ++to;
+                }
+                for (size_t k = from; k < to; ++k) {
+                    points[k].shared = keys;
+                }
+                from = to;
             }
             std::vector<bool> inScore(128, false);
             for (const TimelineNote& n : timeline.notes) {
@@ -485,22 +510,12 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
                 if (!inScore[key]) {
                     continue;
                 }
-                std::vector<TimePoint> others;
-                for (size_t k = 0; k < 128; ++k) {
-                    if (k != key) {
-                        others.insert(others.end(), byKey[k].begin(), byKey[k].end());
-                    }
-                }
                 // The key's own matches count where other keys sound with them: in a chord they
                 // are one voice of its mean.
-                std::vector<double> quarters;
-                for (const TimePoint& p : others) {
-                    quarters.push_back(p.quarter);
-                }
-                std::sort(quarters.begin(), quarters.end());
-                for (const TimePoint& p : byKey[key]) {
-                    if (std::binary_search(quarters.begin(), quarters.end(), p.quarter)) {
-                        others.push_back(p);
+                std::vector<TimePoint> others;
+                for (const KeyedPoint& p : points) {
+                    if (p.key != key || p.shared) {
+                        others.push_back(p.point);
                     }
                 }
                 maps[key] = TimeMap(std::move(others), kMatchReach);

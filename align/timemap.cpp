@@ -78,9 +78,12 @@ std::pair<double, double> LocalLine(const std::vector<Place>& places, size_t k, 
 TimeMap::TimeMap() : knots_{{0, 0}, {1, kDefaultSecondsPerQuarter}} {}
 
 TimeMap::TimeMap(std::vector<TimePoint> points, double reach) {
-    std::sort(points.begin(), points.end(), [](const TimePoint& a, const TimePoint& b) {
+    const auto before = [](const TimePoint& a, const TimePoint& b) {
         return a.quarter < b.quarter || (a.quarter == b.quarter && a.seconds < b.seconds);
-    });
+    };
+    if (!std::is_sorted(points.begin(), points.end(), before)) {
+        std::sort(points.begin(), points.end(), before);
+    }
     std::vector<Place> places;
     for (size_t i = 0; i < points.size();) {
         size_t end = i;
