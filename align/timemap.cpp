@@ -193,42 +193,27 @@ TimeMap::TimeMap(std::vector<TimePoint> points, double reach) {
     }
 }
 
+size_t TimeMap::StretchAt(double value, double TimePoint::*axis) const {
+    const auto after = std::upper_bound(knots_.begin(), knots_.end(), value,
+                                        [axis](double v, const TimePoint& k) { return v < k.*axis; });
+    return std::clamp<size_t>(size_t(after - knots_.begin()), 1, knots_.size() - 1);
+}
+
 double TimeMap::SecondsPerQuarter(double quarter) const {
-    auto after = std::upper_bound(knots_.begin(), knots_.end(), quarter,
-                                  [](double q, const TimePoint& k) { return q < k.quarter; });
-    if (after == knots_.begin()) {
-        after = knots_.begin() + 1;
-    } else if (after == knots_.end()) {
-        after = knots_.end() - 1;
-    }
-    const TimePoint& a = *(after - 1);
-    const TimePoint& b = *after;
+    const size_t k = StretchAt(quarter, &TimePoint::quarter);
+    const TimePoint &a = knots_[k - 1], &b = knots_[k];
     return (b.seconds - a.seconds) / (b.quarter - a.quarter);
 }
 
 double TimeMap::Seconds(double quarter) const {
-    auto after = std::upper_bound(knots_.begin(), knots_.end(), quarter,
-                                  [](double q, const TimePoint& k) { return q < k.quarter; });
-    if (after == knots_.begin()) {
-        after = knots_.begin() + 1;
-    } else if (after == knots_.end()) {
-        after = knots_.end() - 1;
-    }
-    const TimePoint& a = *(after - 1);
-    const TimePoint& b = *after;
+    const size_t k = StretchAt(quarter, &TimePoint::quarter);
+    const TimePoint &a = knots_[k - 1], &b = knots_[k];
     return a.seconds + (quarter - a.quarter) * (b.seconds - a.seconds) / (b.quarter - a.quarter);
 }
 
 double TimeMap::Quarters(double seconds) const {
-    auto after = std::upper_bound(knots_.begin(), knots_.end(), seconds,
-                                  [](double t, const TimePoint& k) { return t < k.seconds; });
-    if (after == knots_.begin()) {
-        after = knots_.begin() + 1;
-    } else if (after == knots_.end()) {
-        after = knots_.end() - 1;
-    }
-    const TimePoint& a = *(after - 1);
-    const TimePoint& b = *after;
+    const size_t k = StretchAt(seconds, &TimePoint::seconds);
+    const TimePoint &a = knots_[k - 1], &b = knots_[k];
     return a.quarter + (seconds - a.seconds) * (b.quarter - a.quarter) / (b.seconds - a.seconds);
 }
 

@@ -10,6 +10,7 @@
 // A value type, immutable once built; any thread.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace tvxalign {
@@ -37,6 +38,9 @@ public:
     const std::vector<TimePoint>& Knots() const { return knots_; }
 
 private:
+    /// The knot that ends the stretch holding a value of one axis (the first or last stretch
+    /// beyond the ends).
+    size_t StretchAt(double value, double TimePoint::*axis) const;
     std::vector<TimePoint> knots_; // at least two, strictly increasing in both
 };
 

@@ -141,17 +141,7 @@ const TakeRow kTakeRows[] = {
     {"RepeatSkipped", [](auto&, const auto&) {}, tvxtest::RepeatedMeasures(3, 4)},
 };
 
-class TakeAligned : public tvxtest::HostTest, public ::testing::WithParamInterface<TakeRow> {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        loaded_ = tvxhost::LoadMusicXmlBytes(tvxtest::PianoScoreXml(), "piano.musicxml");
-        ASSERT_NE(loaded_.document, nullptr) << loaded_.error;
-        rows_ = tvxhost::NoteRows(*loaded_.document);
-    }
-    tvxhost::LoadResult loaded_;
-    std::vector<tvxhost::NoteRow> rows_;
-};
+class TakeAligned : public tvxtest::PianoScoreTest, public ::testing::WithParamInterface<TakeRow> {};
 
 TEST_P(TakeAligned, EveryScoreNoteGetsTheNoteThatPlaysIt) {
     const TakeRow& row = GetParam();
@@ -192,13 +182,10 @@ TEST_P(TakeAligned, EveryScoreNoteGetsTheNoteThatPlaysIt) {
 INSTANTIATE_TEST_SUITE_P(Align, TakeAligned, ::testing::ValuesIn(kTakeRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class ImportWritten : public tvxtest::HostTest {
+class ImportWritten : public tvxtest::PianoScoreTest {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
-        loaded_ = tvxhost::LoadMusicXmlBytes(tvxtest::PianoScoreXml(), "piano.musicxml");
-        ASSERT_NE(loaded_.document, nullptr) << loaded_.error;
-        rows_ = tvxhost::NoteRows(*loaded_.document);
+        PianoScoreTest::SetUp();
         take_ = tvxtest::PlayedTake(*loaded_.document, 1.0);
         for (size_t i = 0; i < take_.size(); ++i) {
             take_[i].note.velocity = uint8_t(30 + (i * 7) % 90);
@@ -215,8 +202,6 @@ protected:
     // The rows of the document now, in the order of rows_.
     std::vector<tvxhost::NoteRow> Now() const { return tvxhost::NoteRows(*loaded_.document); }
 
-    tvxhost::LoadResult loaded_;
-    std::vector<tvxhost::NoteRow> rows_;
     std::vector<TakeNote> take_;
 };
 

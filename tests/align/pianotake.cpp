@@ -153,6 +153,13 @@ tvxplayback::MidiTake TakeOf(const std::vector<TakeNote>& take) {
     return midi;
 }
 
+void PianoScoreTest::SetUp() {
+    HostTest::SetUp();
+    loaded_ = tvxhost::LoadMusicXmlBytes(PianoScoreXml(), "piano.musicxml");
+    ASSERT_NE(loaded_.document, nullptr) << loaded_.error;
+    rows_ = tvxhost::NoteRows(*loaded_.document);
+}
+
 std::vector<tvxalign::MeasureFlow> RepeatedMeasures(int first, int last) {
     std::vector<tvxalign::MeasureFlow> flow(size_t(std::max(first, last)));
     flow[size_t(first - 1)].forwardRepeat = true;

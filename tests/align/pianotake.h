@@ -8,6 +8,7 @@
 #include "align/scoretimeline.h"
 #include "host/tolvexhost.h"
 #include "playback/midifilereader.h"
+#include "tests/support/fixtures.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,14 @@ void SortTake(std::vector<TakeNote>& take);
 
 /// The take's performed notes alone.
 tvxplayback::MidiTake TakeOf(const std::vector<TakeNote>& take);
+
+/// A test with the piano score read into a fresh host, and its rows.
+class PianoScoreTest : public HostTest {
+protected:
+    void SetUp() override;
+    tvxhost::LoadResult loaded_;
+    std::vector<tvxhost::NoteRow> rows_;
+};
 
 /// A measure flow in which measures first..last are repeated once (a forward repeat at first, a
 /// backward repeat at last), the score otherwise plain.

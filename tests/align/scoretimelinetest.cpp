@@ -101,17 +101,7 @@ TEST(MeasureOrderLoop, EndsAfterFourPlaysOfEachMeasure) {
     EXPECT_LE(tvxalign::UnfoldMeasures(flow, 2).size(), 8u);
 }
 
-class ScoreTimelineTest : public tvxtest::HostTest {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        loaded_ = tvxhost::LoadMusicXmlBytes(tvxtest::PianoScoreXml(), "piano.musicxml");
-        ASSERT_NE(loaded_.document, nullptr) << loaded_.error;
-        rows_ = tvxhost::NoteRows(*loaded_.document);
-    }
-    tvxhost::LoadResult loaded_;
-    std::vector<tvxhost::NoteRow> rows_;
-};
+using ScoreTimelineTest = tvxtest::PianoScoreTest;
 
 // Every note once, except the tie's continuation, which its chain's first note stands for; the
 // grace note at its main note's place, ranked before it.
