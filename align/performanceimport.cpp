@@ -25,7 +25,9 @@ int16_t Units(double quarters) {
 PerformanceImport ImportPerformance(const tvxhost::Document& document, const std::vector<NoteRow>& rows,
                                     const tvxplayback::MidiTake& take, const ImportOptions& options) {
     PerformanceImport result;
-    result.score = BuildScoreTimeline(document, rows, options.flow, options.choice);
+    const std::vector<MeasureFlow> flow =
+        options.flow ? *options.flow : MeasureFlows(tvxhost::MeasureRows(document));
+    result.score = BuildScoreTimeline(document, rows, flow, options.choice);
     AlignOptions align;
     align.reach = options.reach;
     result.alignment = AlignNotes(result.score.timeline, take.notes, align);

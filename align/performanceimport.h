@@ -23,6 +23,7 @@
 #include "playback/midifilereader.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ namespace tvxalign {
 
 struct ImportOptions {
     ScoreChoice choice;
-    std::vector<MeasureFlow> flow; ///< the score's repeat marks by measure (none: played straight)
-    int pass = 1;                  ///< the pass whose matches are written
+    /// The score's repeat marks by measure; unset: the document's own (MeasureFlows).
+    std::optional<std::vector<MeasureFlow>> flow;
+    int pass = 1; ///< the pass whose matches are written
     bool velocity = true;
     bool start = true;
     bool end = true;

@@ -21,6 +21,57 @@ bool Lists(const std::vector<int>& passes, int pass) {
 
 } // namespace
 
+std::vector<MeasureFlow> MeasureFlows(const std::vector<tvxhost::MeasureRow>& measures) {
+    using tvxhost::Jump;
+    using Stop = tvxhost::MeasureForm::EndingStop;
+    std::vector<MeasureFlow> flow(measures.size());
+    std::vector<int> ending; // the passes of the ending that runs through the measure
+    for (size_t m = 0; m < measures.size(); ++m) {
+        const tvxhost::MeasureForm& form = measures[m].form;
+        MeasureFlow& f = flow[m];
+        f.forwardRepeat = form.repeatForward;
+        f.backwardRepeat = form.repeatBackward ? (form.repeatTimes > 0 ? form.repeatTimes : 2) : 0;
+        if (form.endingStarts) {
+            ending.assign(form.endingNumbers.begin(), form.endingNumbers.end());
+            if (ending.empty()) {
+                ending.push_back(1); // an ending whose number names no pass: the first time
+            }
+        } else if (form.endingStop != Stop::None && ending.empty()) {
+            ending.assign(form.endingNumbers.begin(), form.endingNumbers.end());
+        }
+        f.ending = ending;
+        if (form.endingStop != Stop::None) {
+            ending.clear();
+        }
+        for (const Jump& jump : form.jumps) {
+            switch (jump.kind) {
+            case Jump::Kind::DaCapo:
+                f.daCapo = true;
+                break;
+            case Jump::Kind::DalSegno:
+                f.dalSegno = true;
+                break;
+            case Jump::Kind::Segno:
+                f.segno = true;
+                break;
+            case Jump::Kind::Coda:
+                f.coda = true;
+                break;
+            case Jump::Kind::ToCoda:
+                f.toCoda = true;
+                break;
+            case Jump::Kind::Fine:
+                f.fine = true;
+                break;
+            case Jump::Kind::ForwardRepeat:
+                f.forwardRepeat = true;
+                break;
+            }
+        }
+    }
+    return flow;
+}
+
 std::vector<PlayedMeasure> UnfoldMeasures(const std::vector<MeasureFlow>& flow, int count) {
     static const MeasureFlow kPlain;
     const auto marks = [&](int m) -> const MeasureFlow& {
@@ -42,9 +93,13 @@ std::vector<PlayedMeasure> UnfoldMeasures(const std::vector<MeasureFlow>& flow, 
         }
         goingBack = false;
         if (!f.ending.empty()) {
-            // After a jump the repeats are not taken again: the endings that lead back are passed.
-            const bool playedNow =
-                jumped ? !Lists(f.ending, 1) || f.ending.size() > 1 : Lists(f.ending, sectionPass);
+            // After a jump the repeats are not taken again: an ending that leads back (its last
+            // measure holds a backward repeat) is passed.
+            bool leadsBack = false;
+            for (int e = m; e <= count && marks(e).ending == f.ending; ++e) {
+                leadsBack = marks(e).backwardRepeat > 0;
+            }
+            const bool playedNow = jumped ? !leadsBack : Lists(f.ending, sectionPass);
             if (!playedNow) {
                 ++m;
                 continue;

@@ -5,7 +5,8 @@
 // - Repeats as the score writes them: a backward repeat bar line sends the player back to the last
 //   forward one (or the start, or the measure after the last backward repeat before it) until its
 //   times are played; an ending's measures are played on the passes it names; after a da capo or
-//   dal segno (from the end of the measure that bears it) repeats are not taken again, a fine ends
+//   dal segno (from the end of the measure that bears it) repeats are not taken again (an ending
+//   that leads back is passed), a fine ends
 //   the piece and a to-coda mark goes on at the coda. A measure's pass is how often it has been
 //   played, counting this time.
 // - The written-out order is cut into segments, each a pass the player may take or skip: wherever
@@ -43,6 +44,12 @@ struct MeasureFlow {
     bool toCoda = false;        ///< after a jump, on from its end at the coda
     bool operator==(const MeasureFlow&) const = default;
 };
+
+/// The marks of the document's measures as the host keeps them (MeasureRows): repeat bar lines
+/// (a forward-repeat jump counts as one), the measures of each ending from the one it starts at
+/// to the one it stops at, and the jumps. A dal segno goes back to the first segno, a to-coda on to
+/// the next coda; an ending whose number names no pass is played the first time.
+std::vector<MeasureFlow> MeasureFlows(const std::vector<tvxhost::MeasureRow>& measures);
 
 /// One measure played: its ordinal and how often it has been played, counting this time.
 struct PlayedMeasure {

@@ -34,7 +34,7 @@ def read_csv(path):
 def score_ids(ours, theirs):
     """Our timeline notes to the set's score ids: by the id attribute when the host gives it, else
     by pass, key, staff and order."""
-    if ours and ours[0].get("id"):
+    if any(r.get("id") for r in ours):
         return [f'{r["id"]}-{r["pass"]}' if r["id"] else None for r in ours]
     # Per pass, key and staff, the notes in order of their places: ours count host units, the
     # set's exact fractions from the first full measure, so the two drift apart but keep order.

@@ -76,14 +76,14 @@ int main(int argc, char** argv) {
     const double total = Since(start);
 
     std::ofstream out(argv[3]);
-    out << "slot,staff,measure,number,pos,quarter,key,pass,grace,perf_index\n";
+    out << "slot,staff,measure,number,pos,quarter,key,pass,grace,perf_index,id\n";
     const tvxalign::ScoreTimeline& score = import.score;
     for (size_t n = 0; n < score.row.size(); ++n) {
         const tvxhost::NoteRow& row = rows[score.row[n]];
         const tvxalign::TimelineNote& note = score.timeline.notes[n];
         out << row.slot << ',' << row.staff << ',' << row.measure << ',' << row.number << ',' << row.pos
             << ',' << note.quarter << ',' << int(note.key) << ',' << score.pass[n] << ',' << note.graceRank
-            << ',' << import.alignment.performed[n] << '\n';
+            << ',' << import.alignment.performed[n] << ',' << row.id << '\n';
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

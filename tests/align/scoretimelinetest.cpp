@@ -101,6 +101,38 @@ TEST(MeasureOrderLoop, EndsAfterFourPlaysOfEachMeasure) {
     EXPECT_LE(tvxalign::UnfoldMeasures(flow, 2).size(), 8u);
 }
 
+// The host's measure form becomes the flow: an ending runs from the measure it starts at to the one
+// it stops at, a backward repeat without times is played twice, jumps become their marks.
+TEST(MeasureFlowsFromTheHost, EndingsRepeatsAndJumps) {
+    std::vector<tvxhost::MeasureRow> measures(6);
+    measures[0].form.jumps.push_back({tvxhost::Jump::Kind::ForwardRepeat, "yes", 0});
+    measures[1].form.endingStarts = true;
+    measures[1].form.endingNumbers = {1, 2};
+    measures[2].form.endingStop = tvxhost::MeasureForm::EndingStop::Stop;
+    measures[2].form.endingNumbers = {1, 2};
+    measures[2].form.repeatBackward = true;
+    measures[2].form.repeatTimes = 3;
+    measures[3].form.endingStarts = true;
+    measures[3].form.endingNumbers = {3};
+    measures[3].form.endingStop = tvxhost::MeasureForm::EndingStop::Discontinue;
+    measures[4].form.repeatBackward = true;
+    measures[5].form.jumps.push_back({tvxhost::Jump::Kind::DaCapo, "yes", 0});
+    measures[5].form.jumps.push_back({tvxhost::Jump::Kind::Fine, "yes", 0});
+    const std::vector<MeasureFlow> flow = tvxalign::MeasureFlows(measures);
+    ASSERT_EQ(flow.size(), 6u);
+    EXPECT_TRUE(flow[0].forwardRepeat);
+    EXPECT_EQ(flow[1].ending, (std::vector<int>{1, 2}));
+    EXPECT_EQ(flow[2].ending, (std::vector<int>{1, 2}));
+    EXPECT_EQ(flow[2].backwardRepeat, 3);
+    EXPECT_EQ(flow[3].ending, (std::vector<int>{3}));
+    EXPECT_TRUE(flow[4].ending.empty());
+    EXPECT_EQ(flow[4].backwardRepeat, 2);
+    EXPECT_TRUE(flow[5].daCapo && flow[5].fine);
+    EXPECT_EQ(tvxalign::UnfoldMeasures(flow, 6),
+              (std::vector<PlayedMeasure>{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {4, 1}, {5, 1},
+                                          {5, 2}, {6, 1}, {1, 4}, {4, 2}, {5, 3}, {6, 2}}));
+}
+
 using ScoreTimelineTest = tvxtest::PianoScoreTest;
 
 // Every note once, except the tie's continuation, which its chain's first note stands for; the
