@@ -111,7 +111,8 @@ def main():
             continue
         figures = dict(item.split("=") for item in run.stdout.split())
         times.append(float(figures["total"]))
-        peaks.append(int(figures["peak_kb"]))
+        peaks.append((int(m["n_score_notes"]) + int(m["n_perf_notes"]), int(figures["peak_kb"]),
+                      int(figures["align_kb"])))
         ours = read_csv(stem + ".run")
         ids = score_ids(ours, read_csv(os.path.join(folder, "score_notes.csv")))
         with open(stem + ".csv", "w", newline="") as f:
@@ -130,8 +131,10 @@ def main():
     for line in refused:
         print("refused:", line)
     if times:
-        print(f"seconds per performance: median {statistics.median(times):.4f}, slowest {max(times):.4f}; "
-              f"peak memory: median {statistics.median(peaks) / 1024:.1f} MB, largest {max(peaks) / 1024:.1f} MB")
+        print(f"seconds per performance: median {statistics.median(times):.4f}, slowest {max(times):.4f}")
+        peaks.sort()
+        for notes, peak, own in (peaks[0], peaks[len(peaks) // 2], peaks[-1]):
+            print(f"  {notes} notes (score and take): peak {peak / 1024:.1f} MB, the alignment's own {own / 1024:.2f} MB")
     print("predictions in", pred)
     return 0
 

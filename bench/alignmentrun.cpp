@@ -8,13 +8,13 @@
 // (host units), quarter (its place in the written-out score), key, pass, grace (its rank), the index
 // of the performed note that plays it (-1 for none; the reader's order, which is the performed notes
 // by onset, key, offset, channel and track) and the note's id attribute when the host has one.
-// Standard output: the seconds of reading the score, reading the take and aligning, and the peak
-// resident memory, as `score=S take=S align=S total=S peak_kb=N`.
+// Standard output: the seconds of reading the score, reading the take and aligning, the process's
+// peak resident memory and the alignment's own (above what the score and the take hold), as
+// `score=S take=S align=S total=S peak_kb=N align_kb=N`.
 #include "align/performanceimport.h"
+#include "bench/peakmemory.h"
 #include "host/tolvexhost.h"
 #include "playback/midifilereader.h"
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -69,11 +69,16 @@ int main(int argc, char** argv) {
         return 4;
     }
     const double takeSeconds = Since(takeStart);
+    // The alignment's own peak: resident memory above what the score and the take hold.
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = tvxbench::StatusKb("VmRSS");
     const auto alignStart = std::chrono::steady_clock::now();
     const std::vector<tvxhost::NoteRow> rows = tvxhost::NoteRows(*loaded.document);
     const tvxalign::PerformanceImport import = tvxalign::ImportPerformance(*loaded.document, rows, take);
     const double alignSeconds = Since(alignStart);
     const double total = Since(start);
+    const long alignKb = tvxbench::StatusKb("VmHWM") - before;
 
     std::ofstream out(argv[3]);
     out << "slot,staff,measure,number,pos,quarter,key,pass,grace,perf_index,id\n";
@@ -85,9 +90,7 @@ int main(int argc, char** argv) {
             << ',' << note.quarter << ',' << int(note.key) << ',' << score.pass[n] << ',' << note.graceRank
             << ',' << import.alignment.performed[n] << ',' << row.id << '\n';
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("score=%.6f take=%.6f align=%.6f total=%.6f peak_kb=%ld\n", scoreSeconds, takeSeconds,
-                alignSeconds, total, usage.ru_maxrss);
+    std::printf("score=%.6f take=%.6f align=%.6f total=%.6f peak_kb=%ld align_kb=%ld\n", scoreSeconds,
+                takeSeconds, alignSeconds, total, tvxbench::StatusKb("VmHWM"), alignKb);
     return out ? 0 : 4;
 }
