@@ -128,9 +128,21 @@ TEST(MeasureFlowsFromTheHost, EndingsRepeatsAndJumps) {
     EXPECT_TRUE(flow[4].ending.empty());
     EXPECT_EQ(flow[4].backwardRepeat, 2);
     EXPECT_TRUE(flow[5].daCapo && flow[5].fine);
-    EXPECT_EQ(tvxalign::UnfoldMeasures(flow, 6),
-              (std::vector<PlayedMeasure>{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {4, 1}, {5, 1},
-                                          {5, 2}, {6, 1}, {1, 4}, {4, 2}, {5, 3}, {6, 2}}));
+    EXPECT_EQ(tvxalign::UnfoldMeasures(flow, 6), (std::vector<PlayedMeasure>{{1, 1},
+                                                                             {2, 1},
+                                                                             {3, 1},
+                                                                             {1, 2},
+                                                                             {2, 2},
+                                                                             {3, 2},
+                                                                             {1, 3},
+                                                                             {4, 1},
+                                                                             {5, 1},
+                                                                             {5, 2},
+                                                                             {6, 1},
+                                                                             {1, 4},
+                                                                             {4, 2},
+                                                                             {5, 3},
+                                                                             {6, 2}}));
 }
 
 using ScoreTimelineTest = tvxtest::PianoScoreTest;
