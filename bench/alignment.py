@@ -21,7 +21,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-from collections import defaultdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -31,39 +30,9 @@ def read_csv(path):
         return list(csv.DictReader(f))
 
 
-def score_ids(ours, theirs):
-    """Our timeline notes to the set's score ids: by the id attribute when the host gives it, else
-    by pass, key, staff and order."""
-    if any(r.get("id") for r in ours):
-        return [f'{r["id"]}-{r["pass"]}' if r["id"] else None for r in ours]
-    # Per pass, key and staff, the notes in order of their places: ours count host units, the
-    # set's exact fractions from the first full measure, so the two drift apart but keep order.
-    groups = defaultdict(list)
-    for r in theirs:
-        groups[(r["pass"], r["pitch"], r["staff"])].append((float(r["onset_quarter"]), r["score_id"]))
-    mine = defaultdict(list)
-    for i, r in enumerate(ours):
-        mine[(r["pass"], r["key"], r["staff"])].append((float(r["quarter"]), i))
-    ids = [None] * len(ours)
-    for key, notes in mine.items():
-        listed = sorted(groups.get(key, []))
-        notes.sort()
-        if len(listed) == len(notes):
-            for (_, i), (_, score_id) in zip(notes, listed):
-                ids[i] = score_id
-            continue
-        # Counts differ (a tie read otherwise): each note to the next of the set's near its place,
-        # following the drift.
-        shift = listed[0][0] - notes[0][0] if listed else 0.0
-        j = 0
-        for q, i in notes:
-            while j < len(listed) and listed[j][0] < q + shift - 0.25:
-                j += 1
-            if j < len(listed) and abs(listed[j][0] - q - shift) <= 0.25:
-                ids[i] = listed[j][1]
-                shift = listed[j][0] - q
-                j += 1
-    return ids
+def score_ids(ours):
+    """Our timeline notes to the set's score ids: the note's id attribute and its pass."""
+    return [f'{r["id"]}-{r["pass"]}' if r["id"] else None for r in ours]
 
 
 def check_reader(base, build):
@@ -103,7 +72,6 @@ def main():
     for m in read_csv(os.path.join(base, "manifest.csv")):
         os.makedirs(os.path.join(pred, m["set"]), exist_ok=True)
         stem = os.path.join(pred, m["set"], m["performance"])
-        folder = os.path.join(base, m["set"], m["performance"])
         run = subprocess.run([runner, os.path.join(base, m["score"]), os.path.join(base, m["midi"]), stem + ".run"],
                              capture_output=True, text=True)
         if run.returncode != 0:
@@ -114,7 +82,7 @@ def main():
         peaks.append((int(m["n_score_notes"]) + int(m["n_perf_notes"]), int(figures["peak_kb"]),
                       int(figures["align_kb"])))
         ours = read_csv(stem + ".run")
-        ids = score_ids(ours, read_csv(os.path.join(folder, "score_notes.csv")))
+        ids = score_ids(ours)
         with open(stem + ".csv", "w", newline="") as f:
             f.write("score_id,perf_index\n")
             for r, score_id in zip(ours, ids):
