@@ -44,9 +44,10 @@ constexpr double kGraceShare = 0.25;
 // The map the key step matches by runs through the matched places themselves: a line through
 // the places about would cut the corners of a fermata or a change of tempo.
 constexpr double kMatchReach = 0;
-// Rounds of the key step; each but the first matches by the map through the matches of the one
-// before that no other note of their key could have taken.
-constexpr int kRounds = 3;
+// Rounds of the key step, until its matches stay as they were (at most this many); each but the
+// first times the keys by maps through the matches of the round before (the first refit through
+// those no other note of their key could have taken).
+constexpr int kRounds = 8;
 
 // A chord of the take: the score notes at one score time, graces at their main note's.
 struct Chord {
@@ -468,7 +469,12 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
     std::vector<bool> alone;
     std::vector<TimeMap> maps = {map};
     for (int round = 0; round < kRounds; ++round) {
-        result.performed = MatchKeys(timeline, result.takeQuarter, take, maps, &alone);
+        std::vector<int32_t> matched = MatchKeys(timeline, result.takeQuarter, take, maps, &alone);
+        const bool settled = round > 1 && matched == result.performed;
+        result.performed = std::move(matched);
+        if (settled) {
+            break;
+        }
         if (round + 1 < kRounds) {
             // Each key matched again by a map through the other keys' matches, so that a wrong
             // match does not hold itself in place.

@@ -13,11 +13,12 @@
 //    the chords' matched onsets fitted into a time map (align/timemap.h).
 // 3. Per key, the score notes and performed notes of that key matched one to one in order, by how
 //    near each performed onset lies to the time the map gives its score note, with a cost for a
-//    note left unmatched on either side; then the map fitted again through those matches and the
-//    keys matched again. Grace notes are expected just before their main note and are left out of
-//    the map. Last, between two matched notes of a key, a score note and a performed note of that
-//    key left over are each other's when they lie within two windows (a note played far from its
-//    time).
+//    note left unmatched on either side; then the maps fitted again through those matches and the
+//    keys matched again, until the matches stay as they were. Each key is timed by a map through
+//    the other keys' matches, so that a wrong match does not hold itself in place. Grace notes are
+//    expected just before their main note and are left out of the maps. Last, between two matched
+//    notes of a key, a score note and a performed note of that key left over are each other's
+//    when they lie within two windows (a note played far from its time).
 //
 // So the result is monotone per key and within a pass; notes of different keys may be played in a
 // slightly other order than written (chords, arpeggios, one hand ahead of the other).
