@@ -295,6 +295,50 @@ TEST_F(ImportWritten, VelocitiesReadBackExactlyThroughTheFile) {
     }
 }
 
+// A take that plays a repeat twice writes the pass asked for: its second time's velocities, and
+// the notes outside the repeat from their one pass only when the first is asked for.
+TEST_F(ImportWritten, ThePassAskedForIsWritten) {
+    std::vector<TakeNote> take;
+    for (const TakeNote& t : take_) {
+        TakeNote note = t;
+        const int m = MeasureOf(t, rows_);
+        if (m >= 5) {
+            note.note.onset += 4;
+            note.note.offset += 4;
+        } else if (m >= 3) {
+            TakeNote second = t;
+            second.note.onset += 4;
+            second.note.offset += 4;
+            second.note.velocity = uint8_t(100 + (t.note.key % 20));
+            second.pass = 2;
+            take.push_back(second);
+        }
+        take.push_back(note);
+    }
+    tvxtest::SortTake(take);
+    for (int pass : {1, 2}) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        tvxalign::ImportOptions options;
+        options.flow = tvxtest::RepeatedMeasures(3, 4);
+        options.pass = pass;
+        const tvxalign::PerformanceImport import =
+            tvxalign::ImportPerformance(*loaded_.document, rows_, tvxtest::TakeOf(take), options);
+        EXPECT_EQ(import.passes, (std::vector<int>{1, 2}));
+        for (const tvxalign::NoteValues& v : import.values) {
+            const tvxhost::NoteRow& row = rows_[v.row];
+            if (!v.velocity) {
+                continue;
+            }
+            EXPECT_EQ(pass == 1 || (row.measure >= 3 && row.measure <= 4), true) << "measure " << row.measure;
+            for (const TakeNote& t : take) {
+                if (t.entry == row.entry && t.noteId == row.noteId && t.pass == pass) {
+                    EXPECT_EQ(tvxplayback::KeyVelocity(row.dynamics, v.values.velocity), t.note.velocity);
+                }
+            }
+        }
+    }
+}
+
 // One edit under its name: undone, the document is as it was; redone, as the import left it. An
 // option left off leaves those values as they were; a take that changes nothing leaves no edit.
 TEST_F(ImportWritten, OneEditThatUndoesExactly) {
