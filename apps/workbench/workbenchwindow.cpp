@@ -73,7 +73,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
                                                                            QStringLiteral("mirrex-workbench"))
                                              : nullptr),
       settings_(setup.settings != nullptr ? setup.settings : ownSettings_.get()), setup_(std::move(setup)),
-      recent_(settings_), playback_(nullptr), stack_(new QStackedWidget(this)),
+      recent_(settings_), pluginVerdicts_(settings_), playback_(nullptr), stack_(new QStackedWidget(this)),
       start_(new StartPage(QString::fromStdString(setup_.exampleScore), this)), tabs_(new QTabWidget(this)),
       inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)),
       messageLabel_(new ElidedLabel(this)), zoomLabel_(new QLabel(this)) {
@@ -101,6 +101,9 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     messageTimer_.setSingleShot(true);
     connect(&messageTimer_, &QTimer::timeout, messageLabel_, &ElidedLabel::Clear);
 
+    if (!setup_.pluginProbe.empty()) {
+        plugins_.SetProbe(setup_.pluginProbe, setup_.pluginProbeTimeoutMs, &pluginVerdicts_);
+    }
     for (const std::string& folder : setup_.pluginFolders) {
         plugins_.LoadFolder(folder);
     }
@@ -144,7 +147,11 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
             &WorkbenchWindow::SyncWithHost);
     MakeOptionFiles();
     ShowCurrentTab();
-    if (!plugins_.Refusals().empty()) {
+    if (!plugins_.Disabled().empty()) {
+        const size_t disabled = plugins_.Disabled().size();
+        ShowMessage(tr("%1 disabled: %2 crashed, hung or quit when tried (Plug-ins > Plug-in Folders)")
+                        .arg(Count(disabled, "plug-in", "plug-ins"), disabled == 1 ? tr("it") : tr("they")));
+    } else if (!plugins_.Refusals().empty()) {
         ShowMessage(tr("%1 in the plug-in folders did not load as plug-ins")
                         .arg(Count(plugins_.Refusals().size(), "file", "files")));
     }
@@ -320,6 +327,14 @@ void WorkbenchWindow::RebuildPluginsMenu() {
     if (entries.empty()) {
         pluginsMenu_->addAction(tr("No plug-ins found"))->setEnabled(false);
     }
+    for (const PluginVerdict& disabled : plugins_.Disabled()) {
+        const QString why = QString::fromStdString(disabled.path + ": it " + disabled.detail);
+        QAction* action = pluginsMenu_->addAction(
+            tr("Disabled: %1").arg(QFileInfo(QString::fromStdString(disabled.path)).fileName()));
+        action->setToolTip(why);
+        action->setStatusTip(why);
+        action->setEnabled(false);
+    }
     for (const std::string& refusal : plugins_.Refusals()) {
         QAction* action = pluginsMenu_->addAction(
             tr("Not loaded: %1")
@@ -361,15 +376,24 @@ QStringList WorkbenchWindow::PluginFolders() const {
 }
 
 void WorkbenchWindow::EditPluginFolders() {
-    PluginFoldersDialog dialog(PluginFolders(), this);
+    PluginFoldersDialog dialog(PluginFolders(), plugins_.Disabled(), this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     settings_->setValue(PluginFoldersDialog::kSettingsKey, dialog.Folders());
     settings_->sync();
+    for (const QString& file : dialog.Retried()) {
+        std::string error;
+        if (plugins_.Retry(file.toStdString(), &error)) {
+            ShowMessage(tr("%1 works and is loaded").arg(QFileInfo(file).fileName()));
+        } else {
+            ShowMessage(QString::fromStdString(error));
+        }
+    }
     for (const QString& folder : dialog.Folders()) {
         AddPluginFolder(folder);
     }
+    RebuildPluginsMenu();
 }
 
 void WorkbenchWindow::AddPluginFolder(const QString& folder) {

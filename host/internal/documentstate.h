@@ -226,6 +226,12 @@ private:
     void Swap(Step& step, bool newestFirst);
     /// Reads the staff order and the slot of each staff from the 'SOIu' records.
     void RebuildOrder() const;
+    /// Before a 'SOIu' record is written (block null: removed): a place appended at the end of
+    /// system 0's order, as each staff a score adds is, extends the order kept; any other change
+    /// has the order read again when next asked for. Reading a score of N staves so costs N, not N².
+    void NoteOrderWrite(uint64_t key, const RecordBlock* block);
+    /// Records the staff's slot (1-based) unless it has an earlier one.
+    void AddSlot(int16_t staff, size_t slot) const;
 
     uint16_t id_;
     RecordStore records_;
