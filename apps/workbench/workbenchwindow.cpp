@@ -10,6 +10,7 @@
 #include "apps/workbench/startpage.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
+#include "hostapp/lastrun.h"
 #include "hostdriver/pluginbundle.h"
 #include "playback/filerender.h"
 #include "playback/midifilewriter.h"
@@ -473,9 +474,8 @@ void WorkbenchWindow::ShowShaped(const tvxalign::ShapeResult& result) {
             tr("staff %1, m. %2 beat %3%4")
                 .arg(note.slot)
                 .arg(QString::fromStdString(std::string(note.number)))
-                .arg(tab != nullptr
-                         ? QString::fromStdString(tab->Model().Time(note.measure).BeatText(note.pos))
-                         : QString::number(note.pos))
+                .arg(tab != nullptr ? QString::fromStdString(tab->Model().BeatText(note.measure, note.pos))
+                                    : QString::number(note.pos))
                 .arg(note.pitch.step != 0 ? QStringLiteral(", ") + QString::fromStdString(note.pitch.Name())
                                           : QString());
         message += tr(" — %1 held to what the host can carry (first: %2)")
@@ -681,7 +681,16 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
             return;
         }
         if (!what.isEmpty()) {
-            ShowMessage(changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what);
+            QString message =
+                changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what;
+            // A run that moved notes with their own values toward a source note without any says so.
+            if (changed > 0) {
+                for (const std::string& line :
+                     tvxhostapp::FlattenedByLastRun(*tab->Document(), tab->Model().Rows())) {
+                    message += QStringLiteral("; ") + QString::fromStdString(line);
+                }
+            }
+            ShowMessage(message);
         }
         UpdateTitleAndActions();
         UpdateStatus();

@@ -446,6 +446,26 @@ void DocumentState::Swap(Step& step, bool newestFirst) {
     }
 }
 
+void DocumentState::ForEachJournaledRecord(
+    fxtag tag, size_t steps,
+    const std::function<void(uint64_t key, const RecordBlock* before)>& visit) const {
+    // In a step on the undo stack the first change of a key holds its state before the step (undo
+    // and redo swap in opposite orders, so a key journaled twice comes back so); going from the
+    // newest step to the oldest, the oldest one's wins.
+    std::map<uint64_t, const RecordBlock*> before;
+    for (size_t n = 0; n < steps && n < undo_.size(); ++n) {
+        const Step& step = undo_[undo_.size() - 1 - n];
+        for (auto change = step.records.rbegin(); change != step.records.rend(); ++change) {
+            if (change->tag == tag) {
+                before[change->key] = change->block == kAbsent ? nullptr : &step.blocks[change->block];
+            }
+        }
+    }
+    for (const auto& [key, block] : before) {
+        visit(key, block);
+    }
+}
+
 bool DocumentState::Undo() {
     if (open_ || undo_.empty()) {
         return false;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -132,6 +133,12 @@ public:
     std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().name; }
     size_t UndoDepth() const { return undo_.size(); }
     size_t RedoDepth() const { return redo_.size(); }
+    /// Each record under the tag that the newest `steps` undo steps wrote, once, in key order, with
+    /// what it held before the oldest of them (null: it did not exist then). What is read is the
+    /// journal, so the cost follows the steps' size, not the document's.
+    void
+    ForEachJournaledRecord(fxtag tag, size_t steps,
+                           const std::function<void(uint64_t key, const RecordBlock* before)>& visit) const;
 
     std::string Digest() const;
 

@@ -77,9 +77,9 @@ bool MeasureReader::ReadMeasure(const pugi::xml_node& measure) {
     definesMeasure_ = place_.measure > score.measureCount;
     if (definesMeasure_) {
         score.measureCount = place_.measure;
-        score.measures.push_back(ImportedMeasure{place_.measureNumber.empty() ? std::to_string(place_.measure)
-                                                                              : place_.measureNumber,
-                                                 time_, 0, MeasureForm{}});
+        score.measures.push_back(ImportedMeasure{
+            place_.measureNumber.empty() ? std::to_string(place_.measure) : place_.measureNumber, time_, 0,
+            MeasureForm{}, Trimmed(measure.attribute("implicit").value()) == "yes"});
     }
     place_.cursor = Rational(0);
     measureEnd_ = Rational(0);

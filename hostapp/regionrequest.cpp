@@ -1,11 +1,11 @@
-#include "apps/mirrex/regionrequest.h"
+#include "hostapp/regionrequest.h"
 
-#include "apps/mirrex/measureplace.h"
-#include "apps/mirrex/staffselection.h"
+#include "hostapp/measureplace.h"
+#include "hostapp/staffselection.h"
 
 #include <tuple>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 std::optional<EREGION> RegionRequest::Resolve(const tvxhost::Document& document, std::string* error) const {
     const int measureCount = document.MeasureCount();
@@ -82,14 +82,14 @@ std::string DescribeRegion(const tvxhost::Document& document, const EREGION& reg
         text += "-" + std::string(notation.MeasureNumber(region.endMeas));
     }
     if (region.startPos != 0) {
-        text += ", from beat " + notation.Time(region.startMeas).BeatText(region.startPos) + " of measure " +
+        text += ", from beat " + notation.BeatText(region.startMeas, region.startPos) + " of measure " +
                 std::string(notation.MeasureNumber(region.startMeas));
     }
     if (region.endPos != FX_MEASURE_END) {
-        text += ", through beat " + notation.Time(region.endMeas).BeatText(region.endPos) + " of measure " +
+        text += ", through beat " + notation.BeatText(region.endMeas, region.endPos) + " of measure " +
                 std::string(notation.MeasureNumber(region.endMeas));
     }
     return text;
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp

@@ -1,49 +1,42 @@
-#include "apps/mirrex/dialogdriver.h"
+#include "hostapp/dialogdriver.h"
 
+#include "hostdriver/alertrules.h"
 #include "hostdriver/windowpicture.h"
 #include "qxmirrex/mirrexcontrolids.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 namespace {
 
+// Each option's check box and percentage field, and how messages name it; by DialogOption.
+struct OptionControls {
+    int checkBox;
+    int field;
+    const char* name;
+};
+constexpr OptionControls kOptions[] = {
+    {mirrexcontrols::kUseVelocity, mirrexcontrols::kVelocity, "velocity"},
+    {mirrexcontrols::kUseStartTime, mirrexcontrols::kStartTime, "start time"},
+    {mirrexcontrols::kUseEndTime, mirrexcontrols::kEndTime, "end time"},
+};
+
+const OptionControls& Controls(DialogOption option) {
+    return kOptions[static_cast<size_t>(option)];
+}
+
 int CheckBoxId(DialogOption option) {
-    switch (option) {
-    case DialogOption::Velocity:
-        return mirrexcontrols::kUseVelocity;
-    case DialogOption::StartTime:
-        return mirrexcontrols::kUseStartTime;
-    case DialogOption::EndTime:
-        break;
-    }
-    return mirrexcontrols::kUseEndTime;
+    return Controls(option).checkBox;
 }
 
 int FieldId(DialogOption option) {
-    switch (option) {
-    case DialogOption::Velocity:
-        return mirrexcontrols::kVelocity;
-    case DialogOption::StartTime:
-        return mirrexcontrols::kStartTime;
-    case DialogOption::EndTime:
-        break;
-    }
-    return mirrexcontrols::kEndTime;
+    return Controls(option).field;
 }
 
 const char* OptionName(DialogOption option) {
-    switch (option) {
-    case DialogOption::Velocity:
-        return "velocity";
-    case DialogOption::StartTime:
-        return "start time";
-    case DialogOption::EndTime:
-        break;
-    }
-    return "end time";
+    return Controls(option).name;
 }
 
 } // namespace
@@ -58,6 +51,10 @@ bool DialogDriver::Attach(std::string* error) {
 
 std::vector<std::string> DialogDriver::StaffLines() const {
     return window_.ListLines(mirrexcontrols::kStaffList);
+}
+
+int DialogDriver::SelectedLine() const {
+    return window_.SelectedListLine(mirrexcontrols::kStaffList);
 }
 
 bool DialogDriver::SelectLine(int line) {
@@ -98,6 +95,10 @@ bool DialogDriver::TypePercentage(DialogOption option, int percent, std::string*
     return true;
 }
 
+bool DialogDriver::SetOption(DialogOption option, bool on, int percent, std::string* error) {
+    return on ? TypePercentage(option, percent, error) : SetOptionChecked(option, false, error);
+}
+
 bool DialogDriver::SaveScreenshot(const std::string& path, std::string* error) const {
     if (window_.Window() == nullptr) {
         *error = path + ": no dialog to photograph";
@@ -106,17 +107,34 @@ bool DialogDriver::SaveScreenshot(const std::string& path, std::string* error) c
     return tvxdriver::SaveWindowPicture(window_.Window(), path, error);
 }
 
-bool DialogDriver::PressAction(std::string* error) {
+bool DialogDriver::PressAction(const tvxhost::Document& document, const tvxdriver::AlertRule& rule,
+                               const std::function<void(const tvxdriver::SeenAlert&)>& onSeen,
+                               ToolPress* press, std::string* error) {
+    *press = ToolPress{};
     const QPushButton* button = window_.Button(mirrexcontrols::kAction);
     if (button == nullptr || !button->isEnabled()) {
         *error = "the dialog's action button is missing or disabled";
         return false;
     }
-    return window_.PressButton(mirrexcontrols::kAction, error);
+    const size_t undoDepth = document.UndoDepth();
+    bool pressed = false;
+    {
+        tvxdriver::AlertAnswerer answerer(rule, onSeen);
+        pressed = window_.PressButton(mirrexcontrols::kAction, error);
+        press->alerts = answerer.Seen();
+    }
+    if (document.UndoDepth() > undoDepth) {
+        press->edit = document.UndoName();
+        return pressed;
+    }
+    for (const tvxdriver::SeenAlert& alert : press->alerts) {
+        press->refused = press->refused || !tvxdriver::IsQuestion(alert) || alert.answer != "Yes";
+    }
+    return pressed;
 }
 
-bool DialogDriver::PressClose() {
-    return window_.PressButton(mirrexcontrols::kClose, nullptr) && !window_.IsOpen();
+bool DialogDriver::PressClose(std::string* error) {
+    return window_.PressButton(mirrexcontrols::kClose, error) && !window_.IsOpen();
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp

@@ -1,9 +1,9 @@
-#include "apps/mirrex/staffselection.h"
+#include "hostapp/staffselection.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 namespace {
 
@@ -19,6 +19,27 @@ std::string OutsideTheScore(const std::string& item, size_t slots) {
            (slots == 1 ? " staff" : " staves");
 }
 
+// The slots (from 1) whose line is the text.
+std::vector<size_t> SlotsWithLine(const std::string& text, const std::vector<std::string>& lines) {
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == text) {
+            slots.push_back(i + 1);
+        }
+    }
+    return slots;
+}
+
+// "\"Dup\" is the line of 2 staves (slots 2 and 3): name one by its slot"
+std::string SharedLine(const std::string& text, const std::vector<size_t>& slots) {
+    std::string places;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        places += (i == 0 ? "" : i + 1 == slots.size() ? " and " : ", ") + std::to_string(slots[i]);
+    }
+    return "\"" + text + "\" is the line of " + std::to_string(slots.size()) + " staves (slots " + places +
+           "): name one by its slot";
+}
+
 } // namespace
 
 std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
@@ -26,9 +47,13 @@ std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
                                                     bool* namesNoLine) {
     *namesNoLine = false;
     std::vector<bool> chosen(lines.size() + 1, false);
-    const auto wholeLine = std::find(lines.begin(), lines.end(), text);
-    if (wholeLine != lines.end()) {
-        chosen[size_t(wholeLine - lines.begin()) + 1] = true;
+    const std::vector<size_t> wholeLine = SlotsWithLine(text, lines);
+    if (wholeLine.size() > 1) {
+        *error = "--staves " + text + ": " + SharedLine(text, wholeLine);
+        return std::nullopt;
+    }
+    if (wholeLine.size() == 1) {
+        chosen[wholeLine.front()] = true;
     } else {
         size_t at = 0;
         while (at <= text.size()) {
@@ -45,7 +70,7 @@ std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
             const std::optional<int> last =
                 dash == std::string::npos ? single : SlotNumber(item.substr(dash + 1));
             // Slots first, as for --source; then the exact text of a line.
-            const auto line = std::find(lines.begin(), lines.end(), item);
+            size_t from = 0, to = 0;
             if (first && last) {
                 if (*first < 1 || *first > *last) {
                     *error = "--staves " + item + ": expected a slot from 1, or A-B with A <= B";
@@ -55,13 +80,24 @@ std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
                     *error = OutsideTheScore(item, lines.size());
                     return std::nullopt;
                 }
-                std::fill(chosen.begin() + *first, chosen.begin() + *last + 1, true);
-            } else if (line != lines.end()) {
-                chosen[size_t(line - lines.begin()) + 1] = true;
+                from = size_t(*first);
+                to = size_t(*last);
+            } else if (const std::vector<size_t> slots = SlotsWithLine(item, lines); slots.size() == 1) {
+                from = to = slots.front();
+            } else if (slots.size() > 1) {
+                *error = "--staves " + text + ": " + SharedLine(item, slots);
+                return std::nullopt;
             } else {
                 *error = item;
                 *namesNoLine = true;
                 return std::nullopt;
+            }
+            for (size_t slot = from; slot <= to; ++slot) {
+                if (chosen[slot]) {
+                    *error = "--staves " + text + " names slot " + std::to_string(slot) + " twice";
+                    return std::nullopt;
+                }
+                chosen[slot] = true;
             }
         }
     }
@@ -79,13 +115,23 @@ std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
     return blocks;
 }
 
-int FindSourceLine(const std::string& source, const std::vector<std::string>& lines) {
+int FindSourceLine(const std::string& source, const std::vector<std::string>& lines, std::string* error,
+                   bool* namesNoLine) {
+    *namesNoLine = false;
     if (const std::optional<int> slot = SlotNumber(source);
         slot && *slot >= 1 && *slot <= int(lines.size())) {
         return *slot - 1;
     }
-    const auto line = std::find(lines.begin(), lines.end(), source);
-    return line == lines.end() ? -1 : int(line - lines.begin());
+    const std::vector<size_t> slots = SlotsWithLine(source, lines);
+    if (slots.size() == 1) {
+        return int(slots.front()) - 1;
+    }
+    if (slots.empty()) {
+        *namesNoLine = true;
+    } else {
+        *error = SharedLine(source, slots);
+    }
+    return -1;
 }
 
 std::string BlockText(const SlotBlock& block) {
@@ -103,4 +149,4 @@ std::string StaffListText(const std::vector<std::string>& lines, const std::vect
     return text;
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp

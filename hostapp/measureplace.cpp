@@ -1,11 +1,11 @@
-#include "apps/mirrex/measureplace.h"
+#include "hostapp/measureplace.h"
 
 #include "util/rational.h"
 
 #include <cstdlib>
 #include <vector>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 using tvxutil::Rational;
 
@@ -137,20 +137,29 @@ std::optional<MeasurePlace> ResolvePlace(const tvxhost::Document& document, std:
         return place;
     }
     const std::string_view beatText = text.substr(colon + 1);
-    const tvxhost::TimeSignature time = document.GetNotation().Time(*measure);
+    const tvxhost::Notation& notation = document.GetNotation();
+    const tvxhost::TimeSignature time = notation.Time(*measure);
     const std::optional<Rational> beat = ParseBeat(beatText);
     if (!beat || *beat < Rational(1)) {
         *error = option + " " + std::string(text) + ": " + Quoted(beatText) +
                  " is no beat; beats count from 1 and may be fractions (2.5, 7/3, 2+1/3)";
         return std::nullopt;
     }
-    if (!(*beat < Rational(time.beats + 1))) {
-        *error = option + " " + std::string(text) + ": measure " + MeasureName(document, *measure) + " has " +
-                 std::to_string(time.beats) + (time.beats == 1 ? " beat" : " beats") + " (" +
-                 std::to_string(time.beats) + "/" + std::to_string(time.beatType) + ")";
+    // A pickup's beats are counted from its end: its first note stands on the beat its lead ends.
+    const int32_t lead = notation.PickupLead(*measure);
+    const std::optional<Rational> leadBeats = Rational::Make(lead, time.BeatUnits());
+    const std::optional<Rational> first = leadBeats ? leadBeats->Plus(Rational(1)) : std::nullopt;
+    if (!first || *beat < *first || !(*beat < Rational(time.beats + 1))) {
+        const std::string signature = std::to_string(time.beats) + "/" + std::to_string(time.beatType);
+        *error = option + " " + std::string(text) + ": measure " + MeasureName(document, *measure) +
+                 (lead > 0 ? " is a pickup, its beats counted from its end: beat " +
+                                 notation.BeatText(*measure, 0) + " up to " + std::to_string(time.beats + 1) +
+                                 " (" + signature + ")"
+                           : " has " + std::to_string(time.beats) + (time.beats == 1 ? " beat" : " beats") +
+                                 " (" + signature + ")");
         return std::nullopt;
     }
-    const std::optional<Rational> offset = beat->Minus(Rational(1));
+    const std::optional<Rational> offset = beat->Minus(*first);
     const std::optional<Rational> units = offset ? offset->Times(Rational(time.BeatUnits())) : std::nullopt;
     if (!units) {
         *error = option + " " + std::string(text) + ": the beat is too fine to place";
@@ -203,4 +212,4 @@ std::string MeasureName(const tvxhost::Document& document, int measure) {
     return std::string(number) + " (@" + std::to_string(measure) + ")";
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp

@@ -1,9 +1,10 @@
-#include "apps/mirrex/syncsummary.h"
+#include "hostapp/syncsummary.h"
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 using tvxhost::NoteRow;
 
@@ -15,9 +16,14 @@ struct SourceEntry {
     int32_t pos = 0;
     int16_t graceIndex = -1;
     int32_t actual = 0;
-    bool data = false; ///< any of its notes has a record
+    bool data = false;         ///< any of its notes has a record
+    std::vector<bool> records; ///< whether each of its notes has one
     auto Key() const { return std::tuple(measure, pos, graceIndex); }
 };
+
+bool ByKey(const SourceEntry& a, const SourceEntry& b) {
+    return a.Key() < b.Key();
+}
 
 // Whether each row's entry has performance data: rows of one entry stand together.
 std::vector<bool> EntryData(const std::vector<NoteRow>& rows) {
@@ -43,6 +49,35 @@ bool InRegion(const NoteRow& row, const EREGION& region) {
            !(row.measure == region.endMeas && row.pos > region.endPos);
 }
 
+// Whether the values a target note took came from source notes without a record only: the notes
+// the tool pairs it with (by index, the last target note with every source note past it; one
+// target note with the average of a chord), in every source entry at its place.
+bool TookNoRecord(int targetNote, int targetCount, std::vector<SourceEntry>::const_iterator first,
+                  std::vector<SourceEntry>::const_iterator last) {
+    bool paired = false;
+    for (auto source = first; source != last; ++source) {
+        const int sourceCount = int(source->records.size());
+        if (sourceCount < 1 || sourceCount > FX_MAX_ENTRY_NOTES || targetCount < 1) {
+            continue; // the tool leaves such a pair alone
+        }
+        bool record = false;
+        if (sourceCount >= 2 && targetCount == 1) {
+            record = source->data;
+        } else {
+            for (int i = 0; i < std::max(sourceCount, targetCount); ++i) {
+                if (std::min(i, targetCount - 1) == targetNote) {
+                    record = record || source->records[size_t(std::min(i, sourceCount - 1))];
+                }
+            }
+        }
+        if (record) {
+            return false;
+        }
+        paired = true;
+    }
+    return paired;
+}
+
 } // namespace
 
 int BlockFacts::Notes() const {
@@ -61,8 +96,9 @@ int BlockFacts::Matched() const {
     return matched;
 }
 
-BlockFacts SummarizeBlock(const std::vector<NoteRow>& rows, int16_t sourceSlot, const EREGION& region,
-                          const std::vector<std::string>& lines, const std::vector<int16_t>& staffNumbers) {
+BlockFacts SummarizeBlock(const std::vector<NoteRow>& rows, const std::vector<tvxhost::NoteChange>& changes,
+                          int16_t sourceSlot, const EREGION& region, const std::vector<std::string>& lines,
+                          const std::vector<int16_t>& staffNumbers) {
     BlockFacts facts;
     for (int16_t slot = region.startSlot; slot <= region.endSlot; ++slot) {
         if (slot != sourceSlot) {
@@ -79,18 +115,28 @@ BlockFacts SummarizeBlock(const std::vector<NoteRow>& rows, int16_t sourceSlot, 
     std::vector<SourceEntry> sources;
     for (size_t i = 0; i < rows.size(); ++i) {
         const NoteRow& row = rows[i];
-        if (row.slot == sourceSlot && row.note == 0 && row.measure >= region.startMeas &&
-            row.measure <= region.endMeas) {
-            sources.push_back(SourceEntry{row.measure, row.pos, row.graceIndex, row.actual, data[i]});
+        if (row.slot != sourceSlot || row.measure < region.startMeas || row.measure > region.endMeas) {
+            continue;
         }
+        if (row.note == 0 || sources.empty()) {
+            sources.push_back(SourceEntry{row.measure, row.pos, row.graceIndex, row.actual, data[i], {}});
+        }
+        sources.back().records.push_back(row.record);
     }
-    std::sort(sources.begin(), sources.end(),
-              [](const SourceEntry& a, const SourceEntry& b) { return a.Key() < b.Key(); });
+    std::sort(sources.begin(), sources.end(), ByKey);
+    const auto at = [&sources](const NoteRow& row) {
+        const SourceEntry key{row.measure, row.pos, row.graceIndex, 0, false, {}};
+        return std::equal_range(sources.cbegin(), sources.cend(), key, ByKey);
+    };
+    std::unordered_map<int32_t, int> noteCount; // of the target entries
     size_t staffIndex = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const NoteRow& row = rows[i];
-        if (row.slot < region.startSlot || row.slot > region.endSlot || row.slot == sourceSlot ||
-            !InRegion(row, region)) {
+        if (row.slot < region.startSlot || row.slot > region.endSlot || row.slot == sourceSlot) {
+            continue;
+        }
+        ++noteCount[row.entry];
+        if (!InRegion(row, region)) {
             continue;
         }
         while (staffIndex < facts.staves.size() && facts.staves[staffIndex].slot != row.slot) {
@@ -101,10 +147,7 @@ BlockFacts SummarizeBlock(const std::vector<NoteRow>& rows, int16_t sourceSlot, 
         }
         StaffSummary& staff = facts.staves[staffIndex];
         ++staff.notes;
-        const SourceEntry key{row.measure, row.pos, row.graceIndex, 0, false};
-        const auto [first, last] =
-            std::equal_range(sources.begin(), sources.end(), key,
-                             [](const SourceEntry& a, const SourceEntry& b) { return a.Key() < b.Key(); });
+        const auto [first, last] = at(row);
         if (first == last) {
             continue;
         }
@@ -117,18 +160,21 @@ BlockFacts SummarizeBlock(const std::vector<NoteRow>& rows, int16_t sourceSlot, 
             }
         }
     }
-    return facts;
-}
-
-void CountChanges(const std::vector<tvxhost::NoteChange>& changes, std::vector<StaffSummary>* staves) {
     for (const tvxhost::NoteChange& change : changes) {
-        for (StaffSummary& staff : *staves) {
-            if (staff.slot == change.after.slot) {
-                ++staff.changed;
-                break;
-            }
+        const auto staff =
+            std::find_if(facts.staves.begin(), facts.staves.end(),
+                         [&change](const StaffSummary& s) { return s.slot == change.after.slot; });
+        if (staff == facts.staves.end()) {
+            continue;
+        }
+        ++staff->changed;
+        if (change.before.record) {
+            const auto [first, last] = at(change.after);
+            staff->flattened +=
+                TookNoRecord(change.after.note, noteCount[change.after.entry], first, last) ? 1 : 0;
         }
     }
+    return facts;
 }
 
 std::string NothingWrittenReason(const BlockFacts& facts, const OptionsInForce& options) {
@@ -151,4 +197,11 @@ std::string NothingWrittenReason(const BlockFacts& facts, const OptionsInForce& 
     return "every target note already has the values the options give it";
 }
 
-} // namespace mirrex
+std::string FlattenedLine(const StaffSummary& staff) {
+    return "staff " + std::to_string(staff.staff) + (staff.name.empty() ? "" : " (" + staff.name + ")") +
+           ": " + std::to_string(staff.flattened) +
+           (staff.flattened == 1 ? " note had its own values" : " notes had their own values") +
+           " and took a source note without any";
+}
+
+} // namespace tvxhostapp

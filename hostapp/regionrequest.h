@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 struct RegionRequest {
     std::string measures;        ///< "A" or "A-B"; empty: every measure (unless --from or --to)
@@ -29,4 +29,4 @@ struct RegionRequest {
 /// ends inside a measure.
 std::string DescribeRegion(const tvxhost::Document& document, const EREGION& region);
 
-} // namespace mirrex
+} // namespace tvxhostapp

@@ -1,13 +1,11 @@
-#include "apps/mirrex/toolsession.h"
+#include "hostapp/toolsession.h"
 
-#include "apps/mirrex/exitstatus.h"
 #include "host/host.h"
 #include "hostdriver/hostfolders.h"
 
-#include <cerrno>
 #include <cstdlib>
 
-namespace mirrex {
+namespace tvxhostapp {
 
 std::optional<uint32_t> ParseHostVersion(const std::string& text) {
     std::string digits = text;
@@ -21,41 +19,43 @@ std::optional<uint32_t> ParseHostVersion(const std::string& text) {
     return uint32_t(std::strtoul(digits.c_str(), nullptr, 16));
 }
 
+bool SetUpHost(const HostSetup& setup, std::string* error) {
+    tvxhost::Host::Instance().SetVersion(setup.hostVersion);
+    return tvxdriver::SetHostFolders(setup.prefsDir, error);
+}
+
+ToolSession::ToolSession(std::string plugin) : plugin_(std::move(plugin)) {}
+
 ToolSession::~ToolSession() {
     Close();
 }
 
-int ToolSession::OpenScore(const HostSetup& setup, const std::string& score, std::string* error) {
-    setup_ = setup;
-    tvxhost::Host& host = tvxhost::Host::Instance();
-    host.SetVersion(setup.hostVersion);
-    if (!tvxdriver::SetHostFolders(setup.prefsDir, error)) {
-        return kExitFile;
-    }
-    return LoadScoreFile(score, &score_, error);
+bool ToolSession::Load(std::string* error) {
+    const std::string path =
+        plugin_.empty() ? tvxdriver::PluginBundle::BesideExecutable("qxmirrex.so") : plugin_;
+    return bundle_.Loaded() || (bundle_.Load(path, error) && bundle_.Start(error));
 }
 
-int ToolSession::OpenDialog(std::string* error) {
-    const std::string path =
-        setup_.plugin.empty() ? tvxdriver::PluginBundle::BesideExecutable("qxmirrex.so") : setup_.plugin;
-    if (!bundle_.Load(path, error) || !bundle_.Start(error)) {
-        return kExitFile;
+bool ToolSession::OpenDialog(std::string* error) {
+    if (!Load(error)) {
+        return false;
     }
+    const std::string& path = bundle_.Path();
     const std::vector<tvxdriver::MenuEntry>& entries = bundle_.MenuEntries();
     if (entries.empty() || entries.front().menuText.empty() || !bundle_.MenuAvailable()) {
         *error = path + ": the plug-in bundle offers no menu entry";
-        return kExitFile;
+        return false;
     }
-    // The score is the current document and the region its selection: the user picks the item.
+    // The document is the current one and the region its selection: the user picks the item.
     if (!bundle_.Invoke(0, nullptr, error)) {
-        return kExitFile;
+        return false;
     }
     dialogOpen_ = true;
     if (!dialog_.Attach(error)) {
         *error = path + ": " + *error;
-        return kExitFile;
+        return false;
     }
-    return kExitOk;
+    return true;
 }
 
 void ToolSession::Close() {
@@ -66,4 +66,4 @@ void ToolSession::Close() {
     bundle_.Terminate();
 }
 
-} // namespace mirrex
+} // namespace tvxhostapp
