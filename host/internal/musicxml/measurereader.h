@@ -60,19 +60,19 @@ private:
     [[gnu::always_inline]] static inline NoteChildren ChildrenOf(const pugi::xml_node& note);
     [[gnu::always_inline]] inline NoteFacts FactsOf(const NoteChildren& children);
     [[gnu::always_inline]] inline bool DurationsOf(const pugi::xml_node& note, const NoteChildren& children,
-                                            Rational* quarters, int32_t* actual, int64_t* notated);
+                                                   Rational* quarters, int32_t* actual, int64_t* notated);
     [[gnu::always_inline]] inline bool StaffAndVoiceOf(const NoteChildren& children, int* staffOfPart,
-                                                std::string* voice);
+                                                       std::string* voice);
     [[gnu::always_inline]] inline bool SourceOf(const pugi::xml_node& note, NoteSource* source);
     bool PerformanceValue(const pugi::xml_node& note, const char* attr, const Rational& value, int16_t* out);
     /// The entries of the frame (or late voice) a new entry of that staff and voice goes in.
-    [[gnu::always_inline]] inline std::vector<ImportedEntry>& EntriesFor(const pugi::xml_node& note, int staffOfPart,
-                                                                  const std::string& voice);
+    [[gnu::always_inline]] inline std::vector<ImportedEntry>&
+    EntriesFor(const pugi::xml_node& note, int staffOfPart, const std::string& voice);
     [[gnu::always_inline]] inline bool Advance(const pugi::xml_node& note, const NoteChildren& children,
-                                        const Rational& quarters);
+                                               const Rational& quarters);
     /// Adds a note to the note table, with its facts and id.
     [[gnu::always_inline]] inline void AddNote(const NoteSource& source, const NoteFacts& facts,
-                                        const pugi::xml_node& note);
+                                               const pugi::xml_node& note);
     /// The entry the previous <note> made or joined; null at the start of a measure.
     ImportedEntry* PreviousEntry();
     bool PlaceLateVoices();
