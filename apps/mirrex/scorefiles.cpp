@@ -7,10 +7,12 @@
 #include "util/signalcleanup.h"
 #include "util/utf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -83,6 +85,81 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
 }
 
 } // namespace
+
+std::string OutputChoiceError(const std::vector<std::string>& files, const std::string& output, bool inPlace,
+                              bool backup) {
+    if (inPlace && !output.empty()) {
+        return "-o and --in-place both say where to write; give one of them";
+    }
+    if (inPlace && std::count(files.begin(), files.end(), "-") > 0) {
+        return "--in-place cannot write over standard input; give -o";
+    }
+    if (backup && (output.empty() || output == "-") && !inPlace) {
+        return "--backup keeps a file that -o or --in-place replaces; give one of them";
+    }
+    return std::string();
+}
+
+int ChooseOutputs(const std::vector<std::string>& files, const std::string& output, bool inPlace,
+                  std::vector<std::string>* outputs, std::string* error) {
+    std::error_code failure;
+    const bool several = files.size() > 1;
+    const bool folder = !output.empty() && output != "-" &&
+                        (output.back() == '/' || fs::is_directory(output, failure) || several);
+    if (folder && !fs::is_directory(output, failure)) {
+        if (!several && output.back() != '/') {
+            *error = output + ": -o names no folder";
+            return kExitFile;
+        }
+        if (fs::exists(output, failure)) {
+            *error = output + ": -o names a file; several scores need a folder";
+            return kExitUsage;
+        }
+        // A folder for the outputs may be new; the folder that holds it must be there.
+        fs::create_directory(output, failure);
+        if (failure) {
+            *error = output + ": cannot make the folder of -o: " + failure.message();
+            return kExitFile;
+        }
+    }
+    std::set<std::string> taken;
+    for (const std::string& file : files) {
+        std::string chosen = inPlace ? file : output;
+        if (folder) {
+            if (file == "-") {
+                *error = "standard input has no name to write into " + output + "; give -o FILE";
+                return kExitUsage;
+            }
+            chosen = (fs::path(output) / fs::path(file).filename()).string();
+        }
+        if (!chosen.empty() && chosen != "-") {
+            const std::string key = fs::weakly_canonical(chosen, failure).string();
+            if (!taken.insert(key.empty() ? chosen : key).second) {
+                *error = chosen + ": two of the files would be written here";
+                return kExitUsage;
+            }
+        }
+        outputs->push_back(chosen);
+    }
+    return kExitOk;
+}
+
+bool CheckOutputTarget(const std::string& output, const char* option, bool backup, std::string* error) {
+    if (output.empty() || output == "-") {
+        return true;
+    }
+    std::error_code failure;
+    fs::path folder = fs::path(output).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!fs::is_directory(folder, failure)) {
+        *error = output + ": the folder " + folder.string() + " of " + option + " does not exist";
+        return false;
+    }
+    return tvxutil::AtomicFile::CheckTarget(output, error) &&
+           (!backup || tvxutil::AtomicFile::CheckTarget(output + ".bak", error));
+}
 
 std::string ScoreLabel(const std::string& path) {
     return path == "-" ? std::string("standard input") : tvxutil::EscapeBadUtf8(path);

@@ -14,16 +14,12 @@
 #include "util/utf.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
-#include <set>
 #include <thread>
 
 namespace mirrex {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char kExamples[] = R"(Examples:
   mirrex sync quartet.musicxml --source "Violin I"
@@ -114,7 +110,7 @@ public:
             return kExitUsage;
         }
         std::vector<std::string> outputs;
-        if (int status = ChooseOutputs(&outputs, &error); status != kExitOk) {
+        if (int status = ChooseOutputs(files_, output_, inPlace_, &outputs, &error); status != kExitOk) {
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
@@ -178,14 +174,11 @@ private:
             return false;
         }
         const std::vector<std::string>& files = files_;
-        const size_t stdinCount = size_t(std::count(files.begin(), files.end(), "-"));
-        if (inPlace_ && !output_.empty()) {
-            *error = "-o and --in-place both say where to write; give one of them";
+        if (std::count(files.begin(), files.end(), "-") > 0 && files.size() > 1) {
+            *error = "- (standard input) can be the only file of a sync";
             return false;
         }
-        if (stdinCount > 0 && (files.size() > 1 || inPlace_)) {
-            *error = files.size() > 1 ? "- (standard input) can be the only file of a sync"
-                                      : "--in-place cannot write over standard input; give -o";
+        if (*error = OutputChoiceError(files, output_, inPlace_, single_.backup); !error->empty()) {
             return false;
         }
         if (files.size() > 1 && !single_.screenshot.empty()) {
@@ -194,10 +187,6 @@ private:
         }
         if (files.size() > 1 && output_ == "-") {
             *error = "-o - writes one score to standard output; give a folder for several files";
-            return false;
-        }
-        if (single_.backup && (output_.empty() || output_ == "-") && !inPlace_) {
-            *error = "--backup keeps a file that -o or --in-place replaces; give one of them";
             return false;
         }
         if (jobs_ < 1) {
@@ -209,52 +198,6 @@ private:
             return false;
         }
         return true;
-    }
-
-    // Each file's output: none, the file itself (--in-place), the file named by -o, or a file of
-    // the input's name inside the folder -o names (for several files, or one given a folder).
-    int ChooseOutputs(std::vector<std::string>* outputs, std::string* error) const {
-        const std::vector<std::string>& files = files_;
-        std::error_code failure;
-        const bool several = files.size() > 1;
-        const bool folder = !output_.empty() && output_ != "-" &&
-                            (output_.back() == '/' || fs::is_directory(output_, failure) || several);
-        if (folder && !fs::is_directory(output_, failure)) {
-            if (!several && output_.back() != '/') {
-                *error = output_ + ": -o names no folder";
-                return kExitFile;
-            }
-            if (fs::exists(output_, failure)) {
-                *error = output_ + ": -o names a file; several scores need a folder";
-                return kExitUsage;
-            }
-            // A folder for the outputs may be new; the folder that holds it must be there.
-            fs::create_directory(output_, failure);
-            if (failure) {
-                *error = output_ + ": cannot make the folder of -o: " + failure.message();
-                return kExitFile;
-            }
-        }
-        std::set<std::string> taken;
-        for (const std::string& file : files) {
-            std::string output = inPlace_ ? file : output_;
-            if (folder) {
-                if (file == "-") {
-                    *error = "standard input has no name to write into " + output_ + "; give -o FILE";
-                    return kExitUsage;
-                }
-                output = (fs::path(output_) / fs::path(file).filename()).string();
-            }
-            if (!output.empty() && output != "-") {
-                const std::string key = fs::weakly_canonical(output, failure).string();
-                if (!taken.insert(key.empty() ? output : key).second) {
-                    *error = output + ": two of the files would be written here";
-                    return kExitUsage;
-                }
-            }
-            outputs->push_back(output);
-        }
-        return kExitOk;
     }
 
     int RunOne() {

@@ -63,7 +63,7 @@ private:
     std::string text_;
 };
 
-void HostTable(const SyncOutcome& outcome, std::ostream& out) {
+void HostTable(const EditedScore& outcome, std::ostream& out) {
     Table table(outcome.changes.size());
     table.Cell("staff", 6);
     table.Cell("measure", 8);
@@ -92,7 +92,7 @@ void HostTable(const SyncOutcome& outcome, std::ostream& out) {
         << table.Text();
 }
 
-void FileTable(const SyncOutcome& outcome, std::ostream& out) {
+void FileTable(const EditedScore& outcome, std::ostream& out) {
     const tvxhost::Notation& notation = outcome.document->GetNotation();
     Table table(outcome.changes.size());
     table.Cell("staff", 6);
@@ -161,7 +161,7 @@ void AppendValues(const NoteRow& note, const tvxhost::FileUnits& units, std::str
     *out += '}';
 }
 
-void AppendChange(const NoteChange& change, const SyncOutcome& outcome, std::string* out) {
+void AppendChange(const NoteChange& change, const EditedScore& outcome, std::string* out) {
     const NoteRow& a = change.after;
     *out += "{\"staff\":" + std::to_string(a.staff) + ",\"slot\":" + std::to_string(a.slot) + ",\"number\":";
     AppendString(a.number, out);
@@ -182,6 +182,29 @@ void AppendChange(const NoteChange& change, const SyncOutcome& outcome, std::str
 }
 
 } // namespace
+
+void PrintChangeTable(const EditedScore& score, Units units, std::ostream& out) {
+    if (score.changes.empty()) {
+        return;
+    }
+    if (units == Units::Host) {
+        HostTable(score, out);
+    } else {
+        FileTable(score, out);
+    }
+}
+
+void AppendChanges(const EditedScore& score, std::string* text) {
+    text->reserve(text->size() + score.changes.size() * 260);
+    *text += '[';
+    for (size_t i = 0; i < score.changes.size(); ++i) {
+        if (i > 0) {
+            *text += ',';
+        }
+        AppendChange(score.changes[i], score, text);
+    }
+    *text += ']';
+}
 
 bool ParseUnits(const std::string& text, Units* units) {
     if (text == "file" || text == "host") {
@@ -236,12 +259,8 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
         out << outcome.changes.size() << (outcome.changes.size() == 1 ? " note changed" : " notes changed")
             << '\n';
     }
-    if (!summaryOnly && !outcome.changes.empty()) {
-        if (units == Units::Host) {
-            HostTable(outcome, out);
-        } else {
-            FileTable(outcome, out);
-        }
+    if (!summaryOnly) {
+        PrintChangeTable(outcome, units, out);
     }
     if (!outcome.summary.empty()) {
         out << "summary:\n";
@@ -300,15 +319,9 @@ std::string JsonReport(const SyncOutcome& outcome) {
     // Names come from files: a byte that is not UTF-8 is shown as U+FFFD rather than refused.
     std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     text.pop_back(); // the closing brace: the changes follow
-    text.reserve(text.size() + outcome.changes.size() * 260);
-    text += ",\"changes\":[";
-    for (size_t i = 0; i < outcome.changes.size(); ++i) {
-        if (i > 0) {
-            text += ',';
-        }
-        AppendChange(outcome.changes[i], outcome, &text);
-    }
-    text += "]}";
+    text += ",\"changes\":";
+    AppendChanges(outcome, &text);
+    text += '}';
     return text;
 }
 

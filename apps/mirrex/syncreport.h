@@ -21,6 +21,14 @@ enum class Units { File, Host };
 /// Reads "file" or "host"; false for anything else.
 bool ParseUnits(const std::string& text, Units* units);
 
+/// The notes the edits changed, before and after, as a table in the units asked for (the file's:
+/// measure numbers, beats, pitches, dynamics in percent, attack and release in divisions; the
+/// host's: ordinals, positions, velocity, start and end); nothing when none changed.
+void PrintChangeTable(const EditedScore& score, Units units, std::ostream& out);
+
+/// The changed notes as a JSON array appended to *text, both units in every note.
+void AppendChanges(const EditedScore& score, std::string* text);
+
 /// The report as text. summaryOnly leaves out the table of changed notes. Prints nothing for a run
 /// that was refused or failed (its message goes to standard error).
 void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, std::ostream& out);
