@@ -15,7 +15,8 @@ enum ExitStatus : int {
 
 /// The statuses in words, for the help: the program's, and each command's own.
 inline constexpr char kExitStatusHelp[] =
-    "Exit status: 0 done; 1 nothing written and 2 refused by an alert or a No (sync and demo); 3 usage "
+    "Exit status: 0 done; 1 nothing written (sync, import and demo) and 2 refused by an alert or a No (sync "
+    "and demo); 3 usage "
     "error; 4 a file could not be read or written. Each command's --help names its own.";
 inline constexpr char kSyncExitHelp[] =
     "Exit status: 0 synced and saved, or synced (not saved) for a preview without -o or --in-place; 1 "
@@ -25,6 +26,11 @@ inline constexpr char kRenderExitHelp[] =
     "Exit status: 0 written; 3 usage error, or a measure or staff the score does not have; 4 a score, "
     "SoundFont or output that cannot be read or written, or an output whose name ends in none of .wav, "
     ".flac and .mid. Nothing is written unless the status is 0.";
+inline constexpr char kImportExitHelp[] =
+    "Exit status: 0 imported and saved, or imported (not saved) for a preview without -o or --in-place; 1 "
+    "nothing written: no note matched, the take does not play the pass asked for, or every matched note "
+    "holds its values already (the reason is printed); 3 usage error; 4 the score, the MIDI file or the "
+    "output could not be read or written (the MIDI file's fault is named).";
 inline constexpr char kDumpExitHelp[] =
     "Exit status: 0 printed; 3 usage error; 4 the score could not be read.";
 inline constexpr char kStavesExitHelp[] =

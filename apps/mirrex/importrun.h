@@ -1,0 +1,59 @@
+// One import of one take into one score: the score read, the staves and measures chosen, the MIDI
+// file read, its notes aligned to the chosen notes (align/performanceimport.h) and the matched
+// notes' values written, with the player's tempo and pedal when asked, as one edit
+// ("Import performance") of the host's journal; the score saved when an output is given. The
+// outcome says what matched and what did not, for the reports (importreport.h).
+//
+// Main thread only; needs no Qt application.
+#pragma once
+
+#include "align/performanceimport.h"
+#include "align/takefindings.h"
+#include "apps/mirrex/editedscore.h"
+#include "hostapp/regionrequest.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mirrex {
+
+struct ImportRequest {
+    std::string file;   ///< the score; "-" for standard input
+    std::string take;   ///< the MIDI file
+    std::string staves; ///< as --staves gives it; empty: every staff
+    tvxhostapp::RegionRequest region;
+    int pass = 1;
+    bool tempo = false;
+    bool pedal = false;
+    bool velocity = true;
+    bool start = true;
+    bool end = true;
+    std::string output; ///< empty: nothing is written; "-": standard output
+    bool backup = false;
+};
+
+struct ImportOutcome : EditedScore {
+    int status = 0;
+    std::string error;  ///< what went wrong (status 3 and 4), naming the file or option
+    std::string reason; ///< why nothing was written (status 1)
+    std::string take;   ///< the MIDI file as given
+    int pass = 1;
+    tvxplayback::MidiTake midi;
+    std::vector<int16_t> staffSlots;    ///< the staves taken, by slot
+    std::vector<tvxhost::NoteRow> rows; ///< the score's notes as the import saw them
+    tvxalign::PerformanceImport import;
+    tvxalign::TakeFindings findings;
+    std::string edit; ///< the committed edit's name; empty when none
+    int notesChanged = 0;
+    size_t tempoMarks = 0; ///< the tempo directions added (with the tempo given back after them)
+    size_t pedalMarks = 0;
+};
+
+/// Runs the import. The outcome's status is the exit status (as sync's: 0 imported, 1 nothing
+/// written, 3 usage, 4 a file that cannot be read or written, the MIDI file's fault named);
+/// errors are in its `error`, warnings go to standard error as they arise. The score is written
+/// only when `output` names a file.
+ImportOutcome RunImport(const ImportRequest& request);
+
+} // namespace mirrex
