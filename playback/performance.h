@@ -11,10 +11,10 @@
 // - Its key is its pitch transposed from written to sounding; an unpitched note sounds its
 //   instrument's percussion key, else its display step's key. A note without a pitch, or whose
 //   key falls outside 0..127, is not heard (counted in Performance::silentNotes).
-// - A tie chain sounds once: a note tied on is continued by the next note of its staff with the
-//   same key that starts where it ends (within kTieTolerance); the chain starts at the first
-//   note's onset with its velocity and ends at the last note's release. Grace notes are never
-//   tied.
+// - A tie chain sounds once (the chains by playback/tiechains.h: a note tied on is continued by a
+//   note of its staff with the same key that starts where it ends, one marked tied from first);
+//   the chain starts at its first note's onset with its velocity and ends at the latest release
+//   of its notes. Grace notes are never tied.
 // - Grace notes sound just before their main note: the grace notes before an entry sound one
 //   after another, each for kGraceLength ticks, the last ending at the main note's position; then
 //   each grace note's own offsets apply.
@@ -41,6 +41,7 @@
 #include "host/noterows.h"
 #include "kit/fxtypes.h"
 #include "playback/tempomap.h"
+#include "playback/tiechains.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +55,6 @@ namespace tvxplayback {
 constexpr int64_t kGraceLength = 128;
 /// A note sounds at least a 64th note, whatever its end offset says.
 constexpr int64_t kShortestNote = 16;
-/// How far a tied note may start from the end of the note tied into it (tuplets round).
-constexpr int64_t kTieTolerance = 16;
 
 /// What to play: a run of measures (the host's ordinals) and the staves by slot.
 struct PlaybackRange {
