@@ -256,7 +256,7 @@ ScoreTimeline BuildScoreTimeline(const tvxhost::Document& document, const std::v
         const auto& segments = occurrences[size_t(row.measure)];
         for (size_t k = 0; k < segments.size(); ++k) {
             result.timeline.notes.push_back({occurrenceStart[size_t(row.measure)][k] + row.pos / 1024.0,
-                                             uint8_t(keys[i]), rank, int32_t(segments[k])});
+                                             uint8_t(keys[i]), rank, int32_t(segments[k]), row.hidden});
             result.row.push_back(i);
             result.pass.push_back(int(k) + 1); // how often its measure has been played
             result.chainLast.push_back(chainLast[i]);
