@@ -166,9 +166,13 @@ int SoundingKey(const NoteRow& row, const StaffSound& sound) {
     return key >= 0 && key <= 127 ? key : -1;
 }
 
+int BaseKeyVelocity(double dynamics) {
+    const double base = std::round(dynamics * 0.9); // std::round: half away from 0
+    return int(std::clamp(base, -1e6, 1e6));
+}
+
 uint8_t KeyVelocity(double dynamics, int16_t velocity) {
-    const double value = std::round(dynamics * 0.9 + double(velocity)); // std::round: half away from 0
-    return uint8_t(std::clamp(value, 1.0, 127.0));
+    return uint8_t(std::clamp(BaseKeyVelocity(dynamics) + int(velocity), 1, 127));
 }
 
 PlaybackRange PlaybackRange::OfRegion(const EREGION& region) {

@@ -6,8 +6,8 @@
 // - A note starts at its position plus its start offset and ends at its end (position plus actual
 //   duration) plus its end offset, in ticks (the host's units, 1024 to the quarter) from the start
 //   of the region, at the tempo in force. It sounds for at least kShortestNote.
-// - Its key velocity is the dynamics in force times 0.9 plus its velocity, rounded half away from
-//   zero and clamped to 1..127.
+// - Its key velocity is the dynamics in force times 0.9, rounded half away from zero, plus its
+//   velocity, clamped to 1..127.
 // - Its key is its pitch transposed from written to sounding; an unpitched note sounds its
 //   instrument's percussion key, else its display step's key. A note without a pitch, or whose
 //   key falls outside 0..127, is not heard (counted in Performance::silentNotes).
@@ -148,6 +148,12 @@ public:
 
 /// The MIDI key a note sounds, by the rule above; -1 for a note that is not heard.
 int SoundingKey(const tvxhost::NoteRow& row, const tvxhost::StaffSound& sound);
+
+/// The key velocity a note without a velocity of its own plays at dynamics `dynamics` (percent),
+/// before it is held to 1..127: 0.9 x the dynamics, rounded half away from zero. Every note's key
+/// velocity is this plus its velocity, held to 1..127; what converts key velocities to the host's
+/// velocities and back goes through it, so that what it writes is what plays.
+int BaseKeyVelocity(double dynamics);
 
 /// The key velocity of a note at dynamics `dynamics` (percent) with recorded velocity `velocity`,
 /// by the rule above.
