@@ -75,7 +75,7 @@ ImportOutcome RunImport(const ImportRequest& request) {
     }
 
     tvxalign::ImportOptions options;
-    options.choice.slots = outcome.staffSlots;
+    options.choice.staffSlots = outcome.staffSlots;
     options.choice.firstMeasure = measures->startMeas;
     options.choice.lastMeasure = measures->endMeas;
     options.pass = request.pass;
