@@ -220,26 +220,24 @@ void Notation::SetAddedTempo(const std::vector<AddedDirection>& directions) {
     MergeTempi();
 }
 
+namespace {
+
+// The last mark at or before a place (marks in score order), 120 before the first.
+double RateAt(const std::vector<TempoMark>& marks, int measure, int32_t pos) {
+    const auto after = std::upper_bound(
+        marks.begin(), marks.end(), std::tie(measure, pos),
+        [](const auto& place, const TempoMark& mark) { return place < std::tie(mark.measure, mark.pos); });
+    return after == marks.begin() ? 120 : (after - 1)->quartersPerMinute;
+}
+
+} // namespace
+
 double Notation::FileTempoAt(int measure, int32_t pos) const {
-    double rate = 120;
-    for (const TempoMark& mark : fileTempi_) {
-        if (std::tie(mark.measure, mark.pos) > std::tie(measure, pos)) {
-            break;
-        }
-        rate = mark.quartersPerMinute;
-    }
-    return rate;
+    return RateAt(fileTempi_, measure, pos);
 }
 
 double Notation::TempoAt(int measure, int32_t pos) const {
-    double rate = 120;
-    for (const TempoMark& mark : tempi_) {
-        if (std::tie(mark.measure, mark.pos) > std::tie(measure, pos)) {
-            break;
-        }
-        rate = mark.quartersPerMinute;
-    }
-    return rate;
+    return RateAt(tempi_, measure, pos);
 }
 
 bool Notation::TempoSetAside(int measure, int32_t pos) const {

@@ -1,5 +1,6 @@
 #include "apps/mirrex/editedscore.h"
 
+#include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/scorefiles.h"
 #include "util/utf.h"
 
@@ -108,6 +109,23 @@ void WarnWhereTheFileDiffers(const EditedScore& outcome, const std::vector<tvxho
                       ? NotePlace(outcome, *where.front())
                       : "entry " + std::to_string(first.entnum) + ", note ID " + std::to_string(first.noteID))
               << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
+}
+
+int SaveEditedScore(EditedScore& score, const std::string& output, bool backup, bool archive,
+                    std::string* error) {
+    score.written = output;
+    WarnAboutDynamics(score);
+    if (output.empty()) {
+        return kExitOk;
+    }
+    std::vector<tvxhost::SavedNote> differences;
+    const int status = SaveScore(*score.document, output, backup, archive, &differences, error);
+    if (status != kExitOk) {
+        score.written.clear();
+        return status;
+    }
+    WarnWhereTheFileDiffers(score, differences);
+    return kExitOk;
 }
 
 } // namespace mirrex

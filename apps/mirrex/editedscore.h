@@ -38,4 +38,11 @@ void WarnAboutDynamics(const EditedScore& score);
 /// other than the clamped dynamics WarnAboutDynamics named.
 void WarnWhereTheFileDiffers(const EditedScore& score, const std::vector<tvxhost::SavedNote>& differences);
 
+/// What a command does with its edited score: warns about the dynamics (WarnAboutDynamics), then,
+/// when `output` names one, saves it there (scorefiles.h: SaveScore) and warns where the file
+/// differs. score.written is the output saved, empty for a preview or a failed save. Returns an
+/// exit status: 0, or kExitFile with *error naming the file.
+int SaveEditedScore(EditedScore& score, const std::string& output, bool backup, bool archive,
+                    std::string* error);
+
 } // namespace mirrex

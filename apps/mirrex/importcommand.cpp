@@ -46,16 +46,18 @@ public:
                          "Measures the take plays, by the file's numbers or @N for the N-th (default: all)")
             ->option_text("A[-B]");
         command
-            ->add_option("--pass", request_.pass, "Write the take's N-th time through a repeat (default 1)")
+            ->add_option("--pass", request_.options.pass,
+                         "Write the take's N-th time through a repeat (default 1)")
             ->option_text("N")
             ->check(CLI::PositiveNumber);
         command->add_flag(
-            "--tempo", request_.tempo,
+            "--tempo", request_.options.tempo,
             "Add the player's tempo as <sound tempo> marks, so that playback follows the rubato");
-        command->add_flag("--pedal", request_.pedal, "Add the sustain pedal as <pedal> marks");
-        for (const auto& [name, value, what] : {std::tuple{"velocity", &request_.velocity, "velocities"},
-                                                std::tuple{"start", &request_.start, "start times"},
-                                                std::tuple{"end", &request_.end, "end times"}}) {
+        command->add_flag("--pedal", request_.options.pedal, "Add the sustain pedal as <pedal> marks");
+        for (const auto& [name, value, what] :
+             {std::tuple{"velocity", &request_.options.velocity, "velocities"},
+              std::tuple{"start", &request_.options.start, "start times"},
+              std::tuple{"end", &request_.options.end, "end times"}}) {
             command->add_flag_function(
                 std::string("--no-") + name, [value](int64_t) { *value = false; },
                 std::string("Leave the notes' ") + what + " as they are");

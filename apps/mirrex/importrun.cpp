@@ -26,7 +26,7 @@ ImportOutcome RunImport(const ImportRequest& request) {
     ImportOutcome outcome;
     outcome.file = request.file;
     outcome.take = request.take;
-    outcome.pass = request.pass;
+    outcome.pass = request.options.pass;
     const std::string label = ScoreLabel(request.file);
     const auto fail = [&outcome](int status, std::string message) {
         outcome.status = status;
@@ -74,16 +74,8 @@ ImportOutcome RunImport(const ImportRequest& request) {
         return fail(kExitFile, tvxutil::EscapeBadUtf8(error));
     }
 
-    tvxalign::ImportOptions options;
-    options.choice.staffSlots = outcome.staffSlots;
-    options.choice.firstMeasure = measures->startMeas;
-    options.choice.lastMeasure = measures->endMeas;
-    options.pass = request.pass;
-    options.velocity = request.velocity;
-    options.start = request.start;
-    options.end = request.end;
-    options.tempo = request.tempo;
-    options.pedal = request.pedal;
+    tvxalign::ImportOptions options = request.options;
+    options.choice = {outcome.staffSlots, measures->startMeas, measures->endMeas};
     outcome.rows = tvxhost::NoteRows(document);
     outcome.import = tvxalign::ImportPerformance(document, outcome.rows, outcome.midi, options);
     outcome.findings = tvxalign::FindTakeFindings(outcome.import, outcome.rows, outcome.midi);
@@ -94,13 +86,13 @@ ImportOutcome RunImport(const ImportRequest& request) {
     }
 
     const std::vector<int>& passes = outcome.import.passes;
-    const bool passPlayed = std::find(passes.begin(), passes.end(), request.pass) != passes.end();
+    const bool passPlayed = std::find(passes.begin(), passes.end(), options.pass) != passes.end();
     if (outcome.findings.matched.empty()) {
         outcome.reason = "no note of the take plays a note of the chosen staves and measures";
     } else if (!passPlayed) {
-        outcome.reason = "the take does not play pass " + std::to_string(request.pass) + " (it plays pass" +
+        outcome.reason = "the take does not play pass " + std::to_string(options.pass) + " (it plays pass" +
                          (passes.size() == 1 ? " " : "es ") + PassesText(passes) + ")";
-    } else if (!request.velocity && !request.start && !request.end && !request.tempo && !request.pedal) {
+    } else if (!options.velocity && !options.start && !options.end && !options.tempo && !options.pedal) {
         outcome.reason = "--no-velocity, --no-start and --no-end leave nothing to write";
     }
     bool directionsChanged = false;
@@ -111,7 +103,7 @@ ImportOutcome RunImport(const ImportRequest& request) {
             return fail(kExitFile, label + ": " + error);
         }
         if (outcome.notesChanged == 0 && !directionsChanged) {
-            outcome.reason = "every matched note of pass " + std::to_string(request.pass) +
+            outcome.reason = "every matched note of pass " + std::to_string(options.pass) +
                              " holds the take's values already";
         } else {
             outcome.edit = tvxalign::kImportEditName;
@@ -125,17 +117,9 @@ ImportOutcome RunImport(const ImportRequest& request) {
         outcome.status = kExitNothingWritten;
         return outcome;
     }
-    if (!request.output.empty()) {
-        outcome.written = request.output;
-        WarnAboutDynamics(outcome);
-        std::vector<tvxhost::SavedNote> differences;
-        const int status =
-            SaveScore(document, request.output, request.backup, score.archive, &differences, &error);
-        if (status != kExitOk) {
-            outcome.written.clear();
-            return fail(status, error);
-        }
-        WarnWhereTheFileDiffers(outcome, differences);
+    if (const int status = SaveEditedScore(outcome, request.output, request.backup, score.archive, &error);
+        status != kExitOk) {
+        return fail(status, error);
     }
     outcome.status = kExitOk;
     return outcome;

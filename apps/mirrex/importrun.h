@@ -23,12 +23,9 @@ struct ImportRequest {
     std::string take;   ///< the MIDI file
     std::string staves; ///< as --staves gives it; empty: every staff
     tvxhostapp::RegionRequest region;
-    int pass = 1;
-    bool tempo = false;
-    bool pedal = false;
-    bool velocity = true;
-    bool start = true;
-    bool end = true;
+    /// The pass, the values written, the tempo and pedal; its staves and measures are those
+    /// `staves` and `region` name.
+    tvxalign::ImportOptions options;
     std::string output; ///< empty: nothing is written; "-": standard output
     bool backup = false;
 };

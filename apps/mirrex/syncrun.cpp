@@ -226,19 +226,9 @@ SyncOutcome RunSync(const SyncRequest& request) {
         outcome.status = refused ? kExitRefused : kExitNothingWritten;
         return outcome;
     }
-    if (!request.output.empty()) {
-        outcome.written = request.output;
-    }
-    WarnAboutDynamics(outcome);
-    if (!request.output.empty()) {
-        std::vector<tvxhost::SavedNote> differences;
-        const int status =
-            SaveScore(document, request.output, request.backup, score.archive, &differences, &error);
-        if (status != kExitOk) {
-            outcome.written.clear();
-            return fail(status, error);
-        }
-        WarnWhereTheFileDiffers(outcome, differences);
+    if (const int status = SaveEditedScore(outcome, request.output, request.backup, score.archive, &error);
+        status != kExitOk) {
+        return fail(status, error);
     }
     outcome.status = kExitOk;
     return outcome;

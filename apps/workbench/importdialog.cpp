@@ -95,20 +95,20 @@ ImportSetup ImportDialog::Setup() const {
     bool every = true;
     for (int i = 0; i < staves_->count(); ++i) {
         if (staves_->item(i)->checkState() == Qt::Checked) {
-            setup.staffSlots.push_back(int16_t(i + 1));
+            setup.options.choice.staffSlots.push_back(int16_t(i + 1));
         } else {
             every = false;
         }
     }
     if (every) {
-        setup.staffSlots.clear();
+        setup.options.choice.staffSlots.clear();
     }
-    setup.pass = pass_->value();
-    setup.velocity = velocity_->isChecked();
-    setup.start = start_->isChecked();
-    setup.end = end_->isChecked();
-    setup.tempo = tempo_->isChecked();
-    setup.pedal = pedal_->isChecked();
+    setup.options.pass = pass_->value();
+    setup.options.velocity = velocity_->isChecked();
+    setup.options.start = start_->isChecked();
+    setup.options.end = end_->isChecked();
+    setup.options.tempo = tempo_->isChecked();
+    setup.options.pedal = pedal_->isChecked();
     return setup;
 }
 

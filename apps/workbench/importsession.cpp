@@ -61,15 +61,7 @@ void ImportSession::Align() {
     const ScoreModel& model = tab_->Model();
     const std::vector<tvxhost::NoteRow>& rows = model.Rows();
     digest_ = document.Digest();
-    tvxalign::ImportOptions options;
-    options.choice.staffSlots = setup_.staffSlots;
-    options.pass = setup_.pass;
-    options.velocity = setup_.velocity;
-    options.start = setup_.start;
-    options.end = setup_.end;
-    options.tempo = setup_.tempo;
-    options.pedal = setup_.pedal;
-    import_ = tvxalign::ImportPerformance(document, rows, take_, options);
+    import_ = tvxalign::ImportPerformance(document, rows, take_, setup_.options);
     findings_ = tvxalign::FindTakeFindings(import_, rows, take_);
     places_ = tvxalign::TakePlaces(document.GetNotation(), import_.score, import_.alignment);
 
@@ -104,7 +96,7 @@ void ImportSession::Align() {
                     .arg(played.offset, 0, 'f', 3)
                     .arg(KeyName(played.key))
                     .arg(played.velocity);
-        if (import_.score.pass[n] != setup_.pass || !model.NoteOfRow(row, &lane, &note)) {
+        if (import_.score.pass[n] != setup_.options.pass || !model.NoteOfRow(row, &lane, &note)) {
             continue;
         }
         if (const std::optional<PerformedBar> bar = barOf(performed, lane)) {
@@ -124,7 +116,7 @@ void ImportSession::Align() {
                                    : tr("not played"));
         int lane = 0;
         uint32_t note = 0;
-        if (import_.score.pass[left.note] != setup_.pass || !model.NoteOfRow(row, &lane, &note)) {
+        if (import_.score.pass[left.note] != setup_.options.pass || !model.NoteOfRow(row, &lane, &note)) {
             continue;
         }
         ImportMarks::Missing missing{NoteRef{lane, note}, std::nullopt};
@@ -146,7 +138,7 @@ void ImportSession::Align() {
         }
         const double onset = take_.notes[size_t(p)].onset;
         const std::optional<tvxalign::PassPlace> place = places_.PlaceAt(map.Quarters(onset));
-        if (!place || place->pass != setup_.pass || matchedLanes.empty()) {
+        if (!place || place->pass != setup_.options.pass || matchedLanes.empty()) {
             continue;
         }
         auto after =
@@ -217,7 +209,7 @@ QString ImportSession::Summary() const {
             QStringLiteral(" \u00b7 ") +
             Count(findings_.extra.size() - wrong, "other extra note", "other extra notes");
     if (import_.passes.size() > 1) {
-        text += QStringLiteral(" \u00b7 ") + tr("showing pass %1").arg(setup_.pass);
+        text += QStringLiteral(" \u00b7 ") + tr("showing pass %1").arg(setup_.options.pass);
     }
     return text;
 }

@@ -41,14 +41,9 @@ namespace workbench {
 
 /// What the user chose in the import dialog.
 struct ImportSetup {
-    std::string take;                ///< the MIDI file
-    std::vector<int16_t> staffSlots; ///< the staves it plays; empty: every staff
-    int pass = 1;
-    bool velocity = true;
-    bool start = true;
-    bool end = true;
-    bool tempo = false;
-    bool pedal = false;
+    std::string take; ///< the MIDI file
+    /// The staves it plays (choice.staffSlots; none: every staff), the pass, what is written.
+    tvxalign::ImportOptions options;
 };
 
 class ImportSession : public QObject {

@@ -280,11 +280,11 @@ int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, 
     if (!options.importTake.empty()) {
         ImportSetup setup;
         setup.take = options.importTake;
-        setup.tempo = options.importTempo;
+        setup.options.tempo = options.importTempo;
         for (const tvxhostapp::SlotBlock& block :
              options.staves.empty() ? std::vector<tvxhostapp::SlotBlock>{} : blocks) {
             for (int16_t slot = block.first; slot <= block.last; ++slot) {
-                setup.staffSlots.push_back(slot);
+                setup.options.choice.staffSlots.push_back(slot);
             }
         }
         if (!window.Importer().Start(setup, error)) {

@@ -179,16 +179,7 @@ private:
 } // namespace
 
 std::string TempoText(double quartersPerMinute) {
-    const long long hundredths = std::llround(quartersPerMinute * 100);
-    std::string text = std::to_string(hundredths / 100);
-    const int fraction = int(hundredths % 100);
-    if (fraction != 0) {
-        text += '.';
-        text += char('0' + fraction / 10);
-        if (fraction % 10 != 0)
-            text += char('0' + fraction % 10);
-    }
-    return text;
+    return MusicXmlWriter::HundredthsText(std::llround(quartersPerMinute * 100));
 }
 
 std::vector<Splice> PlanDirectionSplices(const Document& document, const MusicXmlSource& source) {
