@@ -41,14 +41,6 @@ std::vector<bool> EntryData(const std::vector<NoteRow>& rows) {
     return data;
 }
 
-bool InRegion(const NoteRow& row, const EREGION& region) {
-    if (row.measure < region.startMeas || row.measure > region.endMeas) {
-        return false;
-    }
-    return !(row.measure == region.startMeas && row.pos < region.startPos) &&
-           !(row.measure == region.endMeas && row.pos > region.endPos);
-}
-
 // Whether the values a target note took came from source notes without a record only: the notes
 // the tool pairs it with (by index, the last target note with every source note past it; one
 // target note with the average of a chord), in every source entry at its place.
@@ -136,7 +128,7 @@ BlockFacts SummarizeBlock(const std::vector<NoteRow>& rows, const std::vector<tv
             continue;
         }
         ++noteCount[row.entry];
-        if (!InRegion(row, region)) {
+        if (!tvxhost::InMeasureSpan(row, region.startMeas, region.startPos, region.endMeas, region.endPos)) {
             continue;
         }
         while (staffIndex < facts.staves.size() && facts.staves[staffIndex].slot != row.slot) {

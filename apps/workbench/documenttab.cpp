@@ -201,7 +201,7 @@ tvxalign::ShapeResult DocumentTab::ShapeSelection(const tvxalign::ShapePlan& pla
     }
     Sync();
     ShapeRequest request;
-    request.rows = tvxalign::NoteIndexesInRegion(model_->Rows(), document->Selection());
+    request.rows = tvxhost::NoteIndexesInRegion(model_->Rows(), document->Selection());
     request.plan = plan;
     if (request.rows.empty()) {
         tvxalign::ShapeResult result;

@@ -60,7 +60,7 @@ protected:
         return *loaded.document;
     }
     static std::vector<NoteRow> Notes(const tvxhost::Document& document, const EREGION& region) {
-        return tvxalign::NotesInRegion(tvxhost::NoteRows(document), region);
+        return tvxhost::NotesInRegion(tvxhost::NoteRows(document), region);
     }
     /// The field of each note of the region as the file would spell it.
     static std::vector<std::string> Written(const tvxhost::Document& document, const EREGION& region,
