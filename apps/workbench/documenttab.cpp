@@ -1,5 +1,6 @@
 #include "apps/workbench/documenttab.h"
 
+#include "host/editchanges.h"
 #include "host/host.h"
 
 #include <QFileInfo>
@@ -73,7 +74,7 @@ void DocumentTab::Rebuild(bool ghosts) {
     }
     auto model = std::make_shared<ScoreModel>(ScoreModel::Build(*document));
     if (ghosts) {
-        model->MarkChanges(model_->Rows());
+        model->MarkChanges(tvxhost::EditChanges(*document, 1));
     }
     model_ = model;
     view_->SetModel(model_);

@@ -88,7 +88,7 @@ private:
         int redraws = 0;
     };
     Seen Look() const;
-    /// Rebuilds the model; with ghosts of what changed since the last one when asked.
+    /// Rebuilds the model; with ghosts of what the newest edit changed when asked.
     void Rebuild(bool ghosts);
     void AfterChange(bool modifiedBefore);
     void ShowHostSelection(const tvxhost::Document& document);
