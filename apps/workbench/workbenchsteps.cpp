@@ -75,28 +75,13 @@ bool SelectRegion(DocumentTab& tab, const WorkbenchOptions& options,
 /// --source takes it, the place as --from takes it); false with *error naming the option.
 bool PlaceOf(DocumentTab& tab, const std::string& place, const char* option, int* lane, int32_t* tick,
              std::string* error) {
-    const size_t colon = place.find(':');
-    const ScoreModel& model = tab.Model();
-    bool namesNoLine = false;
-    const int line =
-        colon == std::string::npos
-            ? -1
-            : tvxhostapp::FindSourceLine(place.substr(0, colon), tvxhost::StaffListLines(*tab.Document()),
-                                         error, &namesNoLine);
-    if (line < 0 || line >= int(model.Lanes().size())) {
-        *error = std::string(option) + " " + place + ": " +
-                 (line < 0 && !namesNoLine && colon != std::string::npos
-                      ? *error
-                      : "expected SLOT:MEASURE[:BEAT] of the score");
+    const std::optional<tvxhostapp::StaffPlace> at = tvxhostapp::ResolveStaffPlace(
+        *tab.Document(), tvxhost::StaffListLines(*tab.Document()), place, option, error);
+    if (!at || at->line >= int(tab.Model().Lanes().size())) {
         return false;
     }
-    const std::optional<tvxhostapp::MeasurePlace> at =
-        tvxhostapp::ResolvePlace(*tab.Document(), place.substr(colon + 1), option, error);
-    if (!at) {
-        return false;
-    }
-    *lane = line;
-    *tick = model.Timeline().MeasureStart(at->measure) + at->pos.value_or(0);
+    *lane = at->line;
+    *tick = tab.Model().Timeline().MeasureStart(at->place.measure) + at->place.pos.value_or(0);
     return true;
 }
 

@@ -284,6 +284,9 @@ TEST_F(PerformanceEditTest, TheStepsDrawARampAndNameWhatIsWrong) {
          {"2:9:1@40", "2:3:4@120"},
          "--draw-ramp 9: the score has no measure numbered \"9\"; its measures are numbered 1-4 (@N is the "
          "N-th measure, @1 to @4)"},
+        {"no such staff",
+         {"Cello:1:2@40", "2:3:4@120"},
+         "--draw-ramp Cello:1:2: expected STAFF:MEASURE[:BEAT], STAFF a slot or a staff's name"},
         {"two staves",
          {"1:1:2@40", "2:3:4@120"},
          "--draw-ramp: a line is drawn over one staff's velocity lane"},
