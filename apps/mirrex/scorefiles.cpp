@@ -2,6 +2,7 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
+#include "hostapp/measureplace.h"
 #include "util/atomicfile.h"
 #include "util/regularfile.h"
 #include "util/signalcleanup.h"
@@ -82,6 +83,60 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
     return status;
 }
 
+bool FolderOfExists(const std::string& path, const char* option, std::string* error) {
+    std::error_code failure;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!std::filesystem::is_directory(folder, failure)) {
+        *error = path + ": the folder " + folder.string() + " of " + option + " does not exist";
+        return false;
+    }
+    return true;
+}
+
+// The read-back found notes that read back as other values than the document holds. Dynamics
+// below 0 were named already; anything else is named here, so the user is not left believing
+// the file has the values reported.
+void WarnWhereTheFileDiffers(const ChangedScore& score, const std::string& written,
+                             const std::vector<tvxhost::SavedNote>& differences) {
+    std::vector<const tvxhost::SavedNote*> unexplained;
+    std::vector<const tvxhost::NoteRow*> where;
+    for (const tvxhost::SavedNote& note : differences) {
+        const tvxhost::NoteRow* row = nullptr;
+        for (const tvxhost::NoteChange& change : *score.changes) {
+            if (change.after.entry == note.entnum && change.after.noteId == note.noteID) {
+                row = &change.after;
+                break;
+            }
+        }
+        const bool onlyVelocity =
+            note.held.startTime == note.written.startTime && note.held.endTime == note.written.endTime;
+        if (row != nullptr && onlyVelocity &&
+            score.units->Spell(row->entry, row->noteId, row->velocity, row->start, row->end).belowZero) {
+            continue;
+        }
+        unexplained.push_back(&note);
+        where.push_back(row);
+    }
+    if (unexplained.empty()) {
+        return;
+    }
+    const auto values = [](const tvxhost::PerfValues& v) {
+        return "velocity " + std::to_string(v.velocity) + ", start " + std::to_string(v.startTime) +
+               ", end " + std::to_string(v.endTime);
+    };
+    const tvxhost::SavedNote& first = *unexplained.front();
+    std::cerr << "mirrex: warning: " << tvxutil::EscapeBadUtf8(written) << ": " << unexplained.size()
+              << (unexplained.size() == 1 ? " note reads" : " notes read")
+              << " back otherwise than reported, as the file cannot spell the values; first: "
+              << (where.front() != nullptr
+                      ? tvxhostapp::NotePlace(*score.document, *score.staffLines, *where.front())
+                      : "entry " + std::to_string(first.entnum) + ", note ID " + std::to_string(first.noteID))
+              << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
+}
+
 } // namespace
 
 std::string ScoreLabel(const std::string& path) {
@@ -133,6 +188,28 @@ int SaveScore(const tvxhost::Document& document, const std::string& output, bool
     }
     PhaseTimes::Instance().Mark("read-back");
     return kExitOk;
+}
+
+bool CheckOutput(const std::string& output, bool backup, std::string* error) {
+    if (output.empty() || output == "-") {
+        return true;
+    }
+    return FolderOfExists(output, "-o", error) && tvxutil::AtomicFile::CheckTarget(output, error) &&
+           (!backup || tvxutil::AtomicFile::CheckTarget(output + ".bak", error));
+}
+
+bool CheckPicture(const std::string& path, std::string* error) {
+    return FolderOfExists(path, "--screenshot", error) && tvxutil::AtomicFile::CheckTarget(path, error);
+}
+
+int SaveChangedScore(const ChangedScore& score, const std::string& output, bool backup, bool archive,
+                     std::string* error) {
+    std::vector<tvxhost::SavedNote> differences;
+    const int status = SaveScore(*score.document, output, backup, archive, &differences, error);
+    if (status == kExitOk) {
+        WarnWhereTheFileDiffers(score, output, differences);
+    }
+    return status;
 }
 
 } // namespace mirrex

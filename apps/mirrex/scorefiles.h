@@ -6,7 +6,9 @@
 #pragma once
 
 #include "host/document.h"
+#include "host/musicxml/fileunits.h"
 #include "host/musicxml/musicxmlfile.h"
+#include "host/noterows.h"
 
 #include <string>
 #include <vector>
@@ -31,5 +33,27 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
 /// Returns an exit status: 0, or kExitFile with *error naming the file.
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
               std::vector<tvxhost::SavedNote>* differences, std::string* error);
+
+/// Whether a command may write its score to `output` once it has run: empty (nothing is written)
+/// and "-" may; a file must be a regular file or a new name in a folder that exists, and so must
+/// its NAME.bak under backup. False with *error naming the file and what is wrong.
+bool CheckOutput(const std::string& output, bool backup, std::string* error);
+/// The same for a picture to be saved (--screenshot).
+bool CheckPicture(const std::string& path, std::string* error);
+
+/// What a command changed in the score it saves, for the warnings after the save; views.
+struct ChangedScore {
+    const tvxhost::Document* document = nullptr;
+    const tvxhost::FileUnits* units = nullptr;            ///< of the document
+    const std::vector<std::string>* staffLines = nullptr; ///< the staff list, slot 1 first
+    const std::vector<tvxhost::NoteChange>* changes = nullptr;
+};
+
+/// Saves the changed score (SaveScore) and warns on standard error where the file read back holds
+/// other values than the changes report, naming the first such note: the file cannot spell them
+/// (dynamics below 0, which the file holds as 0, aside: the commands warn of them before).
+/// Returns an exit status as SaveScore.
+int SaveChangedScore(const ChangedScore& score, const std::string& output, bool backup, bool archive,
+                     std::string* error);
 
 } // namespace mirrex
