@@ -17,10 +17,6 @@ using tvxhost::NoteRow;
 
 namespace {
 
-ordered_json TextOrNull(const std::string& text) {
-    return text.empty() ? ordered_json(nullptr) : ordered_json(text);
-}
-
 // A decimal as JSON writes numbers: the writer's spellings already are ("-0.5", "112.22"); a
 // spelling kept from the file may not be ("+1", ".5"), and goes through the JSON library.
 void AppendNumber(const std::string& text, std::string* out) {
@@ -80,6 +76,10 @@ bool ParseUnits(const std::string& text, Units* units) {
         return true;
     }
     return false;
+}
+
+ordered_json TextOrNull(const std::string& text) {
+    return text.empty() ? ordered_json(nullptr) : ordered_json(text);
 }
 
 ordered_json DecimalNumber(const std::string& text) {

@@ -48,6 +48,9 @@ void AppendChangesJson(const tvxhost::Document& document, const tvxhost::FileUni
 /// their position"
 std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed);
 
+/// A text as JSON, null when it is empty.
+nlohmann::ordered_json TextOrNull(const std::string& text);
+
 /// A decimal text ("112.22", "-1", "4") as a JSON number: whole numbers as integers.
 nlohmann::ordered_json DecimalNumber(const std::string& text);
 
