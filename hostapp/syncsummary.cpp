@@ -189,6 +189,17 @@ std::string NothingWrittenReason(const BlockFacts& facts, const OptionsInForce& 
     return "every target note already has the values the options give it";
 }
 
+std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed) {
+    return "staff " + std::to_string(staff) + (name.empty() ? "" : " (" + name + ")") + ": " +
+           std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(matched) +
+           " matched to a source note, " + std::to_string(changed) + " changed, " +
+           std::to_string(notes - matched) + " without a source note at their position";
+}
+
+std::string SummaryLine(const StaffSummary& staff) {
+    return SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed);
+}
+
 std::string FlattenedLine(const StaffSummary& staff) {
     return "staff " + std::to_string(staff.staff) + (staff.name.empty() ? "" : " (" + staff.name + ")") +
            ": " + std::to_string(staff.flattened) +

@@ -102,13 +102,6 @@ void PrintChanges(const tvxhost::Document& document, const tvxhost::FileUnits& f
     out << tvxhostapp::ChangeTable(document, fileUnits, changes, units).Text();
 }
 
-std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed) {
-    return "staff " + std::to_string(staff) + (name.empty() ? "" : " (" + name + ")") + ": " +
-           std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(matched) +
-           " matched to a source note, " + std::to_string(changed) + " changed, " +
-           std::to_string(notes - matched) + " without a source note at their position";
-}
-
 void PrintWrittenAndCount(const std::string& written, size_t changes, std::ostream& out) {
     out << (written.empty() ? std::string("score not saved (no -o)")
                             : "written: " + (written == "-" ? std::string("standard output")
@@ -140,8 +133,7 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     if (!outcome.summary.empty()) {
         out << "summary:\n";
         for (const tvxhostapp::StaffSummary& staff : outcome.summary) {
-            out << "  " << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed)
-                << '\n';
+            out << "  " << tvxhostapp::SummaryLine(staff) << '\n';
             if (staff.flattened > 0) {
                 out << "  " << tvxhostapp::FlattenedLine(staff) << '\n';
             }

@@ -44,10 +44,6 @@ void PrintChanges(const tvxhost::Document& document, const tvxhost::FileUnits& f
 void AppendChangesJson(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
                        const std::vector<tvxhost::NoteChange>& changes, std::string* text);
 
-/// "staff 2 (Alto): 36 notes, 30 matched to a source note, 12 changed, 6 without a source note at
-/// their position"
-std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed);
-
 /// A text as JSON, null when it is empty.
 nlohmann::ordered_json TextOrNull(const std::string& text);
 

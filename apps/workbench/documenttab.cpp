@@ -73,8 +73,10 @@ void DocumentTab::Rebuild(bool ghosts) {
         return;
     }
     auto model = std::make_shared<ScoreModel>(ScoreModel::Build(*document));
+    lastChanges_.clear();
     if (ghosts) {
-        model->MarkChanges(tvxhost::EditChanges(*document, 1));
+        lastChanges_ = tvxhost::EditChanges(*document, 1);
+        model->MarkChanges(lastChanges_);
     }
     model_ = model;
     view_->SetModel(model_);

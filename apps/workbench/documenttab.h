@@ -16,6 +16,7 @@
 
 #include "align/performanceclip.h"
 #include "align/shaping.h"
+#include "apps/workbench/editreport.h"
 #include "apps/workbench/lanemix.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/scoremodel.h"
@@ -57,6 +58,12 @@ public:
     /// Brings the view up to date when the document changed since it last looked: a new undo step
     /// is drawn with its changes as ghosts. Returns whether anything changed.
     bool Sync();
+    /// What the newest undo step changed, when the view last drew one (its ghosts); empty after an
+    /// undo or redo. The rows view the document's measure numbers.
+    const std::vector<tvxhost::NoteChange>& LastChanges() const { return lastChanges_; }
+    /// What the change panel shows for this score: the last run's, shaping's, undo's or press's.
+    const EditReport& Report() const { return report_; }
+    void SetReport(EditReport report) { report_ = std::move(report); }
     bool Undo();
     bool Redo();
     void SelectAll();
@@ -100,6 +107,8 @@ private:
     PerformanceView* view_;
     std::shared_ptr<ScoreModel> model_;
     Seen seen_;
+    std::vector<tvxhost::NoteChange> lastChanges_;
+    EditReport report_;
     LaneMix mix_;
     EREGION shownRegion_{}; ///< the host's selection as last shown or set
     size_t savedDepth_ = 0;

@@ -171,7 +171,7 @@ bool PressLaneButton(DocumentTab& tab, int slot, PlaybackController::LaneButton 
 
 // Off the music: the lanes' top right, clear of the inspector.
 void PlaceTool(WorkbenchWindow& window, QWidget* tool) {
-    const QWidget* dock = window.findChild<QDockWidget*>();
+    const QWidget* dock = window.findChild<QDockWidget*>(QStringLiteral("noteInspector"));
     const int right = window.mapToGlobal(QPoint(window.width(), 0)).x() -
                       (dock != nullptr && dock->isVisible() ? dock->width() : 0);
     tool->move(right - tool->frameGeometry().width() - 24, window.mapToGlobal(QPoint(0, 0)).y() + 130);

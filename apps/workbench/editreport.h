@@ -1,0 +1,24 @@
+// What the change panel tells of a score's last edit, or of a press that wrote nothing: a headline
+// (what was done, or why nothing was written, as the status bar says it), the lines mirrex would
+// print under its table (the summary of a run, the values held), and the notes changed, before
+// and after.
+//
+// The changes' rows view the document's measure numbers: a report lives no longer than its tab.
+#pragma once
+
+#include "host/noterows.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace workbench {
+
+struct EditReport {
+    QString headline;
+    QStringList lines;
+    std::vector<tvxhost::NoteChange> changes;
+};
+
+} // namespace workbench
