@@ -98,6 +98,7 @@ ChangePanel::ChangePanel(QWidget* parent)
                           "ordinals, positions and values (mirrex --units)"));
     legend_->setObjectName(QStringLiteral("changeLegend"));
     legend_->setWordWrap(true);
+    legend_->setForegroundRole(QPalette::PlaceholderText);
     legend_->setTextFormat(Qt::PlainText);
     lines_->setObjectName(QStringLiteral("changeLines"));
     lines_->setWordWrap(true);
@@ -110,18 +111,20 @@ ChangePanel::ChangePanel(QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setStretchLastSection(false);
     table_->setFocusPolicy(Qt::NoFocus); // Space stays Play's
 
     auto* top = new QHBoxLayout;
     top->addWidget(headline_, 1);
     top->addWidget(units_);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(2);
     layout->addLayout(top);
     layout->addWidget(legend_);
     layout->addWidget(table_, 1);
     layout->addWidget(lines_);
+    layout->addStretch(); // takes the room of a table not shown
     connect(units_, &QComboBox::currentIndexChanged, this, [this] { ShowTable(); });
     Clear();
 }

@@ -101,7 +101,10 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     changesDock->setWidget(changes_);
     changesDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::BottomDockWidgetArea, changesDock);
-    resizeDocks({changesDock}, {170}, Qt::Vertical);
+    resizeDocks({changesDock}, {200}, Qt::Vertical);
+    // Out of the way until there is something to show; then it comes up, unless its user closed it.
+    changesDock->hide();
+    changesDock->installEventFilter(this);
 
     selectionLabel_->setObjectName(QStringLiteral("selectionStatus"));
     statusBar()->addWidget(selectionLabel_, 1);
@@ -302,6 +305,7 @@ void WorkbenchWindow::BuildMenus() {
     QAction* changes = findChild<QDockWidget*>(QStringLiteral("changes"))->toggleViewAction();
     changes->setText(tr("C&hanges"));
     view->addAction(changes);
+    connect(changes, &QAction::triggered, this, [this](bool shown) { changesClosed_ = !shown; });
 
     QMenu* playback = menuBar()->addMenu(tr("Pla&yback"));
     play_ = playback->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("&Play"), this,
@@ -532,6 +536,18 @@ void WorkbenchWindow::ShowReport() {
         return;
     }
     changes_->Show(tab->Report(), tab->SharedModel(), tab->Document());
+    auto* dock = findChild<QDockWidget*>(QStringLiteral("changes"));
+    if (!tab->Report().headline.isEmpty() && !changesClosed_ && !dock->isVisible()) {
+        dock->show();
+    }
+}
+
+bool WorkbenchWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The panel's own close button: it stays closed until View > Changes shows it again.
+    if (event->type() == QEvent::Close && watched == findChild<QDockWidget*>(QStringLiteral("changes"))) {
+        changesClosed_ = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // --- Playback -------------------------------------------------------------------------------------

@@ -145,7 +145,8 @@ public:
     QAction* RedoAction() const { return redo_; }
     NoteInspector* Inspector() const { return inspector_; }
     /// The change panel (View > Changes): the current score's last edit, or why a press wrote
-    /// nothing, with the table of changed notes mirrex prints.
+    /// nothing, with the table of changed notes mirrex prints. Hidden until it has something to
+    /// show, then shown unless its user closed it.
     ChangePanel* Changes() const { return changes_; }
     /// View > One Pitch Scale for All Lanes, and View > Colour Notes by Velocity.
     QAction* SharedScaleAction() const { return sharedScale_; }
@@ -174,6 +175,7 @@ public:
     void AddPluginFolder(const QString& folder);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -222,6 +224,7 @@ private:
     QTabWidget* tabs_;
     NoteInspector* inspector_;
     ChangePanel* changes_;
+    bool changesClosed_ = false; ///< its user closed the change panel
     tvxhostapp::ActionWatch actionWatch_;
     QLabel* selectionLabel_;
     ElidedLabel* messageLabel_;

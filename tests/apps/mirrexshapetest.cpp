@@ -149,7 +149,9 @@ TEST_F(ShapeCommand, HumanizingIsMadeAgainFromThePrintedSeed) {
     ASSERT_EQ(run.status, 0) << run.err;
     const json report = json::parse(run.out);
     ASSERT_TRUE(report["seed"].is_number()) << run.out;
-    EXPECT_EQ(report["edit"], "Humanize velocity, start and end, 43 notes");
+    // A note may draw no deviation at all, so the count is the seed's.
+    EXPECT_EQ(report["edit"].get<std::string>().rfind("Humanize velocity, start and end, ", 0), 0u)
+        << run.out;
     const std::string again = scratch.Path("again.musicxml");
     const mirrextest::RunResult repeat =
         RunMirrex({"shape", mirrextest::ExamplePath(), "--humanize", "15,6", "--seed",

@@ -36,7 +36,9 @@ TEST_F(ChangePanelTest, ARunShowsTheTableAndSummaryMirrexPrints) {
     ASSERT_NE(Open(tvxworkbench::ExamplePath("string-quartet.musicxml")), nullptr);
     Drag(1, 200, 1, MeasureTick(2) - 100);
     ASSERT_NE(PickPlugin(0), nullptr);
+    EXPECT_FALSE(Panel().isVisibleTo(&Window())) << "out of the way until there is something to show";
     EXPECT_TRUE(RunTool(0).empty());
+    EXPECT_TRUE(Panel().isVisibleTo(&Window()));
     EXPECT_EQ(Panel().Headline().toStdString(), "Mirrex to Violin II: 4 notes changed");
     ASSERT_EQ(Panel().Table()->model()->rowCount(), 4);
     EXPECT_EQ(Row(0), (std::vector<std::string>{"2", "1", "1", "-", "C5", "100 -> 112.22", "0 -> -1", "0"}));
