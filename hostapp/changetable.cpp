@@ -26,17 +26,76 @@ constexpr char kHostLegend[] =
 constexpr char kFileLegend[] =
     "(dynamics in percent; attack and release in divisions of a quarter note, as the file writes them)";
 
-void Transition(std::string_view before, std::string_view after, std::string* cell) {
-    cell->clear();
-    if (before != after) {
-        *cell += before;
-        *cell += " -> ";
+// A row's cells go to a sink: into strings for a view, straight into the text for the command
+// line (a large score's table is thousands of rows).
+struct CellStrings {
+    std::vector<std::string>* cells;
+    void Cell(size_t column, std::string_view value) { (*cells)[column].assign(value); }
+    void Transition(size_t column, std::string_view before, std::string_view after) {
+        std::string& cell = (*cells)[column];
+        cell.clear();
+        if (before != after) {
+            cell += before;
+            cell += " -> ";
+        }
+        cell += after;
     }
-    *cell += after;
-}
+};
 
-void Transition(int before, int after, std::string* cell) {
-    Transition(std::to_string(before), std::to_string(after), cell);
+struct TextLine {
+    std::string* text;
+    const Column* columns;
+    void Cell(size_t column, std::string_view value) {
+        *text += value;
+        Pad(column, value.size());
+    }
+    void Transition(size_t column, std::string_view before, std::string_view after) {
+        size_t used = after.size();
+        if (before != after) {
+            *text += before;
+            *text += " -> ";
+            used += before.size() + 4;
+        }
+        *text += after;
+        Pad(column, used);
+    }
+    void Pad(size_t column, size_t used) {
+        const size_t width = columns[column].width;
+        if (width == 0) {
+            *text += '\n';
+        } else if (used < width) {
+            text->append(width - used, ' ');
+        }
+    }
+};
+
+template <class Sink>
+void RowCells(const tvxhost::Document& document, const tvxhost::FileUnits& units, const NoteChange& change,
+              TableUnits tableUnits, Sink& sink) {
+    const NoteRow& a = change.after;
+    const NoteRow& b = change.before;
+    sink.Cell(0, std::to_string(a.staff));
+    if (tableUnits == TableUnits::Host) {
+        sink.Cell(1, std::to_string(a.measure));
+        sink.Cell(2, std::to_string(a.layer));
+        sink.Cell(3, std::to_string(a.pos));
+        sink.Cell(4, a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex));
+        sink.Cell(5, std::to_string(a.note));
+        sink.Transition(6, std::to_string(b.velocity), std::to_string(a.velocity));
+        sink.Transition(7, std::to_string(b.start), std::to_string(a.start));
+        sink.Transition(8, std::to_string(b.end), std::to_string(a.end));
+        return;
+    }
+    const FileValues before = units.Spell(b.entry, b.noteId, b.velocity, b.start, b.end);
+    const FileValues after = units.Spell(a.entry, a.noteId, a.velocity, a.start, a.end);
+    const std::string pitch = a.pitch.Name();
+    sink.Cell(1, a.number);
+    sink.Cell(2, document.GetNotation().BeatText(a.measure, a.pos));
+    sink.Cell(3, a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex + 1));
+    sink.Cell(4, pitch.empty() ? std::string_view("-") : std::string_view(pitch));
+    sink.Transition(5, before.dynamics, after.dynamics);
+    sink.Transition(6, before.attack, after.attack);
+    sink.Transition(7, before.release, after.release);
 }
 
 } // namespace
@@ -62,36 +121,10 @@ std::string_view ChangeTable::Header(size_t column) const {
 
 void ChangeTable::Cells(size_t row, std::vector<std::string>* cells) const {
     cells->resize(ColumnCount());
-    if (row >= changes_.size()) {
-        return;
+    if (row < changes_.size()) {
+        CellStrings sink{cells};
+        RowCells(document_, units_, changes_[row], tableUnits_, sink);
     }
-    const NoteRow& a = changes_[row].after;
-    const NoteRow& b = changes_[row].before;
-    std::vector<std::string>& c = *cells;
-    c[0] = std::to_string(a.staff);
-    if (tableUnits_ == TableUnits::Host) {
-        c[1] = std::to_string(a.measure);
-        c[2] = std::to_string(a.layer);
-        c[3] = std::to_string(a.pos);
-        c[4] = a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex);
-        c[5] = std::to_string(a.note);
-        Transition(b.velocity, a.velocity, &c[6]);
-        Transition(b.start, a.start, &c[7]);
-        Transition(b.end, a.end, &c[8]);
-        return;
-    }
-    const FileValues before = units_.Spell(b.entry, b.noteId, b.velocity, b.start, b.end);
-    const FileValues after = units_.Spell(a.entry, a.noteId, a.velocity, a.start, a.end);
-    c[1] = a.number;
-    c[2] = document_.GetNotation().BeatText(a.measure, a.pos);
-    c[3] = a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex + 1);
-    c[4] = a.pitch.Name();
-    if (c[4].empty()) {
-        c[4] = "-";
-    }
-    Transition(before.dynamics, after.dynamics, &c[5]);
-    Transition(before.attack, after.attack, &c[6]);
-    Transition(before.release, after.release, &c[7]);
 }
 
 bool ChangeTable::Changed(size_t row, size_t column) const {
@@ -113,34 +146,22 @@ bool ChangeTable::Changed(size_t row, size_t column) const {
 
 std::string ChangeTable::Text() const {
     const Column* columns = tableUnits_ == TableUnits::Host ? kHostColumns : kFileColumns;
-    const size_t count = ColumnCount();
     std::string text;
     text.reserve((changes_.size() + 2) * 80);
     text += Legend();
     text += '\n';
-    const auto cell = [&text](std::string_view value, size_t width) {
-        text += value;
-        if (width == 0) {
-            text += '\n';
-        } else if (value.size() < width) {
-            text.append(width - value.size(), ' ');
-        }
-    };
-    for (size_t i = 0; i < count; ++i) {
-        cell(columns[i].header, columns[i].width);
+    TextLine line{&text, columns};
+    for (size_t i = 0; i < ColumnCount(); ++i) {
+        line.Cell(i, columns[i].header);
     }
     // Each row reads its note's text from the file as read, a few kilobytes past the row before:
     // asked for some rows ahead, it is there when the row is spelled.
     constexpr size_t kAhead = 16;
-    std::vector<std::string> cells;
     for (size_t row = 0; row < changes_.size(); ++row) {
         if (tableUnits_ == TableUnits::File && row + kAhead < changes_.size()) {
             units_.Prefetch(changes_[row + kAhead].before.entry, changes_[row + kAhead].before.noteId);
         }
-        Cells(row, &cells);
-        for (size_t i = 0; i < count; ++i) {
-            cell(cells[i], columns[i].width);
-        }
+        RowCells(document_, units_, changes_[row], tableUnits_, line);
     }
     return text;
 }

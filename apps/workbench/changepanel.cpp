@@ -13,9 +13,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <array>
 #include <optional>
 
 namespace workbench {
+
+namespace {
+
+// The rows whose cells size the columns.
+constexpr int kSizedRows = 48;
+
+} // namespace
 
 /// The ChangeTable's cells for a view: a row is spelled when it is shown.
 class ChangeTableModel : public QAbstractTableModel {
@@ -27,7 +35,9 @@ public:
                const std::vector<tvxhost::NoteChange>* changes, tvxhostapp::TableUnits tableUnits) {
         beginResetModel();
         table_.reset();
-        cachedRow_ = -1;
+        for (CachedRow& cached : cache_) {
+            cached.row = -1;
+        }
         if (document != nullptr && units != nullptr && changes != nullptr) {
             table_.emplace(*document, *units, *changes, tableUnits);
         }
@@ -58,11 +68,7 @@ public:
         const bool changed = table_->Changed(size_t(index.row()), size_t(index.column()));
         switch (role) {
         case Qt::DisplayRole:
-            if (cachedRow_ != index.row()) {
-                table_->Cells(size_t(index.row()), &cells_);
-                cachedRow_ = index.row();
-            }
-            return QString::fromStdString(cells_[size_t(index.column())]);
+            return QString::fromStdString(RowCells(index.row())[size_t(index.column())]);
         case Qt::FontRole:
             if (changed) {
                 QFont font;
@@ -78,9 +84,24 @@ public:
     }
 
 private:
+    // The cells of the rows asked for last: a view asks a column at a time when it sizes its
+    // columns, a row at a time when it paints, and each row spells its note's values.
+    static constexpr int kCachedRows = 64;
+    struct CachedRow {
+        int row = -1;
+        std::vector<std::string> cells;
+    };
+    const std::vector<std::string>& RowCells(int row) const {
+        CachedRow& cached = cache_[size_t(row % kCachedRows)];
+        if (cached.row != row) {
+            table_->Cells(size_t(row), &cached.cells);
+            cached.row = row;
+        }
+        return cached.cells;
+    }
+
     std::optional<tvxhostapp::ChangeTable> table_;
-    mutable std::vector<std::string> cells_;
-    mutable int cachedRow_ = -1;
+    mutable std::array<CachedRow, kCachedRows> cache_;
 };
 
 ChangePanel::ChangePanel(QWidget* parent)
@@ -112,6 +133,9 @@ ChangePanel::ChangePanel(QWidget* parent)
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     table_->horizontalHeader()->setStretchLastSection(false);
+    // Columns sized to their first rows' cells: a large score's edit changes thousands of notes,
+    // each spelled when asked for.
+    table_->horizontalHeader()->setResizeContentsPrecision(kSizedRows);
     table_->setFocusPolicy(Qt::NoFocus); // Space stays Play's
 
     auto* top = new QHBoxLayout;
@@ -148,11 +172,11 @@ void ChangePanel::Clear() {
 }
 
 void ChangePanel::ShowTable() {
-    const bool any = score_ != nullptr && document_ != nullptr && !report_.changes.empty();
+    const bool any = score_ != nullptr && document_ != nullptr && report_.ChangeCount() > 0;
     const tvxhostapp::TableUnits units =
         units_->currentIndex() == 1 ? tvxhostapp::TableUnits::Host : tvxhostapp::TableUnits::File;
     model_->Reset(any ? document_ : nullptr, any ? &score_->FileUnits() : nullptr,
-                  any ? &report_.changes : nullptr, units);
+                  any ? report_.changes.get() : nullptr, units);
     if (model_->Table()) {
         const std::string_view legend = model_->Table()->Legend();
         legend_->setText(QString::fromUtf8(legend.data(), qsizetype(legend.size())));

@@ -73,10 +73,11 @@ void DocumentTab::Rebuild(bool ghosts) {
         return;
     }
     auto model = std::make_shared<ScoreModel>(ScoreModel::Build(*document));
-    lastChanges_.clear();
+    lastChanges_.reset();
     if (ghosts) {
-        lastChanges_ = tvxhost::EditChanges(*document, 1);
-        model->MarkChanges(lastChanges_);
+        lastChanges_ =
+            std::make_shared<const std::vector<tvxhost::NoteChange>>(tvxhost::EditChanges(*document, 1));
+        model->MarkChanges(*lastChanges_);
     }
     model_ = model;
     view_->SetModel(model_);

@@ -58,9 +58,9 @@ public:
     /// Brings the view up to date when the document changed since it last looked: a new undo step
     /// is drawn with its changes as ghosts. Returns whether anything changed.
     bool Sync();
-    /// What the newest undo step changed, when the view last drew one (its ghosts); empty after an
+    /// What the newest undo step changed, when the view last drew one (its ghosts); null after an
     /// undo or redo. The rows view the document's measure numbers.
-    const std::vector<tvxhost::NoteChange>& LastChanges() const { return lastChanges_; }
+    const SharedChanges& LastChanges() const { return lastChanges_; }
     /// What the change panel shows for this score: the last run's, shaping's, undo's or press's.
     const EditReport& Report() const { return report_; }
     void SetReport(EditReport report) { report_ = std::move(report); }
@@ -107,7 +107,7 @@ private:
     PerformanceView* view_;
     std::shared_ptr<ScoreModel> model_;
     Seen seen_;
-    std::vector<tvxhost::NoteChange> lastChanges_;
+    SharedChanges lastChanges_;
     EditReport report_;
     LaneMix mix_;
     EREGION shownRegion_{}; ///< the host's selection as last shown or set

@@ -11,14 +11,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace workbench {
 
+/// The changes of one edit, shared by the tab, its reports and the panel (an edit of a large
+/// score changes thousands of notes).
+using SharedChanges = std::shared_ptr<const std::vector<tvxhost::NoteChange>>;
+
 struct EditReport {
     QString headline;
     QStringList lines;
-    std::vector<tvxhost::NoteChange> changes;
+    SharedChanges changes; ///< null: none
+    size_t ChangeCount() const { return changes != nullptr ? changes->size() : 0; }
 };
 
 } // namespace workbench

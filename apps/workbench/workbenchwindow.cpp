@@ -485,8 +485,8 @@ void WorkbenchWindow::ShowShaped(DocumentTab* tab, const tvxalign::ShapeResult& 
         return;
     }
     QString message = QString::fromStdString(result.name);
-    EditReport report = tab->Report(); // the step's, made when it was drawn
     if (!result.held.empty() && tab->Document() != nullptr) {
+        EditReport report = tab->Report(); // the step's, made when it was drawn
         const std::string where = tvxhostapp::NotePlace(
             *tab->Document(), tvxhost::StaffListLines(*tab->Document()), result.held.front().note);
         const QString held =
@@ -494,9 +494,9 @@ void WorkbenchWindow::ShowShaped(DocumentTab* tab, const tvxalign::ShapeResult& 
                 .arg(Count(result.held.size(), "value", "values"), QString::fromStdString(where));
         message += QStringLiteral(" \u2014 ") + held;
         report.lines.append(held);
+        Report(tab, std::move(report));
     }
     ShowMessage(message);
-    Report(tab, std::move(report));
 }
 
 void WorkbenchWindow::ShowPress(const tvxhostapp::ActionWatch::Press& press) {
@@ -753,8 +753,8 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
             // A run of the tool is summed up per staff as mirrex sums it up; one that moved notes
             // with their own values toward a source note without any says so in the status bar too.
             if (const std::optional<tvxhostapp::BlockFacts> facts =
-                    changed > 0
-                        ? tvxhostapp::LastRunFacts(*tab->Document(), tab->Model().Rows(), tab->LastChanges())
+                    changed > 0 && tab->LastChanges() != nullptr
+                        ? tvxhostapp::LastRunFacts(*tab->Document(), tab->Model().Rows(), *tab->LastChanges())
                         : std::nullopt) {
                 for (const tvxhostapp::StaffSummary& staff : facts->staves) {
                     report.lines.append(QString::fromStdString(tvxhostapp::SummaryLine(staff)));
