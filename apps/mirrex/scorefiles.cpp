@@ -4,8 +4,10 @@
 #include "apps/mirrex/phasetimes.h"
 #include "host/musicxml/scorelimits.h"
 #include "util/atomicfile.h"
+#include "util/backupfile.h"
 #include "util/regularfile.h"
 #include "util/signalcleanup.h"
+#include "util/standardoutput.h"
 #include "util/utf.h"
 
 #include <cerrno>
@@ -21,26 +23,6 @@ namespace mirrex {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A copy of the file about to be replaced, written through the same atomic replacement. The
-// target passed AtomicFile::CheckTarget: it is a regular file or names nothing.
-bool KeepBackup(const std::string& target, std::string* error) {
-    std::error_code failure;
-    if (!fs::exists(target, failure)) {
-        return true; // nothing is replaced
-    }
-    tvxutil::FileHandle in;
-    uint64_t size = 0;
-    if (!tvxutil::OpenRegularFile(target, &in, &size, error)) {
-        *error += " (to keep it as " + target + ".bak)";
-        return false;
-    }
-    tvxutil::AtomicFile backup(target + ".bak");
-    return backup.Open(error) &&
-           tvxutil::ReadPieces(
-               in.Fd(), target, [&](std::string_view piece) { return backup.Write(piece, error); }, error) &&
-           backup.Commit(error);
-}
 
 // A score for standard output is saved into a folder of its own first, read back there, and then
 // copied out: the save's rules (and .mxl packing) are the file writer's alone. A signal on the way
@@ -74,7 +56,11 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
             error);
         std::cout.flush();
         if (!copied || !std::cout) {
-            *error = "standard output: cannot write the score";
+            if (!tvxutil::StandardOutput::Finish(error)) {
+                *error += " (the score was not written whole)";
+            } else if (copied) {
+                *error = "standard output: cannot write the score";
+            }
             status = kExitFile;
         }
     }
@@ -111,12 +97,14 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
 }
 
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
-              std::vector<tvxhost::SavedNote>* differences, std::string* error) {
+              std::vector<tvxhost::SavedNote>* differences, std::string* kept, std::string* error) {
+    kept->clear();
     if (output == "-") {
         return SaveToStandardOutput(document, archive, differences, error);
     }
     // An output that cannot be replaced is refused before a backup of it is made.
-    if (!tvxutil::AtomicFile::CheckTarget(output, error) || (backup && !KeepBackup(output, error))) {
+    if (!tvxutil::AtomicFile::CheckTarget(output, error) ||
+        (backup && !tvxutil::KeepBackup(output, kept, error))) {
         return kExitFile;
     }
     tvxhost::SaveReceipt receipt;

@@ -1,6 +1,7 @@
 // Scores in and out of mirrex: a file or standard input ("-") read into a new current document,
-// and a document written to a file (keeping the replaced one as NAME.bak when asked) or to
-// standard output ("-"), each save read back to check that the file holds what was written.
+// and a document written to a file (keeping the replaced one as a backup when asked,
+// util/backupfile.h) or to standard output ("-"), each save read back to check that the file
+// holds what was written.
 //
 // Main thread only, like the host.
 #pragma once
@@ -25,11 +26,12 @@ struct LoadedScore {
 /// status: 0 with *score set, or kExitFile with *error naming the file and what is wrong.
 int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* error);
 
-/// Writes the document to `output`: a file (replaced whole, the old one kept as OUTPUT.bak first
-/// when backup is set) or standard output for "-" (as an archive when `archive`, else plain XML).
-/// Reads the written score back; the rewritten notes the file cannot spell go to *differences.
-/// Returns an exit status: 0, or kExitFile with *error naming the file.
+/// Writes the document to `output`: a file (replaced whole, the old one kept first under its
+/// first free backup name when backup is set, named in *kept) or standard output for "-" (as an
+/// archive when `archive`, else plain XML). Reads the written score back; the rewritten notes the
+/// file cannot spell go to *differences. Returns an exit status: 0, or kExitFile with *error naming
+/// the file (standard output's failures as "standard output: REASON").
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
-              std::vector<tvxhost::SavedNote>* differences, std::string* error);
+              std::vector<tvxhost::SavedNote>* differences, std::string* kept, std::string* error);
 
 } // namespace mirrex

@@ -11,6 +11,7 @@
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
 #include "apps/mirrex/syncrun.h"
+#include "util/filestamp.h"
 #include "util/utf.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ constexpr char kExamples[] = R"(Examples:
       staves 2 and 4 (two edits), from the pickup measure "0" through measure "8"
   mirrex sync rag.mxl --source 1 --from 12:3 --to @20 --velocity 50 --no-end --in-place --backup
       from beat 3 of measure 12 through the 20th measure; the old file is kept as rag.mxl.bak
+      (the first backup; later ones are rag.mxl.2.bak, rag.mxl.3.bak, ...)
   mirrex sync scores/*.musicxml --source 1 --yes -o synced/ -j 8 --report summary
       many files in parallel into the folder synced/, a summary per staff of each
   mirrex sync - -o - --source 1 < in.musicxml > out.musicxml
@@ -71,7 +73,9 @@ public:
                          "Write the synced score here, a folder for several files; - for standard output")
             ->option_text("OUT");
         command->add_flag("--in-place", inPlace_, "Write each synced score over its file");
-        command->add_flag("--backup", single_.backup, "Keep a file that is replaced as NAME.bak");
+        command->add_flag("--backup", single_.backup,
+                          "Keep a file that is replaced as NAME.bak, or NAME.2.bak, NAME.3.bak, ... when "
+                          "earlier backups are there");
         command->add_option("-j,--jobs", jobs_, "Files synced at a time (default: the number of processors)")
             ->option_text("N");
         command->add_option("--report", report_, "Report format (default text)")
@@ -244,6 +248,12 @@ private:
                     return kExitUsage;
                 }
                 output = (fs::path(output_) / fs::path(file).filename()).string();
+            }
+            if (folder && tvxutil::FileStamp::OfPath(output).SameFile(tvxutil::FileStamp::OfPath(file))) {
+                // Named by no one, the input would be replaced without a word.
+                *error = output_ + ": -o names the folder of " + file + ", so its output would replace it; " +
+                         "give --in-place to write over the inputs (--backup keeps them)";
+                return kExitUsage;
             }
             if (!output.empty() && output != "-") {
                 const std::string key = fs::weakly_canonical(output, failure).string();

@@ -199,7 +199,6 @@ SyncOutcome RunSync(const SyncRequest& request) {
     // the tool runs, and left as it is.
     const bool toFile = !request.output.empty() && request.output != "-";
     if ((toFile && !tvxutil::AtomicFile::CheckTarget(request.output, &error)) ||
-        (toFile && request.backup && !tvxutil::AtomicFile::CheckTarget(request.output + ".bak", &error)) ||
         (!request.screenshot.empty() && !tvxutil::AtomicFile::CheckTarget(request.screenshot, &error))) {
         return fail(kExitFile, error);
     }
@@ -333,11 +332,17 @@ SyncOutcome RunSync(const SyncRequest& request) {
     WarnAboutDynamics(outcome);
     if (!request.output.empty()) {
         std::vector<tvxhost::SavedNote> differences;
+        std::string kept;
         const int status = SaveScore(document, request.output, request.backup, session.ScoreWasArchive(),
-                                     &differences, &error);
+                                     &differences, &kept, &error);
         if (status != kExitOk) {
             outcome.written.clear();
             return fail(status, error);
+        }
+        if (!kept.empty()) {
+            // The name depends on the backups already there: the user is told which it is.
+            std::cerr << "mirrex: " << request.messagePrefix << "the replaced file is kept as "
+                      << tvxutil::EscapeBadUtf8(kept) << '\n';
         }
         WarnWhereTheFileDiffers(outcome, differences);
     }
