@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +52,13 @@ RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string
 
 RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::string& folder,
                         uint64_t dataLimit) {
+    RunSetup setup;
+    setup.folder = folder;
+    setup.dataLimit = dataLimit;
+    return RunMirrexWith(arguments, setup);
+}
+
+RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup) {
     static QTemporaryDir config;
     const std::string configPath = config.path().toStdString();
     std::vector<std::string> words = {MIRREX_PATH};
@@ -66,20 +74,46 @@ RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::st
         result.err = "cannot make pipes";
         return result;
     }
+    if (setup.out == StandardOut::BrokenPipe) {
+        ::close(out[0]); // the reader is gone before anything is written
+        out[0] = -1;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
+        switch (setup.out) {
+        case StandardOut::Captured:
+        case StandardOut::BrokenPipe:
+            ::dup2(out[1], STDOUT_FILENO);
+            break;
+        case StandardOut::FullDisk: {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, STDOUT_FILENO);
+            break;
+        }
+        case StandardOut::Closed:
+            ::close(STDOUT_FILENO);
+            break;
+        }
         ::dup2(err[1], STDERR_FILENO);
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, STDIN_FILENO);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_CONFIG_HOME", configPath.c_str(), 1);
-        if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+        for (const auto& [name, value] : setup.environment) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        // The test runner may ignore SIGPIPE; mirrex is started as a shell starts it.
+        ::signal(SIGPIPE, SIG_DFL);
+        if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) {
             ::_exit(126);
         }
-        if (dataLimit != 0) {
-            const rlimit limit{rlim_t(dataLimit), rlim_t(dataLimit)};
+        if (setup.dataLimit != 0) {
+            const rlimit limit{rlim_t(setup.dataLimit), rlim_t(setup.dataLimit)};
             ::setrlimit(RLIMIT_DATA, &limit);
+        }
+        if (setup.openFileLimit != 0) {
+            const rlimit limit{rlim_t(setup.openFileLimit), rlim_t(setup.openFileLimit)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -88,7 +122,7 @@ RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::st
     ::close(err[1]);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
-    for (int open = 2; open > 0;) {
+    for (int open = out[0] >= 0 ? 2 : 1; open > 0;) {
         if (::poll(fds, 2, 120000) <= 0) {
             ::kill(child, SIGKILL);
             result.err += "mirrex did not finish";
@@ -117,7 +151,35 @@ RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::st
     int status = 0;
     ::waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
+}
+
+pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix) {
+    std::vector<std::string> words = {MIRREX_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    // The preloaded library comes before the sanitizer's runtime in the list of libraries.
+    const std::string asan = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::setenv("LD_PRELOAD", STOP_AT_RENAME_PATH, 1);
+        ::setenv("TVX_STOP_AT_RENAME", stopSuffix.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
 }
 
 std::string CorpusPath(const std::string& relative) {
