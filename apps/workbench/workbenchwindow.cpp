@@ -10,6 +10,8 @@
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
 #include "hostdriver/pluginbundle.h"
+#include "util/filestamp.h"
+#include "util/utf.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -392,45 +395,60 @@ void WorkbenchWindow::SetCurrentTab(int index) {
 }
 
 bool WorkbenchWindow::OpenFile(const QString& path) {
+    return OpenPath(QFile::encodeName(path).toStdString());
+}
+
+bool WorkbenchWindow::OpenFile(const QString& path, std::string* error) {
+    return OpenPath(QFile::encodeName(path).toStdString(), error);
+}
+
+bool WorkbenchWindow::OpenPath(const std::string& path) {
     std::string error;
-    if (OpenFile(path, &error)) {
+    if (OpenPath(path, &error)) {
         return true;
     }
     QMessageBox box(QMessageBox::Warning, tr("Cannot Open Score"),
-                    tr("%1 could not be opened.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
-    box.setInformativeText(QString::fromStdString(error));
+                    tr("%1 could not be opened.").arg(QFileInfo(QFile::decodeName(path.c_str())).fileName()),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(QString::fromStdString(tvxutil::EscapeBadUtf8(error)));
     box.exec();
     return false;
 }
 
-bool WorkbenchWindow::OpenFile(const QString& path, std::string* error) {
-    if (path.isEmpty()) {
+bool WorkbenchWindow::OpenPath(const std::string& path, std::string* error) {
+    if (path.empty()) {
         *error = "no file named";
         return false;
     }
-    const QFileInfo info(path);
-    const QString absolute = info.absoluteFilePath();
+    // Bytes throughout: a QString would turn a byte that is not UTF-8 into another name.
+    std::error_code failure;
+    const std::string absolute = std::filesystem::absolute(path, failure).lexically_normal().string();
+    const tvxutil::FileStamp stamp = tvxutil::FileStamp::OfPath(absolute);
     for (int i = 0; i < tabs_->count(); ++i) {
-        if (QFileInfo(QString::fromStdString(Tab(i)->Path())) == info) {
+        if (Tab(i)->Path() == absolute || tvxutil::FileStamp::OfPath(Tab(i)->Path()).SameFile(stamp)) {
             tabs_->setCurrentIndex(i);
             return true;
         }
     }
-    if (info.isDir()) {
-        *error = path.toStdString() + ": is a folder, not a score";
+    if (std::filesystem::is_directory(absolute, failure)) {
+        *error = path + ": is a folder, not a score";
         return false;
     }
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(absolute.toStdString());
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(absolute);
     if (loaded.document == nullptr) {
-        *error = loaded.error.empty() ? path.toStdString() + ": cannot read the score" : loaded.error;
+        *error = loaded.error.empty() ? path + ": cannot read the score" : loaded.error;
         if (DocumentTab* tab = CurrentTab()) {
             tvxhost::Host::Instance().SetCurrentDocument(tab->DocumentId());
         }
         return false;
     }
-    AddTab(new DocumentTab(*loaded.document, absolute.toStdString(), tabs_));
-    recent_.Add(absolute);
-    start_->SetRecentFiles(recent_.Files());
+    AddTab(new DocumentTab(*loaded.document, absolute, tabs_));
+    // The recent list keeps names a QString can carry back.
+    const QString recent = QFile::decodeName(absolute.c_str());
+    if (QFile::encodeName(recent).toStdString() == absolute) {
+        recent_.Add(recent);
+        start_->SetRecentFiles(recent_.Files());
+    }
     return true;
 }
 
@@ -548,7 +566,7 @@ bool WorkbenchWindow::Save(DocumentTab* tab) {
     if (tab == nullptr) {
         return false;
     }
-    return SaveTo(tab, QString::fromStdString(tab->Path()));
+    return SaveTo(tab, tab->Path());
 }
 
 bool WorkbenchWindow::SaveAs(DocumentTab* tab, const QString& path) {
@@ -563,7 +581,7 @@ bool WorkbenchWindow::SaveAs(DocumentTab* tab, const QString& path) {
             return false;
         }
     }
-    if (!SaveTo(tab, target)) {
+    if (!SaveTo(tab, QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString())) {
         return false;
     }
     const int index = tabs_->indexOf(tab);
@@ -575,13 +593,13 @@ bool WorkbenchWindow::SaveAs(DocumentTab* tab, const QString& path) {
     return true;
 }
 
-bool WorkbenchWindow::SaveTo(DocumentTab* tab, const QString& path) {
+bool WorkbenchWindow::SaveTo(DocumentTab* tab, const std::string& target) {
     tvxhost::Document* document = tab->Document();
     if (document == nullptr) {
         return false;
     }
     tab->Sync();
-    const std::string target = QFileInfo(path).absoluteFilePath().toStdString();
+    const QString path = QFile::decodeName(target.c_str());
     std::string error;
     tvxhost::SaveReceipt receipt;
     if (!tvxhost::SaveMusicXml(*document, target, &error, &receipt)) {
@@ -610,7 +628,7 @@ bool WorkbenchWindow::SaveTo(DocumentTab* tab, const QString& path) {
                "dynamics in force is saved as 0."));
         box.exec();
     }
-    ShowMessage(tr("Saved %1").arg(QString::fromStdString(target)));
+    ShowMessage(tr("Saved %1").arg(path));
     UpdateTitleAndActions();
     return true;
 }
