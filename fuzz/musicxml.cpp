@@ -5,9 +5,9 @@
 
 #include "fuzz/fuzzsupport.h"
 
-#include "host/documentstate.h"
 #include "host/host.h"
-#include "host/musicxml/musicxmlsource.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/musicxml/musicxmlsource.h"
 #include "host/tolvexhost.h"
 
 #include <fstream>

@@ -1,9 +1,10 @@
 #include "host/document.h"
 
-#include "host/documentstate.h"
+#include "host/host.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/textcodec.h"
 #include "host/misuse.h"
 #include "host/recordid.h"
-#include "host/textcodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -304,6 +305,41 @@ bool Document::SetPerformance(int32_t entnum, int16_t noteID, const PerfValues& 
     return true;
 }
 
+bool Document::RemovePerformance(int32_t entnum, int16_t noteID) {
+    DocumentState& s = *state_;
+    const EXENTRY* entry = s.FindEntry(entnum);
+    if (entry == nullptr) {
+        return false;
+    }
+    const int16_t count = std::clamp<int16_t>(entry->numNotes, 0, FX_MAX_ENTRY_NOTES);
+    if (std::none_of(entry->notes, entry->notes + count,
+                     [&](const EXNOTE& n) { return n.noteID == noteID; })) {
+        return false;
+    }
+    std::vector<uint64_t> removed;
+    bool othersKept = false;
+    ForEachEntryRecord(s, FX_TAG_PERFORMANCE, entnum, [&](uint64_t key, const RecordBlock& block) {
+        FXPerformanceRecord record{};
+        std::memcpy(&record, block.Data(), std::min<size_t>(block.Size(), sizeof record));
+        if (record.noteID == noteID) {
+            removed.push_back(key);
+        } else {
+            othersKept = true;
+        }
+        return true;
+    });
+    for (uint64_t key : removed) {
+        s.WriteRecord(FX_TAG_PERFORMANCE, key, std::nullopt);
+    }
+    if (!removed.empty() && !othersKept && (entry->ef & FX_EF_PERFDATA) != 0) {
+        const DocumentState::EntryPlace place = s.PlaceOf(entnum);
+        DocumentState::Frame frame = *s.FindFrame(place.staff, place.measure, place.layer);
+        frame[place.index].ef &= ~FX_EF_PERFDATA;
+        s.WriteFrame(place.staff, place.measure, place.layer, frame.data(), frame.size());
+    }
+    return true;
+}
+
 std::optional<PerfValues> Document::Performance(int32_t entnum, int16_t noteID) const {
     const std::optional<FoundPerformance> found = FindPerformance(*state_, entnum, noteID);
     if (!found) {
@@ -392,8 +428,47 @@ EREGION Document::WholeDocumentRegion() const {
     return EREGION{0, 1, 1, 0, 0, slots, measures, FX_MEASURE_END};
 }
 
+bool Document::StartEdit(const std::string& name) {
+    Host& host = Host::Instance();
+    for (uint16_t id : host.DocumentIds()) {
+        const Document* document = host.FindDocument(id);
+        if (document != nullptr && document->EditOpen()) {
+            ReportMisuse("Document::StartEdit", "an edit is open already (\"" + document->EditName() + "\")");
+            return false;
+        }
+    }
+    if (state_->EditOpen()) { // a document the host does not hold
+        ReportMisuse("Document::StartEdit", "an edit is open already (\"" + EditName() + "\")");
+        return false;
+    }
+    state_->StartEdit(name);
+    return true;
+}
+
+bool Document::EndEdit() {
+    if (!state_->EditOpen()) {
+        ReportMisuse("Document::EndEdit", "no edit is open");
+        return false;
+    }
+    state_->EndEdit();
+    return true;
+}
+
+bool Document::CancelEdit() {
+    if (!state_->EditOpen()) {
+        ReportMisuse("Document::CancelEdit", "no edit is open");
+        return false;
+    }
+    state_->CancelEdit();
+    return true;
+}
+
 bool Document::EditOpen() const {
     return state_->EditOpen();
+}
+
+std::string Document::EditName() const {
+    return state_->OpenEditName();
 }
 bool Document::Undo() {
     return state_->Undo();

@@ -106,6 +106,10 @@ public:
     bool SetPerformance(int32_t entnum, int16_t noteID, const PerfValues& values);
     /// The performance values of the first record of the entry holding that note ID.
     std::optional<PerfValues> Performance(int32_t entnum, int16_t noteID) const;
+    /// Removes the note's performance record(s); the entry keeps its performance-data flag while
+    /// another of its notes has a record, and loses it with the last. False for an unknown entry
+    /// or note; true (changing nothing) for a note without a record.
+    bool RemovePerformance(int32_t entnum, int16_t noteID);
     void SetLayerShown(int layer, bool shown);
     bool LayerShown(int layer) const;
     /// The human-playback style (1 = off; a new document has 1).
@@ -134,8 +138,20 @@ public:
     EREGION WholeDocumentRegion() const;
 
     // --- Edits and undo ----------------------------------------------------------------------
+    /// Opens a named edit, as FX_StartTolvexEdit does for a plug-in: every write to this document
+    /// until EndEdit (through this class or the FX_ functions) is journaled and becomes one undo
+    /// step under the name; CancelEdit rolls the document back exactly. The host holds one open
+    /// edit at a time, in any document: false, reported as a misuse, when one is open already.
+    bool StartEdit(const std::string& name);
+    /// Closes this document's open edit as one undo step (the redo stack is cleared). False,
+    /// reported as a misuse, when none is open here.
+    bool EndEdit();
+    /// Rolls back everything written since StartEdit and closes the edit, leaving no undo step.
+    /// False, reported as a misuse, when none is open here.
+    bool CancelEdit();
     bool EditOpen() const;
-    bool Undo(); ///< false when the stack is empty or an edit is open
+    std::string EditName() const; ///< the open edit's name; "" when none is open
+    bool Undo();                  ///< false when the stack is empty or an edit is open
     bool Redo();
     std::string UndoName() const; ///< "" when the stack is empty
     std::string RedoName() const;

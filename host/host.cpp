@@ -1,8 +1,8 @@
 #include "host/host.h"
 
-#include "host/documentstate.h"
-#include "host/fonttable.h"
-#include "host/frameleases.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/fonttable.h"
+#include "host/internal/frameleases.h"
 
 #include <algorithm>
 #include <filesystem>

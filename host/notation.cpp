@@ -75,7 +75,7 @@ const MidiInstrument& StaffSound::Instrument(int index) const {
 
 void Notation::Reserve(int count) {
     while (int(measures_.size()) < count) {
-        measures_.push_back(Measure{std::to_string(measures_.size() + 1), TimeSignature{}});
+        measures_.push_back(Measure{std::to_string(measures_.size() + 1), TimeSignature{}, 0, MeasureForm{}});
     }
 }
 
@@ -144,6 +144,22 @@ void Notation::SetLength(int measure, int32_t length) {
     measures_[size_t(measure - 1)].length = std::max<int32_t>(length, 0);
 }
 
+const MeasureForm& Notation::Form(int measure) const {
+    static const MeasureForm kNone;
+    if (measure < 1 || measure > int(measures_.size())) {
+        return kNone;
+    }
+    return measures_[size_t(measure - 1)].form;
+}
+
+void Notation::SetForm(int measure, MeasureForm form) {
+    if (measure < 1) {
+        return;
+    }
+    Reserve(measure);
+    measures_[size_t(measure - 1)].form = std::move(form);
+}
+
 void Notation::SetTempo(const TempoMark& mark) {
     const auto at =
         std::lower_bound(tempi_.begin(), tempi_.end(), mark, [](const TempoMark& a, const TempoMark& b) {
@@ -193,20 +209,43 @@ const NoteFacts* Notation::Note(int32_t entnum, int16_t noteID) const {
     return &found->facts;
 }
 
-void Notation::SetNote(int32_t entnum, int16_t noteID, const NoteFacts& facts) {
+Notation::KeyedNote& Notation::Keyed(int32_t entnum, int16_t noteID) {
     const auto key = KeyOf(entnum, noteID);
     if (notes_.empty() || KeyOf(notes_.back().entnum, notes_.back().noteID) < key) {
-        notes_.push_back(KeyedNote{entnum, noteID, facts});
-        return;
+        return notes_.emplace_back(KeyedNote{entnum, noteID, NoteFacts{}});
     }
     const auto at =
         std::lower_bound(notes_.begin(), notes_.end(), key,
                          [](const KeyedNote& n, const auto& k) { return KeyOf(n.entnum, n.noteID) < k; });
     if (at != notes_.end() && at->entnum == entnum && at->noteID == noteID) {
-        at->facts = facts;
-    } else {
-        notes_.insert(at, KeyedNote{entnum, noteID, facts});
+        return *at;
     }
+    return *notes_.insert(at, KeyedNote{entnum, noteID, NoteFacts{}});
+}
+
+void Notation::SetNote(int32_t entnum, int16_t noteID, const NoteFacts& facts) {
+    Keyed(entnum, noteID).facts = facts;
+}
+
+void Notation::SetNote(int32_t entnum, int16_t noteID, const NoteFacts& facts, std::string_view id) {
+    KeyedNote& note = Keyed(entnum, noteID);
+    note.facts = facts;
+    note.idBegin = uint32_t(ids_.size());
+    note.idSize = uint32_t(id.size());
+    ids_.append(id);
+}
+
+std::string_view Notation::NoteId(int32_t entnum, int16_t noteID) const {
+    if (ids_.empty()) {
+        return std::string_view();
+    }
+    const auto found =
+        std::lower_bound(notes_.begin(), notes_.end(), KeyOf(entnum, noteID),
+                         [](const KeyedNote& n, const auto& key) { return KeyOf(n.entnum, n.noteID) < key; });
+    if (found == notes_.end() || found->entnum != entnum || found->noteID != noteID) {
+        return std::string_view();
+    }
+    return std::string_view(ids_).substr(found->idBegin, found->idSize);
 }
 
 } // namespace tvxhost

@@ -1,14 +1,14 @@
 // What the host keeps of a score besides its records and frames, for the programs that show and
 // play it: how the file numbers its measures, the time signature in force in each and how long
 // each is, the tempo marks, how each staff sounds (its part's MIDI instrument and transposition),
-// and each note's pitch, ties, instrument and the dynamics in force at it. The tool never reaches
-// these (they are not in the FX_ interface) and no edit changes them, so they are not journaled
-// and not part of the digest.
+// each note's pitch, ties, instrument, id and the dynamics in force at it, and the score's form
+// (repeat bar lines, endings and jumps per measure). The tool never reaches these (they are not in
+// the FX_ interface) and no edit changes them, so they are not journaled and not part of the digest.
 //
 // A document built through the host API has the defaults: measures numbered by their ordinal, 4/4
-// and as long as their time signature, 120 quarters a minute, every staff its own part on General
-// MIDI program 0 (a piano) with the channel left to the player, notes without a pitch or ties at
-// dynamics 100. A MusicXML read fills them from the file.
+// and as long as their time signature, no repeats, 120 quarters a minute, every staff its own part
+// on General MIDI program 0 (a piano) with the channel left to the player, notes without a pitch,
+// ties or id at dynamics 100. A MusicXML read fills them from the file.
 //
 // Owned by its document (through its state). Main thread only.
 #pragma once
@@ -108,6 +108,45 @@ struct TempoMark {
     bool operator==(const TempoMark&) const = default;
 };
 
+/// A jump the file gives for playback (a <sound> attribute): where it stands in its measure and
+/// the attribute's value as written (a segno's or coda's name, "yes", or a fine's divisions).
+struct Jump {
+    enum class Kind : uint8_t {
+        DaCapo,        ///< dacapo: back to the start
+        DalSegno,      ///< dalsegno: back to the segno named by the value
+        Segno,         ///< segno: a place a dal segno returns to
+        Coda,          ///< coda: a place a to-coda jumps to
+        ToCoda,        ///< tocoda: on to the coda named by the value
+        Fine,          ///< fine: the end, after a jump back
+        ForwardRepeat, ///< forward-repeat: a repeat starts here though no bar line shows one
+    };
+    Kind kind = Kind::DaCapo;
+    std::string value;
+    int32_t pos = 0; ///< measure position, 1024 to the quarter
+    bool operator==(const Jump&) const = default;
+};
+
+/// How a measure takes part in the score's form: its repeat bar lines, the ending (first, second,
+/// ...) that starts or stops at it, and its jumps. What playback and the alignment of a played
+/// take need to unfold the repeats; they are kept as the file writes them, not unfolded.
+struct MeasureForm {
+    bool repeatForward = false;  ///< a repeated section starts with this measure
+    bool repeatBackward = false; ///< a repeated section ends with this measure
+    int16_t repeatTimes = 0;     ///< backward: how often the section is played; 0: not given (twice)
+    bool endingStarts = false;   ///< an ending starts with this measure
+    enum class EndingStop : uint8_t {
+        None,
+        Stop,        ///< an ending ends with this measure, with its closing hook
+        Discontinue, ///< an ending ends with this measure, open (a last ending)
+    };
+    EndingStop endingStop = EndingStop::None;
+    /// The passes the ending that starts or stops here is played on ("1, 2" gives 1 and 2); empty
+    /// where none does, or where its number names no pass.
+    std::vector<int16_t> endingNumbers;
+    std::vector<Jump> jumps; ///< in file order
+    bool operator==(const MeasureForm&) const = default;
+};
+
 class Notation {
 public:
     /// Makes room for measures 1..count (never shrinks): a new measure is numbered by its
@@ -131,6 +170,9 @@ public:
     int32_t Length(int measure) const;
     /// Sets the length the file fills; 0 goes back to the time signature's.
     void SetLength(int measure, int32_t length);
+    /// The measure's repeats, ending marks and jumps; none outside the measures.
+    const MeasureForm& Form(int measure) const;
+    void SetForm(int measure, MeasureForm form);
 
     /// The tempo marks in score order; none: 120 quarters a minute throughout.
     const std::vector<TempoMark>& Tempi() const { return tempi_; }
@@ -143,24 +185,35 @@ public:
 
     /// The facts of a note by entry and note ID; null when none were set.
     const NoteFacts* Note(int32_t entnum, int16_t noteID) const;
-    /// Sets a note's facts; cheapest when notes come in ascending entry and note-ID order.
+    /// Sets a note's facts (its id stays as it was); cheapest when notes come in ascending entry
+    /// and note-ID order.
     void SetNote(int32_t entnum, int16_t noteID, const NoteFacts& facts);
+    /// As above, with the note's id as the file writes it ("" for none).
+    void SetNote(int32_t entnum, int16_t noteID, const NoteFacts& facts, std::string_view id);
+    /// The note's id as the file writes it; "" for none. The view lives until the next id is set
+    /// (a read sets them all before any program asks).
+    std::string_view NoteId(int32_t entnum, int16_t noteID) const;
 
 private:
     struct Measure {
         std::string number;
         TimeSignature time;
         int32_t length = 0; ///< 0: the time signature's
+        MeasureForm form;
     };
     struct KeyedNote {
         int32_t entnum = 0;
         int16_t noteID = 0;
         NoteFacts facts;
+        uint32_t idBegin = 0; ///< the id in ids_
+        uint32_t idSize = 0;
     };
+    KeyedNote& Keyed(int32_t entnum, int16_t noteID);
     std::vector<Measure> measures_;  // [measure - 1]
     std::vector<KeyedNote> notes_;   // sorted by (entnum, noteID)
     std::vector<TempoMark> tempi_;   // sorted by (measure, pos)
     std::vector<StaffSound> sounds_; // [staff - 1]
+    std::string ids_;                // the notes' ids, one after another
 };
 
 } // namespace tvxhost

@@ -1,8 +1,8 @@
 #include "host/noterows.h"
 
-#include "host/displayname.h"
-#include "host/documentstate.h"
-#include "host/textcodec.h"
+#include "host/internal/displayname.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/textcodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,6 +158,18 @@ std::vector<std::string> StaffListLines(const Document& document) {
     return lines;
 }
 
+std::vector<MeasureRow> MeasureRows(const Document& document) {
+    const DocumentState& state = document.State();
+    const Notation& notation = state.notation;
+    std::vector<MeasureRow> rows;
+    rows.reserve(size_t(std::max(state.MeasureCount(), 0)));
+    for (int measure = 1; measure <= state.MeasureCount(); ++measure) {
+        rows.push_back(MeasureRow{measure, notation.MeasureNumber(measure), notation.Time(measure),
+                                  notation.Length(measure), notation.Form(measure)});
+    }
+    return rows;
+}
+
 std::vector<NoteRow> NoteRows(const Document& document) {
     std::vector<NoteRow> rows;
     const DocumentState& state = document.State();
@@ -193,6 +205,7 @@ std::vector<NoteRow> NoteRows(const Document& document) {
                         row.graceIndex = graceIndex;
                         row.note = int16_t(i);
                         row.noteId = entry.notes[i].noteID;
+                        row.id = notation.NoteId(row.entry, row.noteId);
                         if (const NoteFacts* facts = notation.Note(row.entry, row.noteId)) {
                             row.pitch = facts->pitch;
                             row.tieStart = facts->tieStart;

@@ -3,8 +3,9 @@
 // every note with where it stands, its pitch and its performance data. Programs print and compare
 // these; the formats (text, JSON) belong to them.
 //
-// Rows are copies, except NoteRow::number, which views the document's measure numbers and stays
-// valid until the document is closed. Main thread only.
+// Rows are copies, except the views NoteRow::number, NoteRow::id and MeasureRow::number, which
+// view the document's measure numbers and note ids and stay valid until the document is closed.
+// Main thread only.
 #pragma once
 
 #include "host/document.h"
@@ -38,6 +39,7 @@ struct NoteRow {
     int16_t graceIndex = -1; ///< grace notes directly before this one in its layer; -1 for others
     int16_t note = 0;        ///< index within the entry
     int16_t noteId = 0;
+    std::string_view id;   ///< the note's id attribute as the file writes it; "" without one
     Pitch pitch;           ///< step 0 when the document has none for the note
     bool tieStart = false; ///< tied into a later note of the same pitch
     bool tieStop = false;  ///< tied from an earlier one
@@ -74,6 +76,20 @@ std::vector<GroupRow> GroupRows(const Document& document);
 /// " (bottom staff)" or " (i/n)", else "Staff #N" (N the staff number). Group names show their
 /// accidentals as signs, as staff names do.
 std::vector<std::string> StaffListLines(const Document& document);
+
+/// One measure of the score: how the file numbers it, its time signature and length, and its
+/// place in the score's form (repeats, endings, jumps) for programs that unfold the repeats.
+struct MeasureRow {
+    int32_t measure = 0;     ///< the ordinal, from 1
+    std::string_view number; ///< the file's number ("0", "12a"), else the ordinal
+    TimeSignature time;
+    int32_t length = 0; ///< host units, as far as the file fills it (Notation::Length)
+    MeasureForm form;
+    bool operator==(const MeasureRow&) const = default;
+};
+
+/// Every measure, in order.
+std::vector<MeasureRow> MeasureRows(const Document& document);
 
 /// Every note (rests have none), ordered by slot, measure, layer, entry and note.
 std::vector<NoteRow> NoteRows(const Document& document);

@@ -1,13 +1,13 @@
 #include "apps/mirrex/measureplace.h"
 
-#include "host/musicxml/rational.h"
+#include "util/rational.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace mirrex {
 
-using tvxhost::musicxml::Rational;
+using tvxutil::Rational;
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
-#include "host/musicxml/scorelimits.h"
 #include "util/atomicfile.h"
 #include "util/backupfile.h"
 #include "util/regularfile.h"
@@ -79,8 +78,7 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
     tvxhost::LoadResult loaded;
     if (path == "-") {
         std::string bytes;
-        if (!tvxutil::ReadStream(STDIN_FILENO, ScoreLabel(path), tvxhost::musicxml::ScoreLimits::kMaxBytes,
-                                 &bytes, error)) {
+        if (!tvxutil::ReadStream(STDIN_FILENO, ScoreLabel(path), tvxhost::kMaxScoreBytes, &bytes, error)) {
             return kExitFile;
         }
         loaded = tvxhost::LoadMusicXmlBytes(std::move(bytes), ScoreLabel(path));
@@ -90,6 +88,9 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
     if (loaded.document == nullptr) {
         *error = loaded.error.empty() ? ScoreLabel(path) + ": cannot read the score" : loaded.error;
         return kExitFile;
+    }
+    for (const std::string& warning : loaded.warnings) {
+        std::cerr << "mirrex: warning: " << tvxutil::EscapeBadUtf8(warning) << '\n';
     }
     score->archive = loaded.archive;
     score->document = loaded.document;

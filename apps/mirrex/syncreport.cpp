@@ -2,7 +2,7 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/measureplace.h"
-#include "host/musicxml/rational.h"
+#include "util/rational.h"
 #include "util/utf.h"
 
 #include <charconv>
@@ -193,7 +193,7 @@ bool ParseUnits(const std::string& text, Units* units) {
 
 ordered_json DecimalNumber(const std::string& text) {
     // Any decimal a file may hold ("+3", ".25", " 88.90 "); exact, then as JSON's number.
-    const std::optional<tvxhost::musicxml::Rational> value = tvxhost::musicxml::Rational::ParseDecimal(text);
+    const std::optional<tvxutil::Rational> value = tvxutil::Rational::ParseDecimal(text);
     if (!value) {
         return text;
     }

@@ -1,8 +1,8 @@
 #include "host/musicxml/fileunits.h"
 
-#include "host/documentstate.h"
-#include "host/musicxml/musicxmlsource.h"
-#include "host/musicxml/musicxmlwriter.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/musicxml/musicxmlsource.h"
+#include "host/internal/musicxml/musicxmlwriter.h"
 
 #include <algorithm>
 
@@ -13,8 +13,8 @@ using musicxml::kDynamics;
 using musicxml::kRelease;
 using musicxml::MusicXmlWriter;
 using musicxml::NoteSource;
-using musicxml::Rational;
 using musicxml::TextEncoding;
+using tvxutil::Rational;
 
 namespace {
 

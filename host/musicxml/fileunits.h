@@ -3,7 +3,7 @@
 // velocity relative to the <sound> dynamics in force), attack and release in the divisions of a
 // quarter note in force at the note. Each value is spelled as a save
 // would leave it in the file: a value equal to the one read keeps the file's own spelling, any
-// other is spelled by the writer's rules (host/musicxml/musicxmlwriter.h), so what a program shows
+// other is spelled by the writer's rules (host/internal/musicxml/musicxmlwriter.h), so what a program shows
 // is what the file holds or will hold.
 //
 // A FileUnits views its document's MusicXML source and lives no longer than the document. A

@@ -1,14 +1,14 @@
 #include "host/musicxml/musicxmlfile.h"
 
-#include "host/documentstate.h"
 #include "host/host.h"
-#include "host/musicxml/importedscore.h"
-#include "host/musicxml/musicxmlarchive.h"
-#include "host/musicxml/musicxmlreader.h"
-#include "host/musicxml/musicxmlsource.h"
-#include "host/musicxml/musicxmlwriter.h"
-#include "host/musicxml/scorelimits.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/musicxml/importedscore.h"
+#include "host/internal/musicxml/musicxmlarchive.h"
+#include "host/internal/musicxml/musicxmlreader.h"
+#include "host/internal/musicxml/musicxmlsource.h"
+#include "host/internal/musicxml/musicxmlwriter.h"
+#include "host/internal/musicxml/scorelimits.h"
+#include "host/internal/musicxml/textencoding.h"
 #include "util/atomicfile.h"
 #include "util/regularfile.h"
 
@@ -125,6 +125,7 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
         notation.SetMeasureNumber(int(i + 1), score.measures[i].number);
         notation.SetTime(int(i + 1), score.measures[i].time);
         notation.SetLength(int(i + 1), score.measures[i].length);
+        notation.SetForm(int(i + 1), score.measures[i].form);
     }
     for (const TempoMark& mark : score.tempi)
         notation.SetTempo(mark);
@@ -156,10 +157,13 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                 NoteSource& note = notes[entry.firstNote + k];
                 note.entnum = entnum;
                 note.noteID = int16_t(k + 1);
-                const musicxml::Rational& base = note.dynamicsBase;
-                NoteFacts facts = score.facts[entry.firstNote + k];
+                const tvxutil::Rational& base = note.dynamicsBase;
+                const size_t index = entry.firstNote + k;
+                NoteFacts facts = score.facts[index];
                 facts.dynamics = double(base.Num()) / double(base.Den());
-                notation.SetNote(entnum, note.noteID, facts);
+                const uint32_t idBegin = index == 0 ? 0 : score.idEnds[index - 1];
+                notation.SetNote(entnum, note.noteID, facts,
+                                 std::string_view(score.ids).substr(idBegin, score.idEnds[index] - idBegin));
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,
                                                                PerfValues{note.read.start, note.read.end,
                                                                           note.read.velocity, 0})) {
@@ -233,6 +237,7 @@ LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
     }
     document.State().musicXmlSource = std::move(source);
     result.document = &document;
+    result.warnings = std::move(score.warnings);
     return result;
 }
 

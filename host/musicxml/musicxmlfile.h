@@ -25,13 +25,22 @@ struct LoadResult {
     std::string error;
     /// Whether the file was a compressed archive (.mxl), whatever its name.
     bool archive = false;
+    /// What a successful load read in another way than the file says, for the program to show
+    /// ("score.musicxml:40: an unknown note <type> \"eigth\" in part \"P1\", measure 3 is read as
+    /// none: ..."), in file order.
+    std::vector<std::string> warnings;
 };
+
+/// The most bytes a score may bring into memory: a plain score file, an .mxl archive file, and a
+/// member of an archive once unpacked. A program that reads a score from a stream holds it to this.
+inline constexpr uint64_t kMaxScoreBytes = uint64_t(256) << 20;
 
 /// Reads the file into a new document. The document is built completely before the host sees it:
 /// on any failure no document is added and the current document stays as it was. The imported
 /// document's human-playback style is 1 (off). Only a regular file is read (a device, FIFO or
-/// folder is refused without reading from it), and a file or archive member past the limits of
-/// musicxml/scorelimits.h is refused, with the limit named, before it is read or unpacked.
+/// folder is refused without reading from it), and a file or archive member past kMaxScoreBytes
+/// (or unpacking to many times its packed size) is refused, with the limit named, before it is
+/// read or unpacked.
 LoadResult LoadMusicXml(const std::string& path);
 
 /// As LoadMusicXml, from the file's bytes; `label` names the file in error messages.

@@ -180,6 +180,67 @@ TEST_F(Edits, AnEditBelongsToItsDocument) {
     EXPECT_EQ(second.UndoDepth(), 0u);
 }
 
+// A host program's edit (an import writing performances): records set and removed through the
+// document are one undo step, and cancelling leaves the digest as it was.
+TEST_F(Edits, AHostProgramsNamedEditSetsAndRemovesPerformances) {
+    const std::string before = document->Digest();
+    for (bool keep : {false, true}) {
+        ASSERT_TRUE(document->StartEdit("Import performance"));
+        EXPECT_EQ(document->EditName(), "Import performance");
+        ASSERT_TRUE(document->SetPerformance(note, 1, PerfValues{3, -4, 50, 0}));
+        ASSERT_TRUE(document->SetPerformance(chord, 2, PerfValues{1, 2, 3, 0}));
+        ASSERT_TRUE(document->RemovePerformance(chord, 1));
+        EXPECT_FALSE(document->Performance(chord, 1));
+        EXPECT_NE(Get(document->FindEntry(chord)->ef) & FX_EF_PERFDATA, 0u) << "note 2 still has one";
+        ASSERT_TRUE(document->RemovePerformance(chord, 2));
+        EXPECT_EQ(Get(document->FindEntry(chord)->ef) & FX_EF_PERFDATA, 0u)
+            << "the last record took the flag";
+        EXPECT_FALSE(document->RemovePerformance(note, 2)) << "no such note";
+        ASSERT_TRUE(keep ? document->EndEdit() : document->CancelEdit());
+        EXPECT_FALSE(document->EditOpen());
+        EXPECT_EQ(document->Digest() == before, !keep);
+    }
+    EXPECT_EQ(document->UndoName(), "Import performance");
+    EXPECT_EQ(document->UndoDepth(), 1u);
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(document->Digest(), before);
+    EXPECT_EQ(document->Performance(chord, 1), (PerfValues{10, 20, 30, 40}));
+}
+
+TEST_F(Edits, MisuseOfAHostProgramsEditIsReported) {
+    struct Row {
+        const char* name;
+        bool openFirst;
+        bool (*call)(Document&);
+        const char* function;
+        const char* rule;
+    } rows[] = {
+        {"endWithoutEdit", false, [](Document& d) { return d.EndEdit(); }, "Document::EndEdit",
+         "no edit is open"},
+        {"cancelWithoutEdit", false, [](Document& d) { return d.CancelEdit(); }, "Document::CancelEdit",
+         "no edit is open"},
+        {"startWhileAPlugInsIsOpen", true, [](Document& d) { return d.StartEdit("again"); },
+         "Document::StartEdit", "an edit is open already (\"open\")"},
+        {"startInAnotherDocument", true,
+         [](Document&) { return tvxhost::Host::Instance().NewDocument().StartEdit("x"); },
+         "Document::StartEdit", "an edit is open already (\"open\")"},
+    };
+    for (const Row& row : rows) {
+        if (row.openFirst) {
+            ASSERT_NE(FX_StartTolvexEdit("open", FX_VERSION_12), 0);
+        }
+        {
+            tvxtest::MisuseRecorder recorder;
+            EXPECT_FALSE(row.call(*document)) << row.name;
+            EXPECT_TRUE(recorder.Saw(row.function, row.rule)) << row.name;
+        }
+        if (row.openFirst) {
+            ASSERT_NE(FX_CancelTolvexEdit(FX_VERSION_12), 0);
+        }
+    }
+    EXPECT_EQ(document->UndoDepth(), 0u);
+}
+
 TEST_F(Edits, WritesOutsideAnEditAreKeptAndNotUndoable) {
     FXPerformanceRecord record{1, 0, 0, 0, 77};
     FXRecordID id = EntryDetailID(chord, 0);

@@ -1,7 +1,7 @@
 // The entry-detail record table: the slots of runs that were emptied (an edit cancelled or undone)
 // serve the runs of the next edit, whatever their size, and records stay found by entry and
 // increment around them.
-#include "host/entryrecordtable.h"
+#include "host/internal/entryrecordtable.h"
 
 #include <gtest/gtest.h>
 

@@ -202,6 +202,33 @@ const TimingRow kTimingRows[] = {
      {{1, 1, 0, 0, 1024, 1024, false, 1},
       {1, 1, 1, 0, 1024, 1024, false, 1},
       {1, 1, 1, 0, 1024, 1024, false, 1}}},
+    // Voices after the fourth of a staff take a layer per measure: one no other voice uses there,
+    // else one whose notes theirs do not overlap (rests do not count).
+    {"FifthVoiceTakesALayerNoOtherVoiceUsesInItsMeasure",
+     Measure(VoiceNote("1", "1", "quarter") + Backup("1") + VoiceNote("2", "1", "quarter") + Backup("1") +
+             VoiceNote("3", "1", "quarter") + Backup("1") + VoiceNote("4", "1", "quarter")) +
+         "<measure number=\"2\">" + VoiceNote("5", "1", "quarter") + Backup("1") +
+         VoiceNote("3", "1", "quarter") + Backup("1") + VoiceNote("1", "1", "quarter") + "</measure>\n",
+     {{1, 1, 0, 0, 1024, 1024, false, 1},
+      {1, 1, 1, 0, 1024, 1024, false, 1},
+      {1, 1, 2, 0, 1024, 1024, false, 1},
+      {1, 1, 3, 0, 1024, 1024, false, 1},
+      {1, 2, 0, 0, 1024, 1024, false, 1},
+      {1, 2, 1, 0, 1024, 1024, false, 1},
+      {1, 2, 2, 0, 1024, 1024, false, 1}}},
+    {"FifthVoiceSharesTheLayerItsNotesFitBetween",
+     Measure(VoiceNote("1", "4", "whole") + Backup("4") + VoiceNote("2", "4", "whole") + Backup("4") +
+             VoiceNote("3", "4", "whole") + Backup("4") + VoiceNote("4", "1", "quarter") + Forward("1") +
+             VoiceNote("4", "1", "quarter") + Backup("3") +
+             Note("<rest/><duration>1</duration><voice>5</voice><type>quarter</type>") +
+             VoiceNote("5", "1", "quarter")),
+     {{1, 1, 0, 0, 4096, 4096, false, 1},
+      {1, 1, 1, 0, 4096, 4096, false, 1},
+      {1, 1, 2, 0, 4096, 4096, false, 1},
+      {1, 1, 3, 0, 1024, 1024, false, 1},
+      {1, 1, 3, 0, 1024, 1024, false, 0},
+      {1, 1, 3, 1024, 1024, 1024, false, 1},
+      {1, 1, 3, 2048, 1024, 1024, false, 1}}},
     {"FourVoicesFitOneStaff",
      Measure(VoiceNote("1", "1", "quarter") + Backup("1") + VoiceNote("2", "1", "quarter") + Backup("1") +
              VoiceNote("3", "1", "quarter") + Backup("1") + VoiceNote("4", "1", "quarter")),
@@ -227,6 +254,24 @@ TEST_F(MusicXmlImport, VoicesOfEachStaffOfAPartTakeTheirOwnLayers) {
                                          {1, 1, 1, 1024, 1024, 1024, false, 1},
                                          {2, 1, 0, 0, 2048, 2048, false, 1}};
     EXPECT_EQ(EntriesOf(*loaded.document), expected);
+}
+
+// A misspelt <type> is read as none, the notated duration from <duration>, with a warning that
+// names the place; a correct file has no warnings.
+TEST_F(MusicXmlImport, AnUnknownTypeIsReadAsNoneWithAWarning) {
+    const std::string measures = Measure(Pitched("1", "quarter") + Pitched("1", "eigth", "<dot/>"), "2");
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(OnePartScore(measures), "typo.musicxml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    const std::vector<Entry> expected = {{1, 1, 0, 0, 1024, 512, false, 1},
+                                         {1, 1, 0, 512, 512, 512, false, 1}};
+    EXPECT_EQ(EntriesOf(*loaded.document), expected);
+    EXPECT_EQ(loaded.warnings,
+              std::vector<std::string>{"typo.musicxml:6: an unknown note <type> \"eigth\" in part \"P1\", "
+                                       "measure 1 is read as none: the notated duration is the <duration>"});
+    tvxhost::LoadResult clean =
+        tvxhost::LoadMusicXmlBytes(OnePartScore(Measure(Pitched("1", "quarter"))), "clean.musicxml");
+    ASSERT_NE(clean.document, nullptr) << clean.error;
+    EXPECT_TRUE(clean.warnings.empty());
 }
 
 // --- Performance values ---------------------------------------------------------------------

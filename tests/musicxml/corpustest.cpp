@@ -1,5 +1,6 @@
-// The real MusicXML files of tests/data/musicxml: every valid one reads, the two faulty ones are
-// refused, and writing back changes nothing but the attributes of changed notes.
+// The real MusicXML files of tests/data/musicxml: every valid one reads (a fifth voice on a staff
+// too), the faulty one is refused, and writing back changes nothing but the attributes of changed
+// notes.
 
 #include "tests/musicxml/scoretext.h"
 #include "tests/support/fixtures.h"
@@ -24,9 +25,6 @@ namespace fs = std::filesystem;
 // The files that must be refused, with the message each gets.
 const std::pair<const char*, const char*> kRefused[] = {
     {"lilypond/41g-PartNoId.xml", ":16: a <part> without an id"},
-    {"musescore/testVoiceMapper1.xml",
-     ":123: voice \"5\" in part \"P1\", measure 1 would be the fifth voice on staff 1 of the "
-     "part; a staff holds at most 4 layers"},
 };
 
 std::vector<std::string> CorpusFiles() {

@@ -25,14 +25,15 @@ using MusicXmlRows = tvxtest::HostTest;
 TEST_F(MusicXmlRows, StavesThenNotesWithTheirRecords) {
     const std::string measure =
         "<measure number=\"1\"><attributes><divisions>2</divisions></attributes>" +
-        Note("<grace/><pitch><step>D</step><octave>5</octave></pitch><type>eighth</type>") +
+        Note("<grace/><pitch><step>D</step><octave>5</octave></pitch><type>eighth</type>", "id=\"g-1\"") +
         Note("<grace/><pitch><step>E</step><alter>-1</alter><octave>5</octave></pitch><type>16th</type>",
              "attack=\"-1\"") +
         Note("<pitch><step>C</step><alter>1</alter><octave>4</octave></pitch><duration>3</duration>"
              "<type>quarter</type><dot/>",
-             "dynamics=\"110\"") +
+             "dynamics=\"110\" id=\"n 7\"") +
         Note("<chord/><unpitched><display-step>G</display-step><display-octave>4</display-octave></unpitched>"
-             "<duration>3</duration><type>quarter</type><dot/>") +
+             "<duration>3</duration><type>quarter</type><dot/>",
+             "id=\"n8\"") +
         Note("<rest/><duration>1</duration><type>eighth</type>") + "</measure>\n";
     tvxhost::LoadResult loaded =
         tvxhost::LoadMusicXmlBytes(OnePartScore(measure, "Violin I"), "rows.musicxml");
@@ -65,12 +66,17 @@ TEST_F(MusicXmlRows, StavesThenNotesWithTheirRecords) {
         r.start = start;
         return r;
     };
-    const std::vector<NoteRow> expected = {
+    std::vector<NoteRow> expected = {
         row(0, 0, 512, 0, 0, 0, Pitch{'D', 0, 5, false}, false, 0, 0),
         row(1, 0, 256, 0, 1, 0, Pitch{'E', -1, 5, false}, true, 0, -512),
         row(2, 0, 1536, 1536, -1, 0, Pitch{'C', 1, 4, false}, true, 9, 0),
         row(2, 0, 1536, 1536, -1, 1, Pitch{'G', 0, 4, true}, false, 0, 0),
     };
+    // Each note keeps its id as the file writes it; the second grace note has none.
+    const char* const ids[] = {"g-1", "", "n 7", "n8"};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        expected[i].id = ids[i];
+    }
     const std::vector<NoteRow> rows = tvxhost::NoteRows(*loaded.document);
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -126,6 +132,53 @@ TEST_F(MusicXmlRows, MeasureNumbersTimeSignaturesAndDynamicsInForce) {
     EXPECT_EQ(notation.MeasuresNumbered("12a"), std::vector<int>{2});
     EXPECT_TRUE(notation.MeasuresNumbered("7").empty());
     EXPECT_EQ(notation.Time(3).BeatUnits(), 512);
+}
+
+// Each measure's place in the score's form, as the file marks it: repeat bar lines (with how often
+// the section is played), endings by their passes and the <sound> jumps where they stand.
+TEST_F(MusicXmlRows, MeasureRowsCarryRepeatsEndingsAndJumps) {
+    const std::string half = Note("<pitch><step>A</step><octave>4</octave></pitch><duration>2</duration>"
+                                  "<type>half</type>");
+    const std::string measures =
+        "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>2</beats>"
+        "<beat-type>4</beat-type></time></attributes><barline location=\"left\"><repeat direction="
+        "\"forward\"/></barline><direction><sound segno=\"s1\"/></direction>" +
+        half + "</measure>\n<measure number=\"2\"><barline location=\"left\"><ending number=\"1, 2\" " +
+        "type=\"start\"/></barline>" + half +
+        "<barline location=\"right\"><ending number=\"1, 2\" type=\"stop\"/><repeat direction=\"backward\" "
+        "times=\"3\"/></barline></measure>\n<measure number=\"3\"><barline location=\"left\"><ending "
+        "number=\"3\" type=\"start\"/></barline>" +
+        Note("<pitch><step>A</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>") +
+        "<direction><sound fine=\"yes\" dacapo=\"no\"/></direction>" +
+        Note("<pitch><step>A</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>") +
+        "<barline location=\"right\"><ending number=\"3\" type=\"discontinue\"/></barline></measure>\n"
+        "<measure number=\"4\">" +
+        half + "<sound dalsegno=\"s1\" tocoda=\"c\"/></measure>\n";
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(OnePartScore(measures), "form.musicxml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+
+    using tvxhost::Jump;
+    using Stop = tvxhost::MeasureForm::EndingStop;
+    tvxhost::MeasureForm first, second, third, fourth;
+    first.repeatForward = true;
+    first.jumps = {Jump{Jump::Kind::Segno, "s1", 0}};
+    second.endingStarts = true;
+    second.endingStop = Stop::Stop;
+    second.endingNumbers = {1, 2};
+    second.repeatBackward = true;
+    second.repeatTimes = 3;
+    third.endingStarts = true;
+    third.endingStop = Stop::Discontinue;
+    third.endingNumbers = {3};
+    third.jumps = {Jump{Jump::Kind::Fine, "yes", 1024}};
+    fourth.jumps = {Jump{Jump::Kind::DalSegno, "s1", 2048}, Jump{Jump::Kind::ToCoda, "c", 2048}};
+    const std::vector<tvxhost::MeasureRow> expected = {
+        {1, "1", {2, 4}, 2048, first},
+        {2, "2", {2, 4}, 2048, second},
+        {3, "3", {2, 4}, 2048, third},
+        {4, "4", {2, 4}, 2048, fourth},
+    };
+    EXPECT_EQ(tvxhost::MeasureRows(*loaded.document), expected);
 }
 
 // A document built through the host API numbers its measures by their ordinals, in 4/4, and its

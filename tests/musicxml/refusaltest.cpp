@@ -68,10 +68,9 @@ const RefusalRow kRows[] = {
      "bad.musicxml:3: a <part> without an id"},
     {"DuplicatePartId", "<score-partwise><part id=\"P1\"/>\n<part id=\"P1\"/></score-partwise>",
      "bad.musicxml:2: a second <part> with the id \"P1\""},
-    {"FifthVoiceOnAStaff", OnePartScore(FiveVoices()),
-     "bad.musicxml:10: voice \"9\" in part \"P1\", measure 1 would be the fifth voice on staff 1 of the "
-     "part; a "
-     "staff holds at most 4 layers"},
+    {"FifthVoiceSoundingWithEveryLayer", OnePartScore(FiveVoices()),
+     "bad.musicxml:10: voice \"9\" in part \"P1\", measure 1 sounds with every layer of staff 1 of the part; "
+     "a staff holds at most 4 layers"},
     {"EntryOfThirteenNotes", OnePartScore(kMeasureStart + "\n" + Chord(13) + "</measure>\n"),
      "bad.musicxml:18: an entry of more than 12 notes in part \"P1\", measure 1"},
     {"DurationNotANumber",
@@ -86,10 +85,6 @@ const RefusalRow kRows[] = {
     {"DivisionsZero",
      OnePartScore("<measure number=\"1\">\n<attributes><divisions>0</divisions></attributes></measure>\n"),
      "bad.musicxml:6: <divisions> must be above 0 in part \"P1\", measure 1"},
-    {"UnknownType",
-     OnePartScore(kMeasureStart +
-                  "\n<note><rest/><duration>1</duration><type>crotchet</type></note></measure>\n"),
-     "bad.musicxml:6: an unknown note <type> \"crotchet\" in part \"P1\", measure 1"},
     {"AttackNotANumber", OnePartScore(kMeasureStart + "\n" + Quarter("", "attack=\"soon\"") + "</measure>\n"),
      "bad.musicxml:6: the attack of a note is not a number: \"soon\" in part \"P1\", measure 1"},
     {"AttackBeyondARecord",

@@ -1,7 +1,7 @@
 // Offsets into the UTF-8 form a score was parsed in, mapped back to the bytes it was read in: every
 // offset of a long mixed text in each encoding against a character-by-character walk.
 
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/textencoding.h"
 #include "util/utf.h"
 
 #include <gtest/gtest.h>

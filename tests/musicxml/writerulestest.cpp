@@ -6,7 +6,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testfolder.h"
 
-#include "host/musicxml/musicxmlwriter.h"
+#include "host/internal/musicxml/musicxmlwriter.h"
 #include "host/tolvexhost.h"
 #include "util/utf.h"
 
@@ -20,9 +20,9 @@
 namespace {
 
 using tvxhost::musicxml::MusicXmlWriter;
-using tvxhost::musicxml::Rational;
 using tvxtest::Note;
 using tvxtest::OnePartScore;
+using tvxutil::Rational;
 
 // --- Spelling of the written values ---------------------------------------------------------
 

@@ -1,14 +1,14 @@
 // The host interface: every FX_ function of kit/fxfunctionlist.h, defined with C linkage from the
 // list itself, so a signature cannot drift from the kit's. Each one works on the current document
 // (frames on the document they came from) and reports misuse through the misuse channel.
-#include "host/displayname.h"
-#include "host/documentstate.h"
-#include "host/fonttable.h"
-#include "host/frameleases.h"
 #include "host/host.h"
+#include "host/internal/displayname.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/fonttable.h"
+#include "host/internal/frameleases.h"
+#include "host/internal/textcodec.h"
 #include "host/misuse.h"
 #include "host/recordid.h"
-#include "host/textcodec.h"
 #include "kit/fsref.h"
 #include "kit/fxfunctionlist.h"
 #include "kit/fxrecords.h"

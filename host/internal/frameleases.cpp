@@ -1,4 +1,4 @@
-#include "host/frameleases.h"
+#include "host/internal/frameleases.h"
 
 #include <algorithm>
 #include <bit>

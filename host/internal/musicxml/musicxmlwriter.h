@@ -4,8 +4,8 @@
 // and its absence stays an absence; a changed velocity is always written, 0 included.
 #pragma once
 
-#include "host/musicxml/notesource.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/notesource.h"
+#include "host/internal/musicxml/textencoding.h"
 
 #include <functional>
 #include <optional>

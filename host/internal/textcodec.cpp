@@ -1,4 +1,4 @@
-#include "host/textcodec.h"
+#include "host/internal/textcodec.h"
 
 #include "util/utf.h"
 

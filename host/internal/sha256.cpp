@@ -1,4 +1,4 @@
-#include "host/sha256.h"
+#include "host/internal/sha256.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "host/recordstore.h"
+#include "host/internal/recordstore.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "host/recordlayout.h"
+#include "host/internal/recordlayout.h"
 
-#include "host/textcodec.h"
+#include "host/internal/textcodec.h"
 
 #include <algorithm>
 #include <cstring>

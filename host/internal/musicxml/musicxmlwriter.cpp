@@ -1,6 +1,6 @@
-#include "host/musicxml/musicxmlwriter.h"
+#include "host/internal/musicxml/musicxmlwriter.h"
 
-#include "host/musicxml/performancevalue.h"
+#include "host/internal/musicxml/performancevalue.h"
 
 #include <algorithm>
 #include <cstdint>

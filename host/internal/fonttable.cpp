@@ -1,4 +1,4 @@
-#include "host/fonttable.h"
+#include "host/internal/fonttable.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "host/displayname.h"
+#include "host/internal/displayname.h"
 
-#include "host/documentstate.h"
+#include "host/internal/documentstate.h"
+#include "host/internal/textcodec.h"
 #include "host/recordid.h"
-#include "host/textcodec.h"
 
 #include <algorithm>
 #include <cstring>

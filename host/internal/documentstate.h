@@ -7,8 +7,8 @@
 #pragma once
 
 #include "host/document.h"
+#include "host/internal/recordstore.h"
 #include "host/notation.h"
-#include "host/recordstore.h"
 #include "kit/fxtypes.h"
 
 #include <cstdint>

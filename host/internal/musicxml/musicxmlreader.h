@@ -1,18 +1,19 @@
 // Converts partwise MusicXML text into an ImportedScore and a table of the notes it read, by the
 // host's import rules: parts to staves in score order, part groups and multi-staff parts to
-// groups, voices to layers per staff, notes and chords to entries, the time cursor moved by
+// groups, voices to layers per staff (and per measure after the fourth), notes and chords to entries, the time cursor moved by
 // durations, <backup> and <forward> in the divisions in force, and the performance values from
 // the attack, release and dynamics attributes.
 //
-// The reader refuses rather than guesses: malformed XML, a part without an id, a fifth voice on a
-// staff, an entry of more than 12 notes, a value the host cannot hold. Its error names the file,
-// the line where the fault stands and what is wrong. It touches no host document; one reader reads
-// one text.
+// The reader refuses rather than guesses: malformed XML, a part without an id, a voice after the
+// fourth of a staff that finds no layer in its measure, an entry of more than 12 notes, a value the
+// host cannot hold. Its error names the file, the line where the fault stands and what is wrong;
+// what it reads otherwise than the file says (an unknown <type>) it reads and warns of. It touches
+// no host document; one reader reads one text.
 #pragma once
 
-#include "host/musicxml/importedscore.h"
-#include "host/musicxml/notesource.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/importedscore.h"
+#include "host/internal/musicxml/notesource.h"
+#include "host/internal/musicxml/textencoding.h"
 
 #include <string>
 #include <string_view>

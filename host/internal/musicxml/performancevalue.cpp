@@ -1,4 +1,4 @@
-#include "host/musicxml/performancevalue.h"
+#include "host/internal/musicxml/performancevalue.h"
 
 #include <limits>
 

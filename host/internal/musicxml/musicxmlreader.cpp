@@ -1,7 +1,7 @@
-#include "host/musicxml/musicxmlreader.h"
+#include "host/internal/musicxml/musicxmlreader.h"
 
-#include "host/musicxml/performancevalue.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/performancevalue.h"
+#include "host/internal/musicxml/textencoding.h"
 
 #include <pugixml.hpp>
 
@@ -236,11 +236,18 @@ private:
         return false;
     }
     bool FailAt(const pugi::xml_node& node, const std::string& what) {
-        ptrdiff_t offset = node.offset_debug();
-        if (offset < 0)
-            return Fail(what);
-        error = label_ + ":" + std::to_string(LineOf(size_t(offset))) + ": " + what;
+        error = Where(node) + what;
         return false;
+    }
+    void WarnAt(const pugi::xml_node& node, const std::string& what) {
+        score_->warnings.push_back(Where(node) + what);
+    }
+    /// "label:line: " of a node, "label: " where its line cannot be known.
+    std::string Where(const pugi::xml_node& node) const {
+        const ptrdiff_t offset = node.offset_debug();
+        if (offset < 0)
+            return label_ + ": ";
+        return label_ + ":" + std::to_string(LineOf(size_t(offset))) + ": ";
     }
     /// The line of an offset into the parsed (UTF-8) text, counted in the file's bytes.
     int LineOf(size_t parsedOffset) const {
@@ -252,6 +259,13 @@ private:
     bool LayOutStaves(const pugi::xml_node& partList);
     bool ReadPart(const BodyPart& part);
     bool ReadNote(const pugi::xml_node& note);
+    /// Adds a note to the note table, with its facts and id.
+    void AddNote(const NoteSource& source, const NoteFacts& facts, const pugi::xml_node& note);
+    /// The entry the previous <note> made or joined; null at the start of a measure.
+    ImportedEntry* PreviousEntry();
+    bool PlaceLateVoices();
+    void ReadBarline(const pugi::xml_node& barline);
+    bool NoteJump(const pugi::xml_node& sound, Jump::Kind kind, const char* value);
     void ReadTime(const pugi::xml_node& attributes);
     bool ReadTranspositions(const pugi::xml_node& attributes);
     bool ReadInstruments(const pugi::xml_node& scorePart, BodyPart* part);
@@ -304,7 +318,19 @@ private:
     Rational measureEnd_; // the furthest the cursor went in this measure
     Rational lastNoteStart_;
     std::vector<int> measureFrames_; // (staff of part, layer) -> frame index, -1 when none yet
-    int lastFrame_ = -1;             // the entry the previous <note> made or joined
+    // A voice after the fourth of its staff, held while its measure is read: it takes its layer
+    // there from what the other voices of the staff leave free (PlaceLateVoices).
+    struct LateVoice {
+        int staffOfPart = 1;
+        size_t rank = 0; // among the staff's voices, in order of first appearance
+        std::string voice;
+        pugi::xml_node first; // its first note in the measure, where an error points
+        std::vector<ImportedEntry> entries;
+    };
+    std::vector<LateVoice> late_;
+    // The entry the previous <note> made or joined: in a frame, or else in a late voice.
+    int lastFrame_ = -1;
+    int lastLate_ = -1;
     int lastEntry_ = -1;
 };
 
@@ -330,6 +356,7 @@ bool ReadSession::Run(char* scratch, size_t size) {
     // a dozen times over memory new to the process.
     notes_->reserve(noteElements_);
     score_->facts.reserve(noteElements_);
+    score_->idEnds.reserve(noteElements_);
     for (const BodyPart& part : parts_)
         if (!ReadPart(part))
             return false;
@@ -588,6 +615,36 @@ bool ReadSession::ScanSounds(const pugi::xml_node& subtree) {
                                             std::string(tempo.value()) + "\" in " + PartLabel());
                 soundTempo_ = double(value->Num()) / double(value->Den());
             }
+            // Jumps, told apart by their first letter: most sounds carry none.
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+                const char* name = a.name();
+                std::optional<Jump::Kind> kind;
+                switch (name[0]) {
+                case 'd':
+                    kind = NameIs(name, "dacapo")     ? std::optional(Jump::Kind::DaCapo)
+                           : NameIs(name, "dalsegno") ? std::optional(Jump::Kind::DalSegno)
+                                                      : std::nullopt;
+                    break;
+                case 's':
+                    kind = NameIs(name, "segno") ? std::optional(Jump::Kind::Segno) : std::nullopt;
+                    break;
+                case 'c':
+                    kind = NameIs(name, "coda") ? std::optional(Jump::Kind::Coda) : std::nullopt;
+                    break;
+                case 't':
+                    kind = NameIs(name, "tocoda") ? std::optional(Jump::Kind::ToCoda) : std::nullopt;
+                    break;
+                case 'f':
+                    kind = NameIs(name, "fine")             ? std::optional(Jump::Kind::Fine)
+                           : NameIs(name, "forward-repeat") ? std::optional(Jump::Kind::ForwardRepeat)
+                                                            : std::nullopt;
+                    break;
+                default:
+                    break;
+                }
+                if (kind && !NoteJump(node, *kind, a.value()))
+                    return false;
+            }
         }
         if (node.first_child()) {
             node = node.first_child();
@@ -646,14 +703,16 @@ bool ReadSession::ReadPart(const BodyPart& part) {
         definesMeasure_ = measureIndex_ > score_->measureCount;
         if (definesMeasure_) {
             score_->measureCount = measureIndex_;
-            score_->measures.push_back(ImportedMeasure{
-                measureNumber_.empty() ? std::to_string(measureIndex_) : measureNumber_, time_});
+            score_->measures.push_back(
+                ImportedMeasure{measureNumber_.empty() ? std::to_string(measureIndex_) : measureNumber_,
+                                time_, 0, MeasureForm{}});
         }
         cursor_ = Rational(0);
         measureEnd_ = Rational(0);
         lastNoteStart_ = Rational(0);
         measureFrames_.assign(size_t(part.staves) * kMaxLayers, -1);
-        lastFrame_ = lastEntry_ = -1;
+        late_.clear();
+        lastFrame_ = lastLate_ = lastEntry_ = -1;
         for (pugi::xml_node child = measure.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -673,6 +732,8 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                 NoteMeasureEnd();
             } else {
                 const bool attributes = NameIs(name, "attributes");
+                if (definesMeasure_ && NameIs(name, "barline"))
+                    ReadBarline(child);
                 if (attributes) {
                     ReadTime(child);
                     if (!ReadTranspositions(child))
@@ -703,6 +764,8 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                     return false;
             }
         }
+        if (!late_.empty() && !PlaceLateVoices())
+            return false;
         int32_t length = 0;
         if (!ToHostUnits(measure, measureEnd_, "measure length", &length))
             return false;
@@ -965,11 +1028,15 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     }
 
     int64_t notated = 0;
+    std::optional<int64_t> units;
     if (type) {
-        std::optional<int64_t> units = NotatedUnits(Trimmed(type.text().get()));
+        units = NotatedUnits(Trimmed(type.text().get()));
+        // A misspelt type ("eigth") is read as a missing one.
         if (!units)
-            return FailAt(type, "an unknown note <type> \"" + std::string(Trimmed(type.text().get())) +
-                                    "\" in " + PartLabel());
+            WarnAt(type, "an unknown note <type> \"" + std::string(Trimmed(type.text().get())) + "\" in " +
+                             PartLabel() + " is read as none: the notated duration is the <duration>");
+    }
+    if (units) {
         // Each dot adds half of what the previous one added; round half away from zero.
         Rational total(*units), add(*units);
         for (int d = 0; d < dots && d < 16; ++d) {
@@ -1030,43 +1097,49 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     if (!ToHostUnits(note, start, "time position", &pos))
         return false;
 
-    bool joins = chord && !rest && lastFrame_ >= 0 &&
-                 !score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)].rest;
-    if (joins) {
-        ImportedEntry& entry = score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)];
+    ImportedEntry* previous = chord && !rest ? PreviousEntry() : nullptr;
+    if (previous != nullptr && !previous->rest) {
+        ImportedEntry& entry = *previous;
         if (entry.noteCount >= kMaxNotesPerEntry)
             return FailAt(note, "an entry of more than 12 notes in " + PartLabel());
         if (staffOfPart != entry.staffOfPart)
             entry.crossStaff = true;
         // The note before this one made or joined the entry: this note's row follows its notes.
         ++entry.noteCount;
-        notes_->push_back(source);
-        score_->facts.push_back(facts);
+        AddNote(source, facts, note);
         return true;
     }
 
-    // Voices become layers in the order they first appear on the staff.
+    // Voices become layers in the order they first appear on the staff; a voice after the fourth
+    // waits for the end of the measure to take one.
     std::vector<std::string>& voices = voices_[size_t(staffOfPart - 1)];
-    auto found = std::find(voices.begin(), voices.end(), voice);
-    int layer = int(found - voices.begin());
-    if (found == voices.end()) {
-        if (voices.size() >= size_t(kMaxLayers))
-            return FailAt(note, "voice \"" + voice + "\" in " + PartLabel() +
-                                    " would be the fifth voice on staff " + std::to_string(staffOfPart) +
-                                    " of the part; a staff holds at most 4 layers");
+    const size_t rank = size_t(std::find(voices.begin(), voices.end(), voice) - voices.begin());
+    if (rank == voices.size())
         voices.push_back(voice);
+    std::vector<ImportedEntry>* entries = nullptr;
+    if (rank < size_t(kMaxLayers)) {
+        int& frameIndex = measureFrames_[size_t(staffOfPart - 1) * kMaxLayers + rank];
+        if (frameIndex < 0) {
+            ImportedFrame frame;
+            frame.staff = int16_t(part_->firstStaff + staffOfPart - 1);
+            frame.measure = measureIndex_;
+            frame.layer = int(rank);
+            frameIndex = int(score_->frames.size());
+            score_->frames.push_back(std::move(frame));
+        }
+        lastFrame_ = frameIndex;
+        lastLate_ = -1;
+        entries = &score_->frames[size_t(frameIndex)].entries;
+    } else {
+        auto late = std::find_if(late_.begin(), late_.end(), [&](const LateVoice& v) {
+            return v.staffOfPart == staffOfPart && v.rank == rank;
+        });
+        if (late == late_.end())
+            late = late_.insert(late_.end(), LateVoice{staffOfPart, rank, voice, note, {}});
+        lastFrame_ = -1;
+        lastLate_ = int(late - late_.begin());
+        entries = &late->entries;
     }
-
-    int& frameIndex = measureFrames_[size_t(staffOfPart - 1) * kMaxLayers + size_t(layer)];
-    if (frameIndex < 0) {
-        ImportedFrame frame;
-        frame.staff = int16_t(part_->firstStaff + staffOfPart - 1);
-        frame.measure = measureIndex_;
-        frame.layer = layer;
-        frameIndex = int(score_->frames.size());
-        score_->frames.push_back(std::move(frame));
-    }
-    ImportedFrame& frame = score_->frames[size_t(frameIndex)];
     ImportedEntry entry;
     entry.pos = pos;
     entry.duration = int16_t(notated);
@@ -1077,12 +1150,10 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
     if (!rest) {
         entry.firstNote = uint32_t(notes_->size());
         entry.noteCount = 1;
-        notes_->push_back(source);
-        score_->facts.push_back(facts);
+        AddNote(source, facts, note);
     }
-    frame.entries.push_back(std::move(entry));
-    lastFrame_ = frameIndex;
-    lastEntry_ = int(frame.entries.size()) - 1;
+    entries->push_back(std::move(entry));
+    lastEntry_ = int(entries->size()) - 1;
 
     if (!chord) {
         lastNoteStart_ = cursor_;
@@ -1094,6 +1165,156 @@ bool ReadSession::ReadNote(const pugi::xml_node& note) {
             NoteMeasureEnd();
         }
     }
+    return true;
+}
+
+void ReadSession::AddNote(const NoteSource& source, const NoteFacts& facts, const pugi::xml_node& note) {
+    notes_->push_back(source);
+    score_->facts.push_back(facts);
+    score_->ids += note.attribute("id").value();
+    score_->idEnds.push_back(uint32_t(score_->ids.size()));
+}
+
+ImportedEntry* ReadSession::PreviousEntry() {
+    if (lastFrame_ >= 0)
+        return &score_->frames[size_t(lastFrame_)].entries[size_t(lastEntry_)];
+    if (lastLate_ >= 0)
+        return &late_[size_t(lastLate_)].entries[size_t(lastEntry_)];
+    return nullptr;
+}
+
+namespace {
+
+// Whether the notes of two runs of entries sound at the same time anywhere (rests do not count):
+// [pos, pos + actual), a grace note (or a note of no duration) one unit long, so that it meets
+// what sounds where it stands.
+bool Overlap(const std::vector<ImportedEntry>& a, const std::vector<ImportedEntry>& b) {
+    using Span = std::pair<int64_t, int64_t>;
+    const auto spans = [](const std::vector<ImportedEntry>& entries) {
+        std::vector<Span> out;
+        out.reserve(entries.size());
+        for (const ImportedEntry& e : entries)
+            if (!e.rest)
+                out.emplace_back(e.pos, int64_t(e.pos) + std::max<int64_t>(e.actual, 1));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<Span> x = spans(a), y = spans(b);
+    // Sweep both in order of start: each span against the furthest end of the other run so far.
+    size_t i = 0, j = 0;
+    int64_t xEnd = std::numeric_limits<int64_t>::min(), yEnd = xEnd;
+    while (i < x.size() || j < y.size()) {
+        if (j == y.size() || (i < x.size() && x[i].first < y[j].first)) {
+            if (x[i].first < yEnd)
+                return true;
+            xEnd = std::max(xEnd, x[i++].second);
+        } else {
+            if (y[j].first < xEnd)
+                return true;
+            yEnd = std::max(yEnd, y[j++].second);
+        }
+    }
+    return false;
+}
+
+// "1, 2", "1 2" or "1,2": the passes an ending is played on; what names no pass is left out.
+std::vector<int16_t> EndingNumbers(std::string_view text) {
+    std::vector<int16_t> numbers;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (IsSpace(text[i]) || text[i] == ','))
+            ++i;
+        const size_t begin = i;
+        while (i < text.size() && !IsSpace(text[i]) && text[i] != ',')
+            ++i;
+        const std::optional<Rational> value = Rational::ParseDecimal(text.substr(begin, i - begin));
+        if (value && value->Den() == 1 && value->Num() >= 1 && value->Num() <= 999)
+            numbers.push_back(int16_t(value->Num()));
+    }
+    return numbers;
+}
+
+} // namespace
+
+// Each voice after the fourth of a staff takes, in this measure, the lowest layer no other voice
+// of the staff uses here, else the lowest none of whose notes here its own notes overlap. Voices
+// in the order they first appeared, as the first four took their layers.
+bool ReadSession::PlaceLateVoices() {
+    std::stable_sort(late_.begin(), late_.end(), [](const LateVoice& a, const LateVoice& b) {
+        return std::tie(a.staffOfPart, a.rank) < std::tie(b.staffOfPart, b.rank);
+    });
+    for (LateVoice& late : late_) {
+        int* frames = &measureFrames_[size_t(late.staffOfPart - 1) * kMaxLayers];
+        int layer = -1;
+        for (int l = 0; l < kMaxLayers && layer < 0; ++l)
+            if (frames[l] < 0)
+                layer = l;
+        for (int l = 0; l < kMaxLayers && layer < 0; ++l)
+            if (!Overlap(score_->frames[size_t(frames[l])].entries, late.entries))
+                layer = l;
+        if (layer < 0)
+            return FailAt(late.first, "voice \"" + late.voice + "\" in " + PartLabel() + " sounds with " +
+                                          "every layer of staff " + std::to_string(late.staffOfPart) +
+                                          " of the part; a staff holds at most 4 layers");
+        if (frames[layer] < 0) {
+            ImportedFrame frame;
+            frame.staff = int16_t(part_->firstStaff + late.staffOfPart - 1);
+            frame.measure = measureIndex_;
+            frame.layer = layer;
+            frames[layer] = int(score_->frames.size());
+            score_->frames.push_back(std::move(frame));
+        }
+        std::vector<ImportedEntry>& entries = score_->frames[size_t(frames[layer])].entries;
+        entries.insert(entries.end(), late.entries.begin(), late.entries.end());
+    }
+    late_.clear();
+    lastLate_ = -1;
+    return true;
+}
+
+// Repeat bar lines and endings, for the form of the measure.
+void ReadSession::ReadBarline(const pugi::xml_node& barline) {
+    MeasureForm& form = score_->measures[size_t(measureIndex_ - 1)].form;
+    for (pugi::xml_node child = barline.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, "repeat")) {
+            const std::string_view direction = Trimmed(child.attribute("direction").value());
+            if (direction == "forward") {
+                form.repeatForward = true;
+            } else if (direction == "backward") {
+                form.repeatBackward = true;
+                const std::optional<Rational> times =
+                    Rational::ParseDecimal(child.attribute("times").value());
+                if (times && times->Den() == 1 && times->Num() >= 0 && times->Num() <= 999)
+                    form.repeatTimes = int16_t(times->Num());
+            }
+        } else if (Is(child, "ending")) {
+            const std::string_view type = Trimmed(child.attribute("type").value());
+            if (type == "start")
+                form.endingStarts = true;
+            else if (type == "stop")
+                form.endingStop = MeasureForm::EndingStop::Stop;
+            else if (type == "discontinue")
+                form.endingStop = MeasureForm::EndingStop::Discontinue;
+            else
+                continue;
+            if (form.endingNumbers.empty())
+                form.endingNumbers = EndingNumbers(child.attribute("number").value());
+        }
+    }
+}
+
+// A jump of a <sound>, where the cursor stands; a yes-no jump that says no is none. The same jump
+// given by several parts is kept once.
+bool ReadSession::NoteJump(const pugi::xml_node& sound, Jump::Kind kind, const char* value) {
+    const std::string_view text = Trimmed(value);
+    if ((kind == Jump::Kind::DaCapo || kind == Jump::Kind::ForwardRepeat) && text == "no")
+        return true;
+    Jump jump{kind, std::string(text), 0};
+    if (!ToHostUnits(sound, cursor_, "time position", &jump.pos))
+        return false;
+    std::vector<Jump>& jumps = score_->measures[size_t(measureIndex_ - 1)].form.jumps;
+    if (std::find(jumps.begin(), jumps.end(), jump) == jumps.end())
+        jumps.push_back(std::move(jump));
     return true;
 }
 

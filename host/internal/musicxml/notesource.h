@@ -2,12 +2,14 @@
 // enough to rewrite its performance attributes, and nothing else, when the document is saved.
 #pragma once
 
-#include "host/musicxml/rational.h"
+#include "util/rational.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace tvxhost::musicxml {
+
+using tvxutil::Rational;
 
 /// One attribute of a <note> start tag, as byte offsets into the file as read (in its encoding).
 struct AttributeSpan {

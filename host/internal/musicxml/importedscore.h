@@ -47,6 +47,8 @@ struct ImportedMeasure {
     std::string number;
     TimeSignature time;
     int32_t length = 0;
+    /// Bar lines and endings from the first part that has the measure, jumps from every part.
+    MeasureForm form;
 };
 
 struct ImportedScore {
@@ -59,10 +61,16 @@ struct ImportedScore {
     /// The pitch, ties and instrument of each note of the reader's note table, by the same index
     /// (the dynamics in force are the note source's).
     std::vector<NoteFacts> facts;
+    /// The id attribute of each note of the note table, one after another: note i's id ends at
+    /// idEnds[i] and starts where the one before ended.
+    std::string ids;
+    std::vector<uint32_t> idEnds;
     /// How each staff sounds, staff number i + 1 at index i.
     std::vector<StaffSound> sounds;
     /// The tempo marks in score order, one per place (the first part to mark a place wins).
     std::vector<TempoMark> tempi;
+    /// What was read in another way than the file says, each "label:line: what", in file order.
+    std::vector<std::string> warnings;
 };
 
 } // namespace tvxhost::musicxml

@@ -7,10 +7,10 @@
 // A pointer to a stored block stays valid until the next Set of the same tag.
 #pragma once
 
-#include "host/entryrecordtable.h"
-#include "host/keyindex.h"
-#include "host/recordblock.h"
-#include "host/recordlayout.h"
+#include "host/internal/entryrecordtable.h"
+#include "host/internal/keyindex.h"
+#include "host/internal/recordblock.h"
+#include "host/internal/recordlayout.h"
 #include "kit/fxrecords.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "host/musicxml/musicxmlarchive.h"
+#include "host/internal/musicxml/musicxmlarchive.h"
 
-#include "host/musicxml/scorelimits.h"
+#include "host/internal/musicxml/scorelimits.h"
 #include "util/regularfile.h"
 
 #include <pugixml.hpp>

@@ -1,6 +1,7 @@
 // An exact fraction of two 64-bit integers, for MusicXML's decimal durations, divisions and
-// playback attributes: time cursors and conversions to host units are computed exactly, so that
-// "round half away from zero" rounds a true half and never a binary approximation of one.
+// playback attributes and for the beats programs take from their users: time cursors and
+// conversions to host units are computed exactly, so that "round half away from zero" rounds a
+// true half and never a binary approximation of one.
 //
 // Every operation that could overflow reports it (false or nullopt) instead of wrapping.
 #pragma once
@@ -10,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tvxhost::musicxml {
+namespace tvxutil {
 
 class Rational {
 public:
@@ -50,4 +51,4 @@ private:
     int64_t den_ = 1;
 };
 
-} // namespace tvxhost::musicxml
+} // namespace tvxutil

@@ -4,13 +4,15 @@
 // an archive member by the sizes its archive's directory gives, before it is unpacked.
 #pragma once
 
+#include "host/musicxml/musicxmlfile.h"
+
 #include <cstdint>
 
 namespace tvxhost::musicxml {
 
 struct ScoreLimits {
     /// A plain score file, an .mxl archive file, and a member of an archive once unpacked.
-    static constexpr uint64_t kMaxBytes = uint64_t(256) << 20;
+    static constexpr uint64_t kMaxBytes = kMaxScoreBytes;
     /// How many times its packed size a member may unpack to (real scores: up to 60, a score of
     /// one measure repeated some 300; a zip bomb's zeros 1,000) ...
     static constexpr uint64_t kMaxRatio = 500;

@@ -1,4 +1,4 @@
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/textencoding.h"
 
 #include "util/utf.h"
 

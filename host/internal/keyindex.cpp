@@ -1,4 +1,4 @@
-#include "host/keyindex.h"
+#include "host/internal/keyindex.h"
 
 namespace tvxhost {
 

@@ -3,12 +3,14 @@
 // dynamics is a percentage relative to the <sound> dynamics in force. Exact in 128 bits.
 #pragma once
 
-#include "host/musicxml/rational.h"
+#include "util/rational.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace tvxhost::musicxml {
+
+using tvxutil::Rational;
 
 /// An attack or release of `value` divisions in host units: round half away from zero of
 /// value × 1024 ÷ divisions. nullopt when it does not fit a record (or divisions is not above 0).

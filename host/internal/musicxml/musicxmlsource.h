@@ -6,8 +6,8 @@
 // Owned by the document it describes (through its state); never changed after the read.
 #pragma once
 
-#include "host/musicxml/notesource.h"
-#include "host/musicxml/textencoding.h"
+#include "host/internal/musicxml/notesource.h"
+#include "host/internal/musicxml/textencoding.h"
 
 #include <string>
 #include <vector>

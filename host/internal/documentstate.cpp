@@ -1,7 +1,7 @@
-#include "host/documentstate.h"
+#include "host/internal/documentstate.h"
 
+#include "host/internal/sha256.h"
 #include "host/recordid.h"
-#include "host/sha256.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "host/entryrecordtable.h"
+#include "host/internal/entryrecordtable.h"
 
 #include <bit>
 

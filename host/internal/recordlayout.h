@@ -3,7 +3,7 @@
 // between the stored newest layout and the layout a caller names.
 #pragma once
 
-#include "host/recordblock.h"
+#include "host/internal/recordblock.h"
 #include "kit/fxrecords.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // Pointers to stored blocks stay valid until the next Insert or Erase.
 #pragma once
 
-#include "host/recordblock.h"
+#include "host/internal/recordblock.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "host/musicxml/rational.h"
+#include "util/rational.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 
-namespace tvxhost::musicxml {
+namespace tvxutil {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::string Rational::ToDecimalString(int decimals) const {
     return out;
 }
 
-} // namespace tvxhost::musicxml
+} // namespace tvxutil

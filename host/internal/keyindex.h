@@ -5,7 +5,7 @@
 // themselves stay in the ordered table; the index only points at them.
 #pragma once
 
-#include "host/recordblock.h"
+#include "host/internal/recordblock.h"
 
 #include <cstdint>
 #include <vector>
