@@ -94,24 +94,56 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
     }
     score->archive = loaded.archive;
     score->document = loaded.document;
+    score->stamp = loaded.stamp;
     return kExitOk;
 }
 
+bool ReplacesTheFileRead(const std::string& output, const std::string& input,
+                         const tvxutil::FileStamp& read) {
+    if (input == "-" || output.empty() || output == "-") {
+        return false;
+    }
+    if (tvxutil::FileStamp::OfPath(output).SameFile(read)) {
+        return true;
+    }
+    std::error_code failure;
+    const fs::path a = fs::weakly_canonical(output, failure);
+    const fs::path b = failure ? fs::path() : fs::weakly_canonical(input, failure);
+    return !failure && a == b;
+}
+
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
-              std::vector<tvxhost::SavedNote>* differences, std::string* kept, std::string* error) {
+              const tvxutil::FileStamp* expected, std::vector<tvxhost::SavedNote>* differences,
+              std::string* kept, std::string* error) {
     kept->clear();
     if (output == "-") {
         return SaveToStandardOutput(document, archive, differences, error);
     }
+    // A file changed since it was read is left as it is, and no backup is made of it: the save
+    // checks again, under the file's lock, just before its rename.
+    bool changed = false;
+    if (const tvxutil::FileStamp now = tvxutil::FileStamp::OfPath(output);
+        expected != nullptr && now != *expected) {
+        const std::string when = tvxutil::ModifiedClock(now);
+        *error = output + ": changed on disk since it was read" + (when.empty() ? "" : " (at " + when + ")") +
+                 "; it was left as it is";
+        changed = true;
+    }
     // An output that cannot be replaced is refused before a backup of it is made.
-    if (!tvxutil::AtomicFile::CheckTarget(output, error) ||
+    if (changed || !tvxutil::AtomicFile::CheckTarget(output, error) ||
         (backup && !tvxutil::KeepBackup(output, kept, error))) {
+        if (changed) {
+            *error += "; --force writes over it";
+        }
         return kExitFile;
     }
     tvxhost::SaveReceipt receipt;
-    if (!tvxhost::SaveMusicXml(document, output, error, &receipt)) {
+    if (!tvxhost::SaveMusicXml(document, output, error, &receipt, expected)) {
         if (error->empty()) {
             *error = output + ": cannot write the score";
+        }
+        if (receipt.changedOnDisk) {
+            *error += "; --force writes over it";
         }
         return kExitFile;
     }

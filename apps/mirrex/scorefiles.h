@@ -8,6 +8,7 @@
 
 #include "host/document.h"
 #include "host/musicxml/musicxmlfile.h"
+#include "util/filestamp.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +21,12 @@ std::string ScoreLabel(const std::string& path);
 struct LoadedScore {
     tvxhost::Document* document = nullptr; ///< owned by the host
     bool archive = false;                  ///< the input was a compressed .mxl
+    tvxutil::FileStamp stamp;              ///< the file as it was read; not known for standard input
 };
+
+/// Whether a save to output would replace the file the score was read from (stamped `read`): the
+/// same file, or the same path when another program has replaced the file there since.
+bool ReplacesTheFileRead(const std::string& output, const std::string& input, const tvxutil::FileStamp& read);
 
 /// Reads a score file, or standard input for "-", into a new current document. Returns an exit
 /// status: 0 with *score set, or kExitFile with *error naming the file and what is wrong.
@@ -30,8 +36,11 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
 /// first free backup name when backup is set, named in *kept) or standard output for "-" (as an
 /// archive when `archive`, else plain XML). Reads the written score back; the rewritten notes the
 /// file cannot spell go to *differences. Returns an exit status: 0, or kExitFile with *error naming
-/// the file (standard output's failures as "standard output: REASON").
+/// the file (standard output's failures as "standard output: REASON"). With `expected`, a file at
+/// output that changed since that stamp is left as it is, and kExitFile comes with *error saying
+/// so and that --force writes over it; nothing is written then, no backup either.
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
-              std::vector<tvxhost::SavedNote>* differences, std::string* kept, std::string* error);
+              const tvxutil::FileStamp* expected, std::vector<tvxhost::SavedNote>* differences,
+              std::string* kept, std::string* error);
 
 } // namespace mirrex

@@ -76,6 +76,8 @@ public:
         command->add_flag("--backup", single_.backup,
                           "Keep a file that is replaced as NAME.bak, or NAME.2.bak, NAME.3.bak, ... when "
                           "earlier backups are there");
+        command->add_flag("--force", single_.force,
+                          "Write over a file that another program changed since it was read");
         command->add_option("-j,--jobs", jobs_, "Files synced at a time (default: the number of processors)")
             ->option_text("N");
         command->add_option("--report", report_, "Report format (default text)")

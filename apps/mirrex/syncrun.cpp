@@ -333,8 +333,11 @@ SyncOutcome RunSync(const SyncRequest& request) {
     if (!request.output.empty()) {
         std::vector<tvxhost::SavedNote> differences;
         std::string kept;
+        // Another program's change to the input since it was read is not written over unasked.
+        const bool overTheInput = ReplacesTheFileRead(request.output, request.file, session.ScoreStamp());
+        const tvxutil::FileStamp* expected = overTheInput && !request.force ? &session.ScoreStamp() : nullptr;
         const int status = SaveScore(document, request.output, request.backup, session.ScoreWasArchive(),
-                                     &differences, &kept, &error);
+                                     expected, &differences, &kept, &error);
         if (status != kExitOk) {
             outcome.written.clear();
             return fail(status, error);

@@ -41,6 +41,8 @@ public:
     tvxhost::Document& Document() { return *score_.document; }
     /// Whether the score came as a compressed .mxl.
     bool ScoreWasArchive() const { return score_.archive; }
+    /// The score's file as it was read (not known for standard input).
+    const tvxutil::FileStamp& ScoreStamp() const { return score_.stamp; }
 
     /// Loads and starts the bundle and picks its menu item; attaches the driver to the dialog.
     /// Returns an exit status: 0, or kExitFile when the bundle cannot be loaded or shows no dialog.

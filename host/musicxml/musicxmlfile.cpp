@@ -184,9 +184,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
 LoadResult LoadMusicXml(const std::string& path) {
     LoadResult result;
     std::string bytes;
-    if (!tvxutil::ReadRegularFile(path, ScoreLimits::kMaxBytes, &bytes, &result.error))
+    tvxutil::FileStamp stamp;
+    if (!tvxutil::ReadRegularFile(path, ScoreLimits::kMaxBytes, &bytes, &result.error, &stamp))
         return result;
-    return LoadMusicXmlBytes(std::move(bytes), path);
+    result = LoadMusicXmlBytes(std::move(bytes), path);
+    result.stamp = stamp;
+    return result;
 }
 
 LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
@@ -245,8 +248,10 @@ bool HasMusicXmlSource(const Document& document) {
     return document.State().musicXmlSource != nullptr;
 }
 
-bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
-                  SaveReceipt* receipt) {
+bool SaveMusicXml(const Document& document, const std::string& path, std::string* error, SaveReceipt* receipt,
+                  const tvxutil::FileStamp* expected) {
+    if (receipt != nullptr)
+        receipt->changedOnDisk = false;
     std::string scratch;
     std::string& why = error != nullptr ? *error : scratch;
     const std::shared_ptr<const MusicXmlSource> source = document.State().musicXmlSource;
@@ -279,6 +284,8 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
     };
 
     tvxutil::AtomicFile file(path);
+    if (expected != nullptr)
+        file.ExpectUnchanged(*expected);
     if (!file.Open(&why))
         return false;
     if (EndsWithMxl(path)) {
@@ -336,10 +343,14 @@ bool SaveMusicXml(const Document& document, const std::string& path, std::string
             receipt->scoreDigest = digest.Finish();
         }
     }
-    if (!file.Commit(&why))
+    if (!file.Commit(&why)) {
+        if (receipt != nullptr)
+            receipt->changedOnDisk = file.TargetChanged();
         return false;
+    }
     if (receipt != nullptr) {
         receipt->path = path;
+        receipt->stamp = file.CommittedStamp();
         receipt->file = std::make_shared<const tvxutil::FileHandle>(file.TakeCommitted());
         receipt->notes.clear();
         receipt->notes.reserve(written.size());

@@ -155,7 +155,8 @@ RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetu
     return result;
 }
 
-pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix) {
+pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix,
+                                  const std::string& errPath) {
     std::vector<std::string> words = {MIRREX_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -172,6 +173,10 @@ pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, con
         ::dup2(null, STDIN_FILENO);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
+        if (!errPath.empty()) {
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, STDERR_FILENO);
+        }
         ::setenv("LD_PRELOAD", STOP_AT_RENAME_PATH, 1);
         ::setenv("TVX_STOP_AT_RENAME", stopSuffix.c_str(), 1);
         ::setenv("ASAN_OPTIONS", asan.c_str(), 1);

@@ -50,11 +50,12 @@ struct RunSetup {
 /// Runs mirrex as RunMirrexAsIs does, set up as asked.
 RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup);
 
-/// Starts mirrex (arguments as their bytes, standard streams on /dev/null) so that it stops itself
-/// (SIGSTOP) just before it renames a file to a name ending in stopSuffix: mid-save, its temporary
-/// file complete (tests/support/stopatrename). Answers its process ID, to wait for with WUNTRACED,
-/// signal and reap; -1 when it could not start.
-pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix);
+/// Starts mirrex (arguments as their bytes, standard streams on /dev/null, standard error into
+/// errPath when one is given) so that it stops itself (SIGSTOP) just before it renames a file to a
+/// name ending in stopSuffix: mid-save, its temporary file complete (tests/support/stopatrename).
+/// Answers its process ID, to wait for with WUNTRACED, signal and reap; -1 when it could not start.
+pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix,
+                                  const std::string& errPath = {});
 
 /// A corpus file under tests/data/musicxml.
 std::string CorpusPath(const std::string& relative);

@@ -225,4 +225,85 @@ const OwnFolderRow kOwnFolderRows[] = {
 INSTANTIATE_TEST_SUITE_P(Saves, OutputFolderOfTheInputs, ::testing::ValuesIn(kOwnFolderRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another program changes the score while mirrex syncs it in place (here while mirrex is stopped
+// at the rename of the option file, which it stores as the dialog closes, after the score is read
+// and before it is saved): the save leaves the other program's file as it is and ends with status
+// 4, unless --force. Before, the other program's change was silently lost.
+struct ChangedRow {
+    const char* name;
+    bool force;
+    int status;
+};
+
+void PrintTo(const ChangedRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChangedOnDisk : public Saves, public ::testing::WithParamInterface<ChangedRow> {};
+
+TEST_P(ChangedOnDisk, IsNotWrittenOverUnasked) {
+    const std::string score = scratch.Write("trio.musicxml", TrioScore());
+    fs::create_directory(scratch.Path("prefs"));
+    scratch.Write("prefs/qxpluginprefs.txt", "");
+    std::vector<std::string> arguments = {
+        "sync", score, "--source", "1", "--staves", "2", "--in-place", "--prefs-dir", scratch.Path("prefs")};
+    if (GetParam().force) {
+        arguments.push_back("--force");
+    }
+    const std::string messages = scratch.Path("messages.txt");
+    const pid_t child = mirrextest::StartMirrexStoppingAtRename(arguments, "qxpluginprefs.txt", messages);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "mirrex did not reach the rename of its save";
+    const std::string theirs = mirrextest::ScoreText({{"Lead", {{{16, "dynamics=\"50\""}}}}});
+    mirrextest::WriteFile(score, theirs);
+    ASSERT_EQ(::kill(child, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
+    if (GetParam().force) {
+        EXPECT_NE(ReadFile(score).find("attack=\"-2\" dynamics=\"120\"><pitch"), std::string::npos);
+    } else {
+        EXPECT_EQ(ReadFile(score), theirs);
+        EXPECT_NE(ReadFile(messages).find("mirrex: " + score + ": changed on disk since it was read (at "),
+                  std::string::npos)
+            << ReadFile(messages);
+        EXPECT_NE(ReadFile(messages).find("; it was left as it is; --force writes over it\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(Entries(scratch.Dir()), (std::set<std::string>{"messages.txt", "prefs", "trio.musicxml"}))
+        << "no temporary file";
+}
+
+const ChangedRow kChangedRows[] = {
+    {"IsLeftAsItIs", false, 4},
+    {"ForceWritesOverIt", true, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saves, ChangedOnDisk, ::testing::ValuesIn(kChangedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two runs in place on one score: the one that saves second read the file before the first saved,
+// so its save is refused and the first one's edit stays. Before, the second silently discarded it.
+TEST_F(Saves, OfTwoRunsOnOneScoreTheLaterSaveIsRefused) {
+    const std::string score = scratch.Write("trio.musicxml", TrioScore());
+    fs::create_directory(scratch.Path("prefs"));
+    scratch.Write("prefs/qxpluginprefs.txt", "");
+    const pid_t later = mirrextest::StartMirrexStoppingAtRename(
+        {"sync", score, "--source", "1", "--staves", "2", "--in-place", "--prefs-dir", scratch.Path("prefs")},
+        "qxpluginprefs.txt");
+    int status = 0;
+    ASSERT_EQ(::waitpid(later, &status, WUNTRACED), later);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const mirrextest::RunResult earlier = RunMirrex(
+        {"sync", score, "--source", "1", "--staves", "3", "--in-place", "--prefs-dir", scratch.Dir()});
+    EXPECT_EQ(earlier.status, 0) << earlier.err;
+    const std::string earliersEdit = ReadFile(score);
+    ASSERT_EQ(::kill(later, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(later, &status, 0), later);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4);
+    EXPECT_EQ(ReadFile(score), earliersEdit);
+}
+
 } // namespace
