@@ -442,7 +442,9 @@ bool WorkbenchWindow::OpenPath(const std::string& path, std::string* error) {
         }
         return false;
     }
-    AddTab(new DocumentTab(*loaded.document, absolute, tabs_));
+    auto* tab = new DocumentTab(*loaded.document, absolute, tabs_);
+    tab->SetStamp(loaded.stamp);
+    AddTab(tab);
     // The recent list keeps names a QString can carry back.
     const QString recent = QFile::decodeName(absolute.c_str());
     if (QFile::encodeName(recent).toStdString() == absolute) {
@@ -602,14 +604,37 @@ bool WorkbenchWindow::SaveTo(DocumentTab* tab, const std::string& target) {
     const QString path = QFile::decodeName(target.c_str());
     std::string error;
     tvxhost::SaveReceipt receipt;
-    if (!tvxhost::SaveMusicXml(*document, target, &error, &receipt)) {
+    // Over the tab's own file, another program's change since it was read is not lost unasked.
+    const bool overItsFile =
+        target == tab->Path() || tvxutil::FileStamp::OfPath(target).SameFile(tab->Stamp());
+    const tvxutil::FileStamp* expected = overItsFile && tab->Stamp().known ? &tab->Stamp() : nullptr;
+    bool saved = tvxhost::SaveMusicXml(*document, target, &error, &receipt, expected);
+    if (!saved && receipt.changedOnDisk) {
+        QMessageBox box(QMessageBox::Warning, tr("File Changed on Disk"),
+                        tr("%1 was changed by another program since it was opened or saved here.")
+                            .arg(QFileInfo(path).fileName()),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(
+            tr("Saving writes this version over it, and the other program's change is lost."));
+        QPushButton* overwrite = box.addButton(tr("Save Anyway"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() != overwrite) {
+            return false;
+        }
+        error.clear();
+        saved = tvxhost::SaveMusicXml(*document, target, &error, &receipt);
+    }
+    if (!saved) {
         QMessageBox box(QMessageBox::Critical, tr("Cannot Save Score"),
                         tr("%1 was not saved.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
         box.setInformativeText(QString::fromStdString(error));
         box.exec();
         return false;
     }
-    tab->MarkSaved(target);
+    tab->MarkSaved(target, receipt.stamp);
     // What a reader of the file gets: a file that cannot say what the document holds is shown so.
     std::vector<tvxhost::SavedNote> differences;
     if (!tvxhost::ReadBackMusicXml(receipt, &differences, &error)) {
