@@ -122,8 +122,8 @@ TEST_F(Saves, AScoreAndItsBackupInOneBatchKeepBothOriginals) {
 }
 
 // The output, its backup and the temporary file take the replaced file's permissions: a private
-// score stays private. Before, the backup was 0644 and the temporary file too, also when left by
-// kill -9. A new output takes the umask's.
+// score stays private. Before, the backup was 0644. A new output takes the umask's. (That the
+// temporary file has them from its first moment, not only at the rename, is util's test.)
 TEST_F(Saves, PermissionsOfTheReplacedFileAreKept) {
     const std::string score = scratch.Write("trio.musicxml", TrioScore());
     ASSERT_EQ(::chmod(score.c_str(), 0600), 0);
