@@ -111,7 +111,7 @@ void BM_WriteMidi(benchmark::State& state) {
     const std::string path = Out().path + "/score.mid";
     for (auto _ : state) {
         std::string error;
-        if (!tvxplayback::WriteMidiFile(performance, document, path, &error)) {
+        if (!tvxplayback::WriteMidiFile(performance, path, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }

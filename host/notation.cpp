@@ -172,6 +172,18 @@ void Notation::SetTempo(const TempoMark& mark) {
     }
 }
 
+void Notation::SetRehearsal(const RehearsalMark& mark) {
+    const auto at = std::lower_bound(rehearsals_.begin(), rehearsals_.end(), mark,
+                                     [](const RehearsalMark& a, const RehearsalMark& b) {
+                                         return std::tie(a.measure, a.pos) < std::tie(b.measure, b.pos);
+                                     });
+    if (at != rehearsals_.end() && at->measure == mark.measure && at->pos == mark.pos) {
+        *at = mark;
+    } else {
+        rehearsals_.insert(at, mark);
+    }
+}
+
 const StaffSound& Notation::Sound(int16_t staff) const {
     static const StaffSound kDefault;
     if (staff < 1 || size_t(staff) > sounds_.size()) {

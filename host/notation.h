@@ -1,14 +1,15 @@
 // What the host keeps of a score besides its records and frames, for the programs that show and
 // play it: how the file numbers its measures, the time signature in force in each and how long
-// each is, the tempo marks, how each staff sounds (its part's MIDI instrument and transposition),
-// each note's pitch, ties, instrument, id and the dynamics in force at it, and the score's form
-// (repeat bar lines, endings and jumps per measure). The tool never reaches these (they are not in
-// the FX_ interface) and no edit changes them, so they are not journaled and not part of the digest.
+// each is, the tempo and rehearsal marks, how each staff sounds (its part's name, MIDI instruments
+// and transposition), each note's pitch, ties, instrument, id and the dynamics in force at it, and
+// the score's form (repeat bar lines, endings and jumps per measure). The tool never reaches these
+// (they are not in the FX_ interface) and no edit changes them, so they are not journaled and not
+// part of the digest.
 //
 // A document built through the host API has the defaults: measures numbered by their ordinal, 4/4
-// and as long as their time signature, no repeats, 120 quarters a minute, every staff its own part
-// on General MIDI program 0 (a piano) with the channel left to the player, notes without a pitch,
-// ties or id at dynamics 100. A MusicXML read fills them from the file.
+// and as long as their time signature, no repeats, 120 quarters a minute, no rehearsal marks, every
+// staff its own part without a name or a named MIDI program or channel (left to the player), notes
+// without a pitch, ties or id at dynamics 100. A MusicXML read fills them from the file.
 //
 // Owned by its document (through its state). Main thread only.
 #pragma once
@@ -69,10 +70,12 @@ struct Transposition {
 /// One instrument of a part as MIDI plays it (<midi-instrument>), in MIDI's own terms.
 struct MidiInstrument {
     int8_t channel = -1;   ///< 0..15 (the file's 1..16 less one); -1 when the file names none
-    uint8_t program = 0;   ///< 0..127, General MIDI (the file's 1..128 less one)
+    int8_t program = -1;   ///< 0..127, General MIDI (the file's 1..128 less one); -1 when none is named
     uint8_t volume = 100;  ///< controller 7: the file's percentage of 127; MIDI's 100 when not given
     uint8_t pan = 64;      ///< controller 10: 0 left, 64 centre, 127 right (from -90..90 degrees)
     int8_t unpitched = -1; ///< the key an unpitched note of this instrument sounds; -1 none given
+    std::string name;      ///< its <instrument-name> (UTF-8), "" when none
+    std::string sound;     ///< its <instrument-sound>, such as "strings.violin"; "" when none
     bool operator==(const MidiInstrument&) const = default;
 };
 
@@ -91,13 +94,22 @@ struct TranspositionChange {
 struct StaffSound {
     std::vector<MidiInstrument> instruments = {MidiInstrument{}}; ///< never empty
     bool percussion = false;
-    int16_t part = 0; ///< from 1, in score order; 0: the staff is a part of its own
+    int16_t part = 0;     ///< from 1, in score order; 0: the staff is a part of its own
+    std::string partName; ///< the part's name as the file gives it (UTF-8), "" when none
     std::vector<TranspositionChange> transpositions; ///< in score order; none: not transposed
     /// The transposition in force at a place of the staff.
     Transposition TranspositionAt(int measure, int32_t pos) const;
     /// An instrument by index; the first for an index the part does not have.
     const MidiInstrument& Instrument(int index) const;
     bool operator==(const StaffSound&) const = default;
+};
+
+/// A rehearsal mark ("A", "12") at a place of the score.
+struct RehearsalMark {
+    int measure = 1;
+    int32_t pos = 0;
+    std::string text;
+    bool operator==(const RehearsalMark&) const = default;
 };
 
 /// A tempo mark: from this place of the score on, so many quarter notes a minute.
@@ -179,6 +191,11 @@ public:
     /// Adds a mark, or replaces the one at the same place.
     void SetTempo(const TempoMark& mark);
 
+    /// The rehearsal marks in score order, one per place.
+    const std::vector<RehearsalMark>& Rehearsals() const { return rehearsals_; }
+    /// Adds a mark, or replaces the one at the same place.
+    void SetRehearsal(const RehearsalMark& mark);
+
     /// How a staff sounds; the defaults for a staff that was given none.
     const StaffSound& Sound(int16_t staff) const;
     void SetSound(int16_t staff, StaffSound sound);
@@ -209,11 +226,12 @@ private:
         uint32_t idSize = 0;
     };
     KeyedNote& Keyed(int32_t entnum, int16_t noteID);
-    std::vector<Measure> measures_;  // [measure - 1]
-    std::vector<KeyedNote> notes_;   // sorted by (entnum, noteID)
-    std::vector<TempoMark> tempi_;   // sorted by (measure, pos)
-    std::vector<StaffSound> sounds_; // [staff - 1]
-    std::string ids_;                // the notes' ids, one after another
+    std::vector<Measure> measures_;         // [measure - 1]
+    std::vector<KeyedNote> notes_;          // sorted by (entnum, noteID)
+    std::vector<TempoMark> tempi_;          // sorted by (measure, pos)
+    std::vector<RehearsalMark> rehearsals_; // sorted by (measure, pos)
+    std::vector<StaffSound> sounds_;        // [staff - 1]
+    std::string ids_;                       // the notes' ids, one after another
 };
 
 } // namespace tvxhost

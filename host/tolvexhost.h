@@ -6,7 +6,8 @@
 //   host/document.h              one document: staves, entries, performance records, named edits
 //                                (start, end, cancel) with undo and redo, selection, digest
 //   host/notation.h              what the host keeps for showing and playing: measure numbers and
-//                                lengths, time signatures, tempo, how staves sound, pitches, ties
+//                                lengths, time signatures, tempo and rehearsal marks, how staves
+//                                sound (part and instrument names, MIDI values), pitches, ties
 //   host/noterows.h              the document's staves, groups and notes as typed rows
 //   host/recordid.h              builders for the 8-byte record IDs
 //   host/misuse.h                the channel on which broken contracts are reported

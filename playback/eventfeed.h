@@ -1,6 +1,6 @@
 // A performance's note events at the frames of the audio made from it, handed to a synthesizer as
-// the audio is made: the renderer and the player both go through here. Frame 0 is the first sound
-// (the lead-in included); the tempo map turns ticks into frames.
+// the audio is made: the renderer and the player both go through here. Frame 0 is the start of the
+// lead-in (Performance::LeadIn: the first bar line); the tempo map turns ticks into frames.
 //
 // Built on one thread, then used by one thread at a time (the player's audio thread while it
 // plays). The feed holds a copy of the events; it does not keep the performance.

@@ -52,8 +52,8 @@ bool WithinRenderBound(const Performance& performance, const std::string& path, 
     return false;
 }
 
-bool RenderFile(const Performance& performance, const tvxhost::Document& document, const std::string& path,
-                const AudioOptions& options, std::string* error) {
+bool RenderFile(const Performance& performance, const std::string& path, const AudioOptions& options,
+                std::string* error) {
     const std::optional<OutputKind> kind = OutputKindOf(path);
     if (!kind) {
         *error = path + ": not a file type that can be written; the name must end in .wav, .flac or .mid";
@@ -63,7 +63,7 @@ bool RenderFile(const Performance& performance, const tvxhost::Document& documen
         return false;
     }
     if (*kind == OutputKind::kMidi) {
-        if (!WriteMidiFile(performance, &document, path, error)) {
+        if (!WriteMidiFile(performance, path, error)) {
             return false;
         }
         if (options.progress) {

@@ -5,7 +5,6 @@
 // Main thread.
 #pragma once
 
-#include "host/document.h"
 #include "playback/audiorenderer.h"
 #include "playback/performance.h"
 
@@ -25,11 +24,11 @@ std::optional<OutputKind> OutputKindOf(const std::string& path);
 bool WithinRenderBound(const Performance& performance, const std::string& path, double maxSeconds,
                        std::string* error);
 
-/// Writes the performance of `document` into `path` as its extension says, within the render
-/// bound of options.maxSeconds. False with *error
+/// Writes the performance into `path` as its extension says, within the render bound of
+/// options.maxSeconds. False with *error
 /// naming the file (or the SoundFont) and what is wrong, nothing written: also for an extension
 /// that names none of the three.
-bool RenderFile(const Performance& performance, const tvxhost::Document& document, const std::string& path,
-                const AudioOptions& options, std::string* error);
+bool RenderFile(const Performance& performance, const std::string& path, const AudioOptions& options,
+                std::string* error);
 
 } // namespace tvxplayback

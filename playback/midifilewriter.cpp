@@ -1,10 +1,10 @@
 #include "playback/midifilewriter.h"
 
-#include "host/notation.h"
 #include "playback/noteevents.h"
 #include "util/atomicfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -17,6 +17,20 @@ namespace {
 // A longest delta time a variable-length quantity holds; longer silences are bridged by empty
 // text events.
 constexpr int64_t kMaxDelta = 0x0FFFFFFF;
+
+// A number as a variable-length quantity: seven bits a byte, the highest first.
+std::string Quantity(uint64_t value) {
+    std::string bytes(1, char(value & 0x7F));
+    while ((value >>= 7) != 0) {
+        bytes.insert(bytes.begin(), char(0x80 | (value & 0x7F)));
+    }
+    return bytes;
+}
+
+// A meta event: its type, the length of its data, the data.
+std::string MetaEvent(uint8_t type, const std::string& data) {
+    return std::string{'\xFF', char(type)} + Quantity(data.size()) + data;
+}
 
 class TrackChunk {
 public:
@@ -33,11 +47,8 @@ public:
         body_.append(reinterpret_cast<const char*>(bytes), size);
         last_ = std::max(last_, tick);
     }
-    void Meta(int64_t tick, uint8_t type, const std::string& data) {
-        std::string event = {'\xFF', char(type)};
-        const std::string length = Quantity(data.size());
-        At(tick, reinterpret_cast<const uint8_t*>((event + length + data).data()),
-           event.size() + length.size() + data.size());
+    void At(int64_t tick, const std::string& bytes) {
+        At(tick, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     /// The chunk with its end-of-track event at `end`.
     std::string Finish(int64_t end) {
@@ -49,13 +60,6 @@ public:
     }
 
 private:
-    static std::string Quantity(uint64_t value) {
-        std::string bytes(1, char(value & 0x7F));
-        while ((value >>= 7) != 0) {
-            bytes.insert(bytes.begin(), char(0x80 | (value & 0x7F)));
-        }
-        return bytes;
-    }
     void Delta(int64_t delta) { body_ += Quantity(uint64_t(delta)); }
     std::string body_;
     int64_t last_ = 0;
@@ -63,45 +67,39 @@ private:
 
 } // namespace
 
-std::string MidiFileBytes(const Performance& performance, const tvxhost::Document* document) {
+std::string MidiFileBytes(const Performance& performance) {
     const int64_t shift = performance.LeadIn();
     const int64_t end = performance.End() + shift;
     std::vector<std::string> chunks;
 
-    // The conductor track: time signatures at the measures of the range where they change, and
-    // the tempo map. Tick 0 holds what is in force at the start, the lead-in included.
-    std::vector<std::pair<int64_t, std::vector<uint8_t>>> conducting;
-    if (document != nullptr) {
-        const tvxhost::Notation& notation = document->GetNotation();
-        tvxhost::TimeSignature previous{0, 0};
-        for (size_t i = 0; i < performance.measureStarts.size(); ++i) {
-            const int64_t tick = performance.measureStarts[i] - performance.rangeStart;
-            if (tick + notation.Length(int(i + 1)) <= 0 || tick >= performance.length) {
-                continue;
-            }
-            const tvxhost::TimeSignature time = notation.Time(int(i + 1));
-            const int power = time.beatType > 0 ? int(std::lround(std::log2(double(time.beatType)))) : -1;
-            if (time == previous || power < 0 || (1 << power) != time.beatType || time.beats > 255) {
-                continue;
-            }
-            const int64_t at = previous.beats == 0 ? 0 : tick + shift;
-            previous = time;
-            conducting.push_back({at, {0xFF, 0x58, 0x04, uint8_t(time.beats), uint8_t(power), 24, 8}});
+    // The conductor track: the time signatures of the bars where they change, the tempo map and
+    // the rehearsal marks. Tick 0 holds what is in force at the start, the lead-in included.
+    std::vector<std::pair<int64_t, std::string>> conducting;
+    std::pair<int16_t, int16_t> written{0, 0};
+    for (const Bar& bar : performance.bars) {
+        if (bar.beatType <= 0 || std::pair(bar.beats, bar.beatType) == written) {
+            continue;
         }
+        written = {bar.beats, bar.beatType};
+        const uint8_t power = uint8_t(std::countr_zero(unsigned(bar.beatType)));
+        conducting.push_back({std::max<int64_t>(bar.tick + shift, 0),
+                              {'\xFF', 0x58, 0x04, char(bar.beats), char(power), 24, 8}});
     }
     for (const TempoMap::Segment& segment : performance.tempo.Segments()) {
         const uint32_t micros =
             uint32_t(std::clamp(std::lround(60e6 / segment.quartersPerMinute), 1L, 0xFFFFFFL));
-        conducting.push_back(
-            {segment.tick == 0 ? 0 : segment.tick + shift,
-             {0xFF, 0x51, 0x03, uint8_t(micros >> 16), uint8_t(micros >> 8), uint8_t(micros)}});
+        conducting.push_back({segment.tick == 0 ? 0 : segment.tick + shift,
+                              {'\xFF', 0x51, 0x03, char(micros >> 16), char(micros >> 8), char(micros)}});
+    }
+    for (const Marker& marker : performance.markers) {
+        conducting.push_back({marker.tick + shift, MetaEvent(0x06, marker.text)});
     }
     std::stable_sort(conducting.begin(), conducting.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     TrackChunk conductor;
-    conductor.Meta(0, 0x03, "Tempo");
+    conductor.At(0, MetaEvent(0x03, "Tempo"));
     for (const auto& [tick, event] : conducting) {
-        conductor.At(tick, event.data(), event.size());
+        conductor.At(tick, event);
     }
     chunks.push_back(conductor.Finish(end));
 
@@ -109,9 +107,10 @@ std::string MidiFileBytes(const Performance& performance, const tvxhost::Documen
     for (size_t i = 0; i < performance.tracks.size(); ++i) {
         const PlaybackTrack& track = performance.tracks[i];
         TrackChunk& chunk = tracks[i];
-        chunk.Meta(0, 0x03, track.name.empty() ? "Staff " + std::to_string(track.staff) : track.name);
+        chunk.At(0,
+                 MetaEvent(0x03, track.name.empty() ? "Staff " + std::to_string(track.staff) : track.name));
         const uint8_t channel = track.channel & 0x0F;
-        chunk.At(0, {uint8_t(0xC0 | channel), uint8_t(track.instrument.program & 0x7F)});
+        chunk.At(0, {uint8_t(0xC0 | channel), uint8_t(track.program & 0x7F)});
         chunk.At(0, {uint8_t(0xB0 | channel), 7, uint8_t(track.instrument.volume & 0x7F)});
         chunk.At(0, {uint8_t(0xB0 | channel), 10, uint8_t(track.instrument.pan & 0x7F)});
     }
@@ -133,10 +132,9 @@ std::string MidiFileBytes(const Performance& performance, const tvxhost::Documen
     return bytes;
 }
 
-bool WriteMidiFile(const Performance& performance, const tvxhost::Document* document, const std::string& path,
-                   std::string* error) {
+bool WriteMidiFile(const Performance& performance, const std::string& path, std::string* error) {
     tvxutil::AtomicFile file(path);
-    return file.Open(error) && file.Write(MidiFileBytes(performance, document), error) && file.Commit(error);
+    return file.Open(error) && file.Write(MidiFileBytes(performance), error) && file.Commit(error);
 }
 
 } // namespace tvxplayback

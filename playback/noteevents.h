@@ -1,7 +1,8 @@
 // A performance's notes as MIDI plays them: a note-on at each onset and a note-off at each release,
-// in tick order. Where two sounds of one key overlap on one channel, the key is struck again at the
-// second onset and released only at the last release: MIDI has one key per channel, so the first
-// note's note-off would otherwise cut the second one short.
+// in tick order, every note-on with its note-off. MIDI has one key per channel: where two sounds of
+// one key overlap on one channel, the first ends where the second starts (a sequencer pairs each
+// note-off with the note-on before it, and a synthesizer cuts the first sound there anyway); sounds
+// of one key that start together are one, as loud as the loudest and as long as the longest.
 #pragma once
 
 #include "playback/performance.h"
@@ -24,6 +25,7 @@ struct NoteEvent {
 enum class KeySharing { kPerTrack, kPerMidiChannel };
 
 /// The events by tick; at one tick note-offs come before note-ons, so a repeated note sounds again.
+/// A note-on and its note-off are on one track.
 std::vector<NoteEvent> NoteEvents(const Performance& performance, KeySharing sharing);
 
 } // namespace tvxplayback

@@ -1,6 +1,7 @@
 #include "playback/performance.h"
 
 #include "host/noterows.h"
+#include "playback/generalmidi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,59 @@ std::vector<SoundingNote> JoinTies(std::vector<Candidate> candidates) {
     return notes;
 }
 
+// The time signature a MIDI file writes for a bar `length` ticks long where `time` is in force: in
+// the time signature's beat (a power of two; else quarters), halved until the bar is a whole number
+// of them: 4/4 for a full bar of 4/4, 3/4 for three of its beats, 3/8 for three eighths. 0/0 when
+// no beat down to a 64th fits, or more than 255 beats would be needed.
+std::pair<int16_t, int16_t> FileSignature(int64_t length, tvxhost::TimeSignature time) {
+    int type = time.beatType >= 1 && time.beatType <= 64 && (time.beatType & (time.beatType - 1)) == 0
+                   ? time.beatType
+                   : 4;
+    for (; type <= 64; type *= 2) {
+        const int64_t unit = 4 * kTicksPerQuarter / type;
+        if (length > 0 && length % unit == 0 && length / unit <= 255) {
+            return {int16_t(length / unit), int16_t(type)};
+        }
+    }
+    return {0, 0};
+}
+
+// The bars of the range by the rules above, the lead-in's included, for notes from `earliest` on.
+std::vector<Bar> BarsOf(const Performance& performance, const Notation& notation, int firstMeasure,
+                        int lastMeasure, int64_t earliest) {
+    std::vector<Bar> bars;
+    const tvxhost::TimeSignature firstTime = notation.Time(firstMeasure);
+    int64_t fullBar = int64_t(firstTime.beats) * firstTime.BeatUnits();
+    if (fullBar <= 0) {
+        fullBar = 4 * kTicksPerQuarter;
+    }
+    for (int m = firstMeasure; m <= lastMeasure; ++m) {
+        Bar bar;
+        bar.measure = m;
+        bar.tick = performance.measureStarts[size_t(m - 1)] - performance.rangeStart;
+        int64_t length = notation.Length(m);
+        if (m == firstMeasure) {
+            // Entered after its start (bar.tick < 0), or a pickup: the end of a full bar.
+            const int64_t before = std::max<int64_t>(fullBar - length, 0);
+            bar.tick -= before;
+            length = std::max(length, fullBar);
+        }
+        std::tie(bar.beats, bar.beatType) = FileSignature(length, notation.Time(m));
+        bars.push_back(bar);
+    }
+    if (bars.empty() || earliest >= bars.front().tick) {
+        return bars;
+    }
+    const int64_t count = (bars.front().tick - earliest + fullBar - 1) / fullBar;
+    const auto [beats, beatType] = FileSignature(fullBar, firstTime);
+    std::vector<Bar> leadIn;
+    for (int64_t i = count; i > 0; --i) {
+        leadIn.push_back(Bar{bars.front().tick - i * fullBar, beats, beatType, 0});
+    }
+    bars.insert(bars.begin(), leadIn.begin(), leadIn.end());
+    return bars;
+}
+
 bool Selected(const PlaybackRange& range, int lastMeasure, const NoteRow& row) {
     if (row.measure < range.firstMeasure || row.measure > lastMeasure) {
         return false;
@@ -142,7 +196,7 @@ PlaybackRange PlaybackRange::OfRegion(const EREGION& region) {
 }
 
 int64_t Performance::LeadIn() const {
-    int64_t earliest = 0;
+    int64_t earliest = bars.empty() ? 0 : std::min<int64_t>(bars.front().tick, 0);
     for (const SoundingNote& note : notes) {
         earliest = std::min(earliest, note.onset);
     }
@@ -275,6 +329,7 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
 
     // A track per staff of the range, in slot order.
     const std::vector<tvxhost::StaffRow> staves = tvxhost::StaffRows(document);
+    const std::vector<std::string> lines = tvxhost::StaffListLines(document);
     const std::vector<uint8_t> channels = ChannelsOfStaves(document);
     std::vector<int> trackOfSlot(staves.size() + 1, -1);
     for (const tvxhost::StaffRow& staff : staves) {
@@ -286,10 +341,13 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
         PlaybackTrack track;
         track.slot = staff.slot;
         track.staff = staff.staff;
-        track.name = staff.name;
+        track.name = size_t(staff.slot) <= lines.size() ? lines[size_t(staff.slot - 1)] : staff.name;
         track.channel = channels[size_t(staff.slot - 1)];
         track.instrument = sound.Instrument(0);
         track.percussion = sound.percussion || track.channel == kPercussionChannel;
+        track.program =
+            ProgramOf(track.instrument, track.percussion,
+                      {track.instrument.sound, track.instrument.name, sound.partName, staff.name});
         trackOfSlot[size_t(staff.slot)] = int(performance.tracks.size());
         performance.tracks.push_back(std::move(track));
     }
@@ -342,6 +400,18 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
               [](const SoundingNote& a, const SoundingNote& b) {
                   return std::tie(a.onset, a.track, a.key) < std::tie(b.onset, b.track, b.key);
               });
+
+    const int64_t earliest = performance.notes.empty() ? 0 : performance.notes.front().onset;
+    performance.bars = BarsOf(performance, notation, range.firstMeasure, lastMeasure, earliest);
+    for (const tvxhost::RehearsalMark& mark : notation.Rehearsals()) {
+        if (mark.measure < range.firstMeasure || mark.measure > lastMeasure) {
+            continue;
+        }
+        const int64_t tick = performance.TickOf(mark.measure, mark.pos);
+        if (tick >= 0 && tick < std::max<int64_t>(performance.length, 1)) {
+            performance.markers.push_back(Marker{tick, mark.text});
+        }
+    }
     return performance;
 }
 

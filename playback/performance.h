@@ -21,6 +21,17 @@
 // - Nothing is cut: a note that starts before the region's start (a negative offset, a grace
 //   note before the first beat) is kept, and what plays it starts that much earlier (LeadIn).
 //
+// Bars, as a sequencer counts them (Performance::bars): one per measure of the range, on the
+// measure's bar line, with the measure's time signature, or, for a measure longer or shorter than
+// it, a signature of its own length (3/4 for three beats of a 4/4 measure). The range's first
+// measure, when it is shorter than its time signature (a pickup) or entered after its start, is the
+// end of a bar: its bar starts that much earlier, with its full time signature. Notes that start
+// before that bar add whole bars of that signature before it, at the first tempo. What is played
+// starts on the first bar line (LeadIn), so that a file's bar 1 is a bar of the score.
+//
+// Each track plays a General MIDI program: its instrument's, else the one its names call for
+// (playback/generalmidi.h).
+//
 // A value type, built on the main thread from the host's rows and notation; immutable once built,
 // so that an audio thread may read it.
 #pragma once
@@ -61,10 +72,29 @@ struct PlaybackRange {
 struct PlaybackTrack {
     int16_t slot = 0;
     int16_t staff = 0;
-    std::string name;    ///< as the host displays it (UTF-8); "" without one
-    uint8_t channel = 0; ///< the MIDI channel, 0..15 (9 for percussion)
-    tvxhost::MidiInstrument instrument;
+    std::string name;                   ///< as the host displays it (UTF-8); "" without one
+    uint8_t channel = 0;                ///< the MIDI channel, 0..15 (9 for percussion)
+    tvxhost::MidiInstrument instrument; ///< as the file names it
+    uint8_t program = 0;                ///< the General MIDI program played, 0..127
     bool percussion = false;
+};
+
+/// A bar of the performance as a MIDI file's time signatures count it.
+struct Bar {
+    int64_t tick = 0; ///< where it starts; negative in the lead-in
+    /// The time signature a file writes for it: beatType a power of two (1..64); 0/0 when MIDI
+    /// cannot write the bar's length (a tuplet's share of a beat).
+    int16_t beats = 4;
+    int16_t beatType = 4;
+    int measure = 0; ///< the measure's ordinal; 0 for a bar of the lead-in
+    bool operator==(const Bar&) const = default;
+};
+
+/// A rehearsal mark where it falls in the range.
+struct Marker {
+    int64_t tick = 0;
+    std::string text;
+    bool operator==(const Marker&) const = default;
 };
 
 struct SoundingNote {
@@ -89,12 +119,17 @@ public:
     int64_t length = 0;
     /// Notes of the range that cannot be heard: no pitch, or a key outside 0..127.
     size_t silentNotes = 0;
+    /// By tick: the lead-in's bars, then a bar per measure of the range. Empty without measures.
+    std::vector<Bar> bars;
+    /// The rehearsal marks of the range, by tick.
+    std::vector<Marker> markers;
 
-    /// Ticks before tick 0 at which the first note starts; 0 when none starts early.
+    /// Ticks before tick 0 at which what is played starts: the first bar line, or the first note
+    /// when it starts earlier (a performance not built by BuildPerformance); 0 for neither.
     int64_t LeadIn() const;
     /// The last tick anything sounds at: the range's end, or the last release when later.
     int64_t End() const;
-    /// Seconds from the first sound (the lead-in included) to End().
+    /// Seconds from the start of the lead-in to End().
     double Seconds() const;
 
     /// The tick of a place of the score (measure ordinal, position), from the range's start.

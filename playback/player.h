@@ -59,7 +59,7 @@ public:
     /// Whether the sound is running: played and neither stopped nor past its end and tail.
     bool IsPlaying() const;
     /// The tick sounding now; where it stopped when stopped; before the first play, the tick the
-    /// first sound starts at.
+    /// lead-in starts at.
     int64_t Position() const;
     /// The audio driver that plays ("pulseaudio", "alsa"); "" when stopped.
     const std::string& Driver() const { return driver_; }

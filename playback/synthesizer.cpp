@@ -147,8 +147,8 @@ void Synthesizer::SetUpTracks(const std::vector<PlaybackTrack>& tracks) {
                                              track.percussion ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
         // A program the SoundFont lacks falls back to the first of its bank (the piano, the
         // standard kit).
-        if (fluid_->fluid_synth_program_select(synth_, channel, soundFontId_, bank,
-                                               track.instrument.program) != FLUID_OK) {
+        if (fluid_->fluid_synth_program_select(synth_, channel, soundFontId_, bank, track.program) !=
+            FLUID_OK) {
             fluid_->fluid_synth_program_select(synth_, channel, soundFontId_, bank, 0);
         }
         fluid_->fluid_synth_cc(synth_, channel, 7, track.instrument.volume);

@@ -177,7 +177,7 @@ int RunRender(const RenderRequest& request) {
     ProgressBar bar;
     options.soundFont = request.soundFont;
     options.progress = [&bar](double done) { bar.DrawShare("rendering", done); };
-    const bool written = tvxplayback::RenderFile(performance, *document, request.output, options, &error);
+    const bool written = tvxplayback::RenderFile(performance, request.output, options, &error);
     bar.Clear();
     if (!written) {
         std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';

@@ -129,6 +129,8 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
     }
     for (const TempoMark& mark : score.tempi)
         notation.SetTempo(mark);
+    for (const RehearsalMark& mark : score.rehearsals)
+        notation.SetRehearsal(mark);
     for (size_t i = 0; i < score.sounds.size(); ++i)
         notation.SetSound(int16_t(i + 1), score.sounds[i]);
     NewEntry added; // one for all, so that its note list is not made anew for every entry

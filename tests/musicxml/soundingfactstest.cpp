@@ -139,8 +139,21 @@ TEST_P(TempoMarks, FromSoundElseMetronome) {
 INSTANTIATE_TEST_SUITE_P(Reader, TempoMarks, ::testing::ValuesIn(kTempoRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Instruments by <score-instrument>, their MIDI values in MIDI's terms, percussion by channel 10 or
-// by unpitched notes, a multi-staff part's staves as one part, transpositions from where they stand.
+// Rehearsal marks where the cursor stands, trimmed; a place two parts mark keeps the first part's.
+TEST_F(SoundingFacts, RehearsalMarksWhereTheyStand) {
+    const std::string score = TwoParts(
+        Measures(Direction("<rehearsal>A</rehearsal>") + Quarter() + Direction("<rehearsal> B </rehearsal>")),
+        Measures(Direction("<rehearsal>X</rehearsal>") + Quarter(),
+                 Direction("<words>dolce</words>") + Direction("<rehearsal>C</rehearsal>")));
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(score, "rehearsal.xml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    EXPECT_EQ(loaded.document->GetNotation().Rehearsals(),
+              (std::vector<tvxhost::RehearsalMark>{{1, 0, "A"}, {1, 1024, "B"}, {2, 0, "C"}}));
+}
+
+// Instruments by <score-instrument> with their names and sounds, their MIDI values in MIDI's terms
+// (no program where the file names none), the part's name, percussion by channel 10 or by unpitched
+// notes, a multi-staff part's staves as one part, transpositions from where they stand.
 TEST_F(SoundingFacts, StavesSoundAsTheirParts) {
     const std::string unpitched =
         "<unpitched><display-step>C</display-step><display-octave>5</display-octave>"
@@ -148,7 +161,8 @@ TEST_F(SoundingFacts, StavesSoundAsTheirParts) {
     const std::string score =
         "<score-partwise><part-list>"
         "<score-part id=\"P1\"><part-name>Clarinet in Bb</part-name>"
-        "<score-instrument id=\"P1-I1\"><instrument-name>Clarinet</instrument-name></score-instrument>"
+        "<score-instrument id=\"P1-I1\"><instrument-name>Clarinet</instrument-name>"
+        "<instrument-sound>wind.reed.clarinet.b-flat</instrument-sound></score-instrument>"
         "<midi-instrument id=\"P1-I1\"><midi-channel>3</midi-channel><midi-program>72</midi-program>"
         "<volume>80</volume><pan>-45</pan></midi-instrument></score-part>"
         "<score-part id=\"P2\"><part-name>Piano</part-name></score-part>"
@@ -186,21 +200,26 @@ TEST_F(SoundingFacts, StavesSoundAsTheirParts) {
     const tvxhost::Notation& notation = loaded.document->GetNotation();
 
     StaffSound clarinet;
-    clarinet.instruments = {MidiInstrument{2, 71, 102, 32, -1}};
+    clarinet.instruments = {MidiInstrument{2, 71, 102, 32, -1, "Clarinet", "wind.reed.clarinet.b-flat"}};
     clarinet.part = 1;
+    clarinet.partName = "Clarinet in Bb";
     clarinet.transpositions = {TranspositionChange{1, 0, Transposition{-2, 0}},
                                TranspositionChange{2, 1024, Transposition{-15, -1}}};
     StaffSound pianoUpper;
     pianoUpper.part = 2;
+    pianoUpper.partName = "Piano";
     StaffSound pianoLower = pianoUpper;
     pianoLower.transpositions = {TranspositionChange{1, 0, Transposition{12, 0}}};
     StaffSound drums;
-    drums.instruments = {MidiInstrument{9, 0, 127, 64, 35}, MidiInstrument{9, 0, 100, 106, 38}};
+    drums.instruments = {MidiInstrument{9, 0, 127, 64, 35, "Bass Drum", ""},
+                         MidiInstrument{9, -1, 100, 106, 38, "Snare", ""}};
     drums.percussion = true;
     drums.part = 3;
+    drums.partName = "Drums";
     StaffSound triangle;
     triangle.percussion = true;
     triangle.part = 4;
+    triangle.partName = "Triangle";
 
     struct SoundRow {
         const char* name;
@@ -254,7 +273,7 @@ TEST_F(SoundingFacts, MeasureLengthsAndDefaults) {
     EXPECT_EQ(defaults.Length(2), 4096);
     EXPECT_TRUE(defaults.Tempi().empty());
     EXPECT_EQ(defaults.Sound(3), StaffSound{});
-    EXPECT_EQ(defaults.Sound(3).Instrument(0), (MidiInstrument{-1, 0, 100, 64, -1}));
+    EXPECT_EQ(defaults.Sound(3).Instrument(0), (MidiInstrument{-1, -1, 100, 64, -1, "", ""}));
 }
 
 } // namespace

@@ -61,8 +61,9 @@ protected:
     int renders_ = 0;
 };
 
-// The example quartet lasts from its earliest onset to its last release (or the end of its last
-// measure), at its tempo (120: it names none), and the tail.
+// The example quartet lasts from the bar line before its earliest onset (a whole 4/4 bar of lead-in:
+// its first note starts early) to its last release (or the end of its last measure), at its tempo
+// (120: it names none), and the tail.
 TEST_F(AudioRender, ExampleQuartetLastsAsItsNotes) {
     tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(tvxtest::ExampleQuartetPath());
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
@@ -75,14 +76,17 @@ TEST_F(AudioRender, ExampleQuartetLastsAsItsNotes) {
         latest = std::max<int64_t>(latest, place + row.actual + row.end);
     }
     const double secondsPerTick = 0.5 / 1024;
-    const double music = double(latest - earliest) * secondsPerTick;
+    ASSERT_LT(earliest, 0);
+    ASSERT_GT(earliest, -4096);
+    const double music = double(latest + 4096) * secondsPerTick;
     const AudioOptions defaults;
 
     const Sound sound = Render(*loaded.document);
     EXPECT_NEAR(sound.Seconds(), music + defaults.tailSeconds, double(tvxplayback::kRenderBlock) / kRate);
     const std::vector<double> onsets = sound.Onsets();
     ASSERT_FALSE(onsets.empty());
-    EXPECT_LT(onsets.front(), 0.005) << "the earliest onset starts the file";
+    EXPECT_NEAR(onsets.front(), double(4096 + earliest) * secondsPerTick, 0.010)
+        << "the earliest onset within the lead-in bar";
 }
 
 // What a sync changes is heard: a higher velocity is louder over the note's span, a start 256
@@ -133,11 +137,11 @@ TEST_F(AudioRender, FlacThroughTheSameRenderer) {
     tvxhost::Document& document = TwoNotes(Played{});
     const std::string path = folder_.File("two.flac");
     std::string error;
-    ASSERT_TRUE(tvxplayback::RenderFile(BuildPerformance(document), document, path, {}, &error)) << error;
+    ASSERT_TRUE(tvxplayback::RenderFile(BuildPerformance(document), path, {}, &error)) << error;
     const std::string bytes = folder_.Read("two.flac");
     EXPECT_EQ(bytes.substr(0, 4), "fLaC");
     const std::string wav = folder_.File("two.wav");
-    ASSERT_TRUE(tvxplayback::RenderFile(BuildPerformance(document), document, wav, {}, &error)) << error;
+    ASSERT_TRUE(tvxplayback::RenderFile(BuildPerformance(document), wav, {}, &error)) << error;
     EXPECT_LT(bytes.size(), folder_.Read("two.wav").size()) << "FLAC packs the same sound smaller";
 }
 
@@ -192,8 +196,8 @@ TEST_P(RenderRefusals, NameWhatIsWrongAndWriteNothing) {
         options.soundFont = folder.File(row.soundFont);
     }
     std::string error;
-    EXPECT_FALSE(tvxplayback::RenderFile(BuildPerformance(document), document, folder.File(row.target),
-                                         options, &error));
+    EXPECT_FALSE(
+        tvxplayback::RenderFile(BuildPerformance(document), folder.File(row.target), options, &error));
     std::string expected = row.error;
     expected.replace(expected.find("FOLDER"), 6, folder.Path());
     EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
@@ -263,14 +267,14 @@ TEST_F(AudioRender, AudioLongerThanTheBoundIsRefused) {
     AudioOptions options;
     options.maxSeconds = 1;
     std::string error;
-    EXPECT_FALSE(tvxplayback::RenderFile(BuildPerformance(document), document, folder_.File("long.flac"),
-                                         options, &error));
+    EXPECT_FALSE(
+        tvxplayback::RenderFile(BuildPerformance(document), folder_.File("long.flac"), options, &error));
     EXPECT_EQ(error, folder_.File("long.flac") +
                          ": the render would be 0:00:04 of music, more than the bound of "
                          "0:00:01");
     EXPECT_TRUE(folder_.Entries().empty());
-    EXPECT_TRUE(tvxplayback::RenderFile(BuildPerformance(document), document, folder_.File("long.mid"),
-                                        options, &error))
+    EXPECT_TRUE(
+        tvxplayback::RenderFile(BuildPerformance(document), folder_.File("long.mid"), options, &error))
         << error;
     EXPECT_EQ(AudioOptions{}.maxSeconds, 24 * 3600.0) << "the bound the README names";
 }

@@ -1,5 +1,6 @@
 // The Standard MIDI Files written of a performance: read back event by event, and played by
-// FluidSynth's own MIDI file player, whose audio has the same onsets as the audio renderer's.
+// FluidSynth's own MIDI file player, whose audio has the same onsets as the audio renderer's; real
+// scores read back as a sequencer reads them.
 
 #include "tests/playback/playedscore.h"
 #include "tests/support/audiomeasure.h"
@@ -15,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -108,9 +113,10 @@ std::vector<uint8_t> Meta(uint8_t type, const std::string& text) {
 
 using MidiFiles = tvxtest::HostTest;
 
-// Format 1 at 1024 ticks to the quarter; the tempo map and the time signatures in the first track;
-// a track per staff with its name, program, volume and pan on its channel, then its notes. A
-// lead-in moves everything after tick 0 by its length.
+// Format 1 at 1024 ticks to the quarter; the tempo map, the time signatures and the rehearsal marks
+// in the first track; a track per staff with its name, program, volume and pan on its channel, then
+// its notes. A note that starts early adds a whole bar before the first, which moves everything
+// after tick 0 by its length.
 TEST_F(MidiFiles, TracksOfTheTempoMapAndEachStaff) {
     tvxhost::Document& document = NewDocument();
     document.AddStaff("^fontTxt(Times New Roman,4096)^size(12)^nfx(0)Oboe");
@@ -121,12 +127,14 @@ TEST_F(MidiFiles, TracksOfTheTempoMapAndEachStaff) {
     notation.SetTime(2, {6, 8});
     notation.SetTempo({1, 0, 90});
     notation.SetTempo({2, 0, 60});
+    notation.SetRehearsal({2, 0, "A"});
+    notation.SetRehearsal({2, 1024, "Dolce"});
     tvxhost::StaffSound oboe;
-    oboe.instruments = {tvxhost::MidiInstrument{3, 68, 90, 30, -1}};
+    oboe.instruments = {tvxhost::MidiInstrument{3, 68, 90, 30, -1, "", ""}};
     notation.SetSound(1, oboe);
     tvxhost::StaffSound drums;
     drums.percussion = true;
-    drums.instruments = {tvxhost::MidiInstrument{-1, 0, 100, 64, 37}};
+    drums.instruments = {tvxhost::MidiInstrument{-1, 0, 100, 64, 37, "", ""}};
     notation.SetSound(2, drums);
     Played lead;
     lead.key = 69;
@@ -143,11 +151,11 @@ TEST_F(MidiFiles, TracksOfTheTempoMapAndEachStaff) {
     struck.pitch.unpitched = true;
     notation.SetNote(snareEntry, 1, struck);
 
-    const MidiFile file = Parse(tvxplayback::MidiFileBytes(BuildPerformance(document), &document));
+    const MidiFile file = Parse(tvxplayback::MidiFileBytes(BuildPerformance(document)));
     EXPECT_EQ(file.format, 1);
     EXPECT_EQ(file.division, 1024);
     ASSERT_EQ(file.tracks.size(), 3u);
-    const int64_t shift = 100;
+    const int64_t shift = 3072;          // a bar of 3/4 for the note 100 units early
     const int64_t second = 3072 + shift; // measure 2, 3/4 after the first
     const int64_t end = 3072 + 3072 + shift;
     EXPECT_EQ(file.tracks[0], (std::vector<Event>{{0, Meta(0x03, "Tempo")},
@@ -155,15 +163,17 @@ TEST_F(MidiFiles, TracksOfTheTempoMapAndEachStaff) {
                                                   {0, {0xFF, 0x51, 3, 0x0A, 0x2C, 0x2B}}, // 666667 us
                                                   {second, {0xFF, 0x58, 4, 6, 3, 24, 8}},
                                                   {second, {0xFF, 0x51, 3, 0x0F, 0x42, 0x40}}, // 1 s
+                                                  {second, Meta(0x06, "A")},
+                                                  {second + 1024, Meta(0x06, "Dolce")},
                                                   {end, {0xFF, 0x2F, 0}}}));
     EXPECT_EQ(file.tracks[1], (std::vector<Event>{{0, Meta(0x03, "Oboe")},
                                                   {0, {0xC3, 68}},
                                                   {0, {0xB3, 7, 90}},
                                                   {0, {0xB3, 10, 30}},
-                                                  {0, {0x93, 69, 90}},
+                                                  {shift - 100, {0x93, 69, 90}},
                                                   {1024 + shift, {0x83, 69, 64}},
                                                   {end, {0xFF, 0x2F, 0}}}));
-    EXPECT_EQ(file.tracks[2], (std::vector<Event>{{0, Meta(0x03, "Staff 2")},
+    EXPECT_EQ(file.tracks[2], (std::vector<Event>{{0, Meta(0x03, "Staff #2")},
                                                   {0, {0xC9, 0}},
                                                   {0, {0xB9, 7, 100}},
                                                   {0, {0xB9, 10, 64}},
@@ -203,8 +213,7 @@ TEST_F(MidiFiles, FluidSynthsPlayerHearsTheSameOnsets) {
     ASSERT_TRUE(tvxplayback::RenderAudio(performance, folder.File("direct.wav"),
                                          tvxplayback::AudioFormat::kWav, {}, &error))
         << error;
-    ASSERT_TRUE(tvxplayback::WriteMidiFile(performance, &document, folder.File("score.mid"), &error))
-        << error;
+    ASSERT_TRUE(tvxplayback::WriteMidiFile(performance, folder.File("score.mid"), &error)) << error;
 
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", 44100);
@@ -243,5 +252,216 @@ TEST_F(MidiFiles, FluidSynthsPlayerHearsTheSameOnsets) {
         EXPECT_NEAR(heard[i], expected[i], 0.010) << "onset " << i;
     }
 }
+
+// A file as a sequencer takes it: its bar lines by its time signatures, and its notes paired.
+struct SequencerView {
+    std::vector<int64_t> barLines; ///< from tick 0 to the end of the file
+    int64_t end = 0;
+    /// (tick, channel, key) of each note-on, by tick
+    std::vector<std::tuple<int64_t, int, int>> noteOns;
+    size_t unpaired = 0;       ///< note-ons struck while their key sounds, note-offs of no sounding key
+    size_t leftOn = 0;         ///< keys still sounding at the end
+    std::vector<int> programs; ///< the program each note track sets
+};
+
+SequencerView ViewOf(const MidiFile& file) {
+    SequencerView view;
+    // Bar lines: from tick 0 in the signature in force; a new signature starts a bar.
+    std::vector<std::pair<int64_t, int64_t>> signatures; // tick, bar length
+    for (const Event& e : file.tracks.at(0)) {
+        if (e.bytes.size() == 7 && e.bytes[0] == 0xFF && e.bytes[1] == 0x58) {
+            signatures.emplace_back(e.tick, int64_t(e.bytes[3]) * 4 * 1024 / (int64_t(1) << e.bytes[4]));
+        }
+    }
+    for (const std::vector<Event>& track : file.tracks) {
+        view.end = std::max(view.end, track.empty() ? 0 : track.back().tick);
+    }
+    if (signatures.empty() || signatures.front().first != 0) {
+        ADD_FAILURE() << "no time signature at tick 0";
+        return view;
+    }
+    size_t next = 0;
+    int64_t bar = 0;
+    for (int64_t tick = 0; tick < view.end; tick += bar) {
+        while (next < signatures.size() && signatures[next].first <= tick) {
+            EXPECT_EQ(signatures[next].first, tick) << "a time signature inside a bar";
+            bar = signatures[next++].second;
+        }
+        view.barLines.push_back(tick);
+    }
+    view.barLines.push_back(view.end);
+
+    // Notes: per track, each key of each channel struck and let go in turn.
+    for (size_t t = 1; t < file.tracks.size(); ++t) {
+        std::map<std::pair<int, int>, bool> sounding;
+        for (const Event& e : file.tracks[t]) {
+            const int kind = e.bytes[0] & 0xF0, channel = e.bytes[0] & 0x0F;
+            if (kind == 0xC0) {
+                view.programs.push_back(e.bytes[1]);
+            } else if (kind == 0x90 && e.bytes[2] != 0) {
+                bool& on = sounding[{channel, e.bytes[1]}];
+                view.unpaired += on ? 1 : 0;
+                on = true;
+                view.noteOns.emplace_back(e.tick, channel, e.bytes[1]);
+            } else if (kind == 0x80 || kind == 0x90) {
+                bool& on = sounding[{channel, e.bytes[1]}];
+                view.unpaired += on ? 0 : 1;
+                on = false;
+            }
+        }
+        for (const auto& [key, on] : sounding) {
+            view.leftOn += on ? 1 : 0;
+        }
+    }
+    std::sort(view.noteOns.begin(), view.noteOns.end());
+    return view;
+}
+
+// What FluidSynth's MIDI file player hands on as it plays the file: its note-ons, note-offs and
+// program changes, at the player's tick. The synthesizer needs no SoundFont for that: the player
+// runs on the audio it is asked for, sample by sample.
+struct PlayedEvents {
+    std::vector<std::tuple<int64_t, int, int>> noteOns;
+    size_t noteOffs = 0;
+    std::map<int, int> programs; // by channel
+};
+
+PlayedEvents PlayThrough(const std::string& path) {
+    PlayedEvents played;
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = new_fluid_player(synth);
+    struct Context {
+        fluid_player_t* player;
+        PlayedEvents* played;
+    } context{player, &played};
+    fluid_player_set_playback_callback(
+        player,
+        [](void* data, fluid_midi_event_t* event) {
+            Context& c = *static_cast<Context*>(data);
+            const int type = fluid_midi_event_get_type(event);
+            const int channel = fluid_midi_event_get_channel(event);
+            if (type == 0x90 && fluid_midi_event_get_velocity(event) > 0) {
+                c.played->noteOns.emplace_back(fluid_player_get_current_tick(c.player), channel,
+                                               fluid_midi_event_get_key(event));
+            } else if (type == 0x80 || type == 0x90) {
+                ++c.played->noteOffs;
+            } else if (type == 0xC0) {
+                c.played->programs[channel] = fluid_midi_event_get_program(event);
+            }
+            return FLUID_OK;
+        },
+        &context);
+    EXPECT_EQ(fluid_player_add(player, path.c_str()), FLUID_OK);
+    fluid_player_play(player);
+    std::vector<float> left(4096), right(4096);
+    while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+        fluid_synth_write_float(synth, int(left.size()), left.data(), 0, 1, right.data(), 0, 1);
+    }
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    std::sort(played.noteOns.begin(), played.noteOns.end());
+    return played;
+}
+
+struct SequencerRow {
+    const char* name;
+    const char* score; ///< under the source root
+    std::vector<int> programs;
+};
+
+void PrintTo(const SequencerRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const SequencerRow kSequencerRows[] = {
+    // A pickup of a beat under 4/4; the file names piano for each voice.
+    {"ChoralePickup", "tests/data/musicxml/music21/bach_bwv66.6.musicxml", {0, 0, 0, 0}},
+    // A first note that starts early; no <midi-instrument>, so programs by the parts' names.
+    {"ExampleQuartet", "examples/string-quartet.musicxml", {40, 40, 41, 42}},
+    // The quartet after the demo's sync: notes of one key held into the next that starts early.
+    {"SyncedQuartet", "tests/data/playback/string-quartet-synced.musicxml", {40, 40, 41, 42}},
+    // Changes of time signature, short measures inside, repeated notes overlapping by their data.
+    {"LargeQuartet", "tests/data/musicxml/music21/beethoven_opus132.musicxml", {40, 40, 41, 42}},
+};
+
+class SequencerReads : public tvxtest::HostTest, public ::testing::WithParamInterface<SequencerRow> {};
+
+// Every measure of the score ends on a bar line of the file (so bar 1 starts on one), every note-on
+// has its note-off, each track plays its part's program; FluidSynth's player reads the same.
+TEST_P(SequencerReads, BarsNotesAndPrograms) {
+    const SequencerRow& row = GetParam();
+    const char* root = std::getenv("TVX_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(std::string(root) + "/" + row.score);
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    const tvxhost::Document& document = *loaded.document;
+    const Performance performance = BuildPerformance(document);
+    tvxtest::TestFolder folder;
+    std::string error;
+    ASSERT_TRUE(tvxplayback::WriteMidiFile(performance, folder.File("score.mid"), &error)) << error;
+    const SequencerView view = ViewOf(Parse(tvxplayback::MidiFileBytes(performance)));
+
+    const tvxhost::Notation& notation = document.GetNotation();
+    const int64_t shift = performance.LeadIn();
+    std::vector<int> offBarLines;
+    for (int m = 1; m <= document.MeasureCount(); ++m) {
+        const int64_t end = performance.TickOf(m, 0) + notation.Length(m) + shift;
+        if (!std::binary_search(view.barLines.begin(), view.barLines.end(), end)) {
+            offBarLines.push_back(m);
+        }
+    }
+    EXPECT_EQ(offBarLines, std::vector<int>{}) << "measures whose end is no bar line of the file";
+    const int first = notation.FindMeasure("1");
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(
+        std::binary_search(view.barLines.begin(), view.barLines.end(), performance.TickOf(first, 0) + shift))
+        << "bar 1 on a bar line";
+
+    EXPECT_EQ(view.unpaired, 0u);
+    EXPECT_EQ(view.leftOn, 0u);
+    std::set<std::tuple<int64_t, int, int>> sounds; // unisons of a channel are one note
+    for (const tvxplayback::SoundingNote& note : performance.notes) {
+        sounds.emplace(note.onset + shift, performance.tracks[note.track].channel, note.key);
+    }
+    EXPECT_EQ(view.noteOns, std::vector(sounds.begin(), sounds.end()))
+        << "a note-on per sound, where it starts";
+    EXPECT_EQ(view.programs, row.programs);
+
+    // The player moves on a block of audio (64 frames) at a time and counts its time in whole
+    // milliseconds: its ticks are those of the file within that. Paired by channel and key.
+    const PlayedEvents played = PlayThrough(folder.File("score.mid"));
+    ASSERT_EQ(played.noteOns.size(), view.noteOns.size());
+    std::map<std::pair<int, int>, std::vector<int64_t>> heard, written;
+    for (const auto& [tick, channel, key] : played.noteOns) {
+        heard[{channel, key}].push_back(tick);
+    }
+    for (const auto& [tick, channel, key] : view.noteOns) {
+        written[{channel, key}].push_back(tick - shift);
+    }
+    ASSERT_EQ(heard.size(), written.size());
+    double furthest = 0;
+    for (const auto& [key, ticks] : written) {
+        const std::vector<int64_t>& played = heard[key];
+        ASSERT_EQ(played.size(), ticks.size());
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            furthest = std::max(furthest, std::abs(performance.tempo.Seconds(played[i] - shift) -
+                                                   performance.tempo.Seconds(ticks[i])));
+        }
+    }
+    EXPECT_LE(furthest, 64 / 44100.0 + 0.001) << "seconds between a note-on written and played";
+    EXPECT_EQ(played.noteOffs, view.noteOns.size());
+    std::vector<int> programs;
+    for (const tvxplayback::PlaybackTrack& track : performance.tracks) {
+        programs.push_back(played.programs.count(track.channel) ? played.programs.at(track.channel) : -1);
+    }
+    EXPECT_EQ(programs, row.programs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, SequencerReads, ::testing::ValuesIn(kSequencerRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

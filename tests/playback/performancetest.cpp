@@ -155,8 +155,8 @@ TEST_F(PlaybackNotes, GraceNotesSoundJustBeforeTheirMainNote) {
                                                                      {64, main - 256, main - 128},
                                                                      {65, main - 138, main + 20},
                                                                      {67, main, main + 1024}}));
-    EXPECT_EQ(performance.LeadIn(), 128);
-    EXPECT_DOUBLE_EQ(performance.Seconds(), (8192 + 128) / 1024.0 * 0.5);
+    EXPECT_EQ(performance.LeadIn(), 4096) << "a whole bar before the first, for the early grace note";
+    EXPECT_DOUBLE_EQ(performance.Seconds(), (8192 + 4096) / 1024.0 * 0.5);
 }
 
 // The range: its measures, first and last positions and slots; ticks count from its start.
@@ -212,8 +212,8 @@ TEST_F(PlaybackNotes, KeysFromPitchTranspositionAndInstrument) {
     notation.SetSound(1, clarinet);
     tvxhost::StaffSound drums;
     drums.percussion = true;
-    drums.instruments = {tvxhost::MidiInstrument{9, 0, 100, 64, 35},
-                         tvxhost::MidiInstrument{9, 0, 100, 64, -1}};
+    drums.instruments = {tvxhost::MidiInstrument{9, 0, 100, 64, 35, "", ""},
+                         tvxhost::MidiInstrument{9, 0, 100, 64, -1, "", ""}};
     notation.SetSound(2, drums);
 
     tvxtest::AddPlayed(document, At(1, 0, 62));
@@ -294,16 +294,22 @@ TEST_F(PlaybackNotes, TempoMapFromTheMarks) {
     EXPECT_DOUBLE_EQ(BuildPerformance(plain).tempo.Seconds(1024), 0.5) << "120 without a mark";
 }
 
-// MIDI has one key per channel: a sound overlapping another of its key strikes it again and the
-// key is let go at the last release, per track for the synthesizer, per channel for a MIDI file.
-TEST_F(PlaybackNotes, OverlappingSoundsOfAKeyReleaseAtTheLast) {
+// MIDI has one key per channel: a sound overlapping the next of its key ends where the next starts,
+// and sounds of a key that start together are one (the loudest, the longest); per track for the
+// synthesizer, per channel for a MIDI file. Every note-on has its note-off on its own track.
+TEST_F(PlaybackNotes, OverlappingSoundsOfAKeyEndWhereTheNextStarts) {
     tvxhost::Document& document = NewDocument();
     tvxtest::AddStaves(document, 2, 1);
     tvxtest::AddPlayed(document, With(At(1, 0), 0, 200));
     tvxtest::AddPlayed(document, At(1, 1024));
+    tvxtest::AddPlayed(document, At(1, 2048, 64));
     Played other = At(1, 512);
     other.staff = 2;
     tvxtest::AddPlayed(document, other);
+    Played unison = With(At(1, 2048, 64), 0, 0, 10);
+    unison.staff = 2;
+    unison.duration = 2048;
+    tvxtest::AddPlayed(document, unison);
     tvxhost::StaffSound shared;
     shared.part = 1;
     document.GetNotation().SetSound(1, shared);
@@ -312,11 +318,142 @@ TEST_F(PlaybackNotes, OverlappingSoundsOfAKeyReleaseAtTheLast) {
     using tvxplayback::NoteEvent;
     const Performance performance = BuildPerformance(document);
     EXPECT_EQ(tvxplayback::NoteEvents(performance, tvxplayback::KeySharing::kPerTrack),
-              (std::vector<NoteEvent>{
-                  {0, 0, 60, 90}, {512, 1, 60, 90}, {1024, 0, 60, 90}, {1536, 1, 60, 0}, {2048, 0, 60, 0}}));
-    EXPECT_EQ(
-        tvxplayback::NoteEvents(performance, tvxplayback::KeySharing::kPerMidiChannel),
-        (std::vector<NoteEvent>{{0, 0, 60, 90}, {512, 1, 60, 90}, {1024, 0, 60, 90}, {2048, 0, 60, 0}}));
+              (std::vector<NoteEvent>{{0, 0, 60, 90},
+                                      {512, 1, 60, 90},
+                                      {1024, 0, 60, 0},
+                                      {1024, 0, 60, 90},
+                                      {1536, 1, 60, 0},
+                                      {2048, 0, 60, 0},
+                                      {2048, 0, 64, 90},
+                                      {2048, 1, 64, 100},
+                                      {3072, 0, 64, 0},
+                                      {4096, 1, 64, 0}}));
+    EXPECT_EQ(tvxplayback::NoteEvents(performance, tvxplayback::KeySharing::kPerMidiChannel),
+              (std::vector<NoteEvent>{{0, 0, 60, 90},
+                                      {512, 0, 60, 0},
+                                      {512, 1, 60, 90},
+                                      {1024, 1, 60, 0},
+                                      {1024, 0, 60, 90},
+                                      {2048, 0, 60, 0},
+                                      {2048, 0, 64, 100},
+                                      {4096, 0, 64, 0}}));
+}
+
+// A measure of the bar table: its time signature and how far the file fills it (0: all of it).
+struct Meter {
+    int16_t beats = 4;
+    int16_t beatType = 4;
+    int32_t length = 0;
+};
+
+struct BarRow {
+    const char* name;
+    std::vector<Meter> measures;
+    int16_t early = 0; ///< the start offset of a note on the range's first position
+    int firstMeasure = 1;
+    int32_t startPos = 0;
+    std::vector<tvxplayback::Bar> bars;
+};
+
+void PrintTo(const BarRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const BarRow kBarRows[] = {
+    {"FullBarsAsTheyAre", {{}, {}}, 0, 1, 0, {{0, 4, 4, 1}, {4096, 4, 4, 2}}},
+    {"PickupIsTheEndOfAFullBar", {{4, 4, 1024}, {}}, 0, 1, 0, {{-3072, 4, 4, 1}, {1024, 4, 4, 2}}},
+    {"EarlyNoteAddsAWholeBarAtTheFirstSignature",
+     {{3, 4, 0}, {}},
+     -256,
+     1,
+     0,
+     {{-3072, 3, 4, 0}, {0, 3, 4, 1}, {3072, 4, 4, 2}}},
+    {"EarlyNoteWithinThePickupsBarAddsNone",
+     {{4, 4, 1024}, {}},
+     -2000,
+     1,
+     0,
+     {{-3072, 4, 4, 1}, {1024, 4, 4, 2}}},
+    {"EarlyNoteBeforeThePickupsBar",
+     {{4, 4, 1024}, {}},
+     -3200,
+     1,
+     0,
+     {{-7168, 4, 4, 0}, {-3072, 4, 4, 1}, {1024, 4, 4, 2}}},
+    {"ShortBarInsideHasItsOwnSignature",
+     {{}, {4, 4, 3072}, {}},
+     0,
+     1,
+     0,
+     {{0, 4, 4, 1}, {4096, 3, 4, 2}, {7168, 4, 4, 3}}},
+    {"ShortBarInEighthsWhereBeatsDoNotFit", {{}, {4, 4, 1536}}, 0, 1, 0, {{0, 4, 4, 1}, {4096, 3, 8, 2}}},
+    {"CompoundTime", {{6, 8, 0}, {6, 8, 2560}}, 0, 1, 0, {{0, 6, 8, 1}, {3072, 5, 8, 2}}},
+    {"LengthNoBeatFitsHasNoSignature", {{}, {4, 4, 1365}}, 0, 1, 0, {{0, 4, 4, 1}, {4096, 0, 0, 2}}},
+    {"RangeEnteredAfterAMeasuresStart", {{}, {}, {}}, 0, 2, 1024, {{-1024, 4, 4, 2}, {3072, 4, 4, 3}}},
+};
+
+class BarLines : public tvxtest::HostTest, public ::testing::WithParamInterface<BarRow> {};
+
+// Bars as a sequencer counts them: the score's bar lines, a pickup the end of a bar, whole bars
+// before it for notes that start earlier; what is played starts on the first bar line.
+TEST_P(BarLines, WhereTheScoreHasThem) {
+    const BarRow& row = GetParam();
+    tvxhost::Document& document = NewDocument();
+    tvxtest::AddStaves(document, 1, int(row.measures.size()));
+    tvxhost::Notation& notation = document.GetNotation();
+    for (size_t i = 0; i < row.measures.size(); ++i) {
+        notation.SetTime(int(i + 1), {row.measures[i].beats, row.measures[i].beatType});
+        notation.SetLength(int(i + 1), row.measures[i].length);
+    }
+    Played note = With(At(row.firstMeasure, row.startPos), row.early, 0);
+    note.duration = 256;
+    tvxtest::AddPlayed(document, note);
+    PlaybackRange range;
+    range.firstMeasure = row.firstMeasure;
+    range.startPos = row.startPos;
+    const Performance performance = BuildPerformance(document, range);
+    EXPECT_EQ(performance.bars, row.bars);
+    EXPECT_EQ(performance.LeadIn(), -row.bars.front().tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, BarLines, ::testing::ValuesIn(kBarRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Programs: the one the part's instrument names, else by its names (the instrument's sound and
+// name, the part's name, the staff's); percussion without one plays the standard kit; each rehearsal
+// mark of the range is a marker where it stands.
+TEST_F(PlaybackNotes, ProgramsFromTheInstrumentElseItsNames) {
+    tvxhost::Document& document = NewDocument();
+    tvxtest::AddStaves(document, 5, 3);
+    tvxhost::Notation& notation = document.GetNotation();
+    const auto sound = [&](int16_t staff, int8_t program, const char* instrument, const char* part,
+                           bool percussion = false) {
+        tvxhost::StaffSound s;
+        s.instruments[0].program = program;
+        s.instruments[0].name = instrument;
+        s.partName = part;
+        s.percussion = percussion;
+        notation.SetSound(staff, s);
+    };
+    sound(1, 0, "Violin", "Violin I");         // named: a piano, as the file says
+    sound(2, -1, "Instrument 2", "Violin II"); // by the part's name
+    sound(3, -1, "Clarinet", "Solo");          // by the instrument's name
+    sound(4, -1, "Snare", "Drums", true);
+    sound(5, -1, "", ""); // "Staff 5": nothing known
+    notation.SetRehearsal({1, 0, "Intro"});
+    notation.SetRehearsal({2, 2048, "B"});
+    notation.SetRehearsal({3, 0, "C"});
+
+    std::vector<int> programs;
+    for (const tvxplayback::PlaybackTrack& track : BuildPerformance(document).tracks) {
+        programs.push_back(track.program);
+    }
+    EXPECT_EQ(programs, (std::vector<int>{0, 40, 71, 0, 0}));
+
+    PlaybackRange range;
+    range.firstMeasure = 2;
+    range.lastMeasure = 2;
+    EXPECT_EQ(BuildPerformance(document, range).markers, (std::vector<tvxplayback::Marker>{{2048, "B"}}));
 }
 
 } // namespace

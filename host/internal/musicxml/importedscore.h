@@ -69,6 +69,8 @@ struct ImportedScore {
     std::vector<StaffSound> sounds;
     /// The tempo marks in score order, one per place (the first part to mark a place wins).
     std::vector<TempoMark> tempi;
+    /// The rehearsal marks in score order, one per place (the first part to mark a place wins).
+    std::vector<RehearsalMark> rehearsals;
     /// What was read in another way than the file says, each "label:line: what", in file order.
     std::vector<std::string> warnings;
 };

@@ -275,6 +275,7 @@ private:
     /// gives a rate.
     std::optional<double> MetronomeTempo(const pugi::xml_node& direction) const;
     bool MarkTempo(const pugi::xml_node& at, double quartersPerMinute);
+    bool MarkRehearsal(const pugi::xml_node& direction);
     void NoteMeasureEnd();
     bool ParseDecimalOf(const pugi::xml_node& node, const char* what, Rational* out);
     /// duration: the node's <duration> child when the caller has found it already.
@@ -300,7 +301,8 @@ private:
     std::unordered_map<std::string, size_t> partById_;
     int16_t partCount_ = 0;
     size_t noteElements_ = 0; // <note> elements of all parts, rests and unread ones included
-    std::map<std::pair<int, int32_t>, double> tempi_; // by (measure, pos); the first part's wins
+    std::map<std::pair<int, int32_t>, double> tempi_;           // by (measure, pos); the first part's wins
+    std::map<std::pair<int, int32_t>, std::string> rehearsals_; // as tempi_
 
     // State of the part being read.
     const BodyPart* part_ = nullptr;
@@ -363,6 +365,8 @@ bool ReadSession::Run(char* scratch, size_t size) {
     score_->tempi.reserve(tempi_.size());
     for (const auto& [place, rate] : tempi_)
         score_->tempi.push_back(TempoMark{place.first, place.second, rate});
+    for (auto& [place, text] : rehearsals_)
+        score_->rehearsals.push_back(RehearsalMark{place.first, place.second, std::move(text)});
     // Most frames and entries come in order already; a sort (and its scratch buffer) only for
     // those that do not.
     const auto earlier = [](const ImportedEntry& a, const ImportedEntry& b) { return a.pos < b.pos; };
@@ -460,6 +464,7 @@ int16_t ReadSession::AllocateStaves(int count, const std::string& name, std::vec
         score_->staffNames.push_back(count == 1 ? raw : std::string());
         StaffSound sound;
         sound.part = partCount_;
+        sound.partName = name;
         score_->sounds.push_back(std::move(sound));
     }
     // The staves of one multi-staff part carry its name as a group that stands for one instrument.
@@ -762,6 +767,8 @@ bool ReadSession::ReadPart(const BodyPart& part) {
                     tempo = MetronomeTempo(child);
                 if (tempo && !MarkTempo(child, *tempo))
                     return false;
+                if (NameIs(name, "direction") && !MarkRehearsal(child))
+                    return false;
             }
         }
         if (!late_.empty() && !PlaceLateVoices())
@@ -853,7 +860,10 @@ bool ReadSession::ReadInstruments(const pugi::xml_node& scorePart, BodyPart* par
     for (pugi::xml_node node = scorePart.child("score-instrument"); node;
          node = node.next_sibling("score-instrument")) {
         part->instrumentIds.emplace_back(Trimmed(node.attribute("id").value()));
-        part->instruments.push_back(MidiInstrument{});
+        MidiInstrument instrument;
+        instrument.name = Trimmed(node.child("instrument-name").text().get());
+        instrument.sound = Trimmed(node.child("instrument-sound").text().get());
+        part->instruments.push_back(std::move(instrument));
     }
     for (pugi::xml_node node = scorePart.child("midi-instrument"); node;
          node = node.next_sibling("midi-instrument")) {
@@ -871,7 +881,7 @@ bool ReadSession::ReadInstruments(const pugi::xml_node& scorePart, BodyPart* par
             !ReadMidiValue(node, "midi-unpitched", 1, 128, &unpitched))
             return false;
         instrument.channel = int8_t(channel - 1);
-        instrument.program = uint8_t(program > 0 ? program - 1 : 0);
+        instrument.program = int8_t(program - 1);
         instrument.unpitched = int8_t(unpitched - 1);
         Rational percent;
         if (pugi::xml_node v = node.child("volume")) {
@@ -932,6 +942,22 @@ bool ReadSession::MarkTempo(const pugi::xml_node& at, double quartersPerMinute) 
     if (!ToHostUnits(at, cursor_, "time position", &pos))
         return false;
     tempi_.emplace(std::pair(measureIndex_, pos), std::clamp(quartersPerMinute, kMinTempo, kMaxTempo));
+    return true;
+}
+
+// The first <rehearsal> of a direction, from where the cursor stands.
+bool ReadSession::MarkRehearsal(const pugi::xml_node& direction) {
+    for (pugi::xml_node type = direction.child("direction-type"); type;
+         type = type.next_sibling("direction-type")) {
+        const std::string_view text = Trimmed(type.child("rehearsal").text().get());
+        if (text.empty())
+            continue;
+        int32_t pos = 0;
+        if (!ToHostUnits(direction, cursor_, "time position", &pos))
+            return false;
+        rehearsals_.emplace(std::pair(measureIndex_, pos), std::string(text));
+        return true;
+    }
     return true;
 }
 
