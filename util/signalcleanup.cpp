@@ -222,9 +222,7 @@ void SignalCleanup::Unregister(int slot) {
 }
 
 void SignalCleanup::RemoveAll() {
-    CleanupSlot* slots = Table();
-    RemoveKind(slots, false);
-    RemoveKind(slots, true);
+    RemoveAllIn(Table());
 }
 
 void* SignalCleanup::MakeSharedTable() {

@@ -17,6 +17,29 @@
 
 namespace mirrextest {
 
+namespace {
+
+// mirrex and its arguments as execv takes them, each as its bytes.
+class CommandLine {
+public:
+    explicit CommandLine(const std::vector<std::string>& arguments) : words_{MIRREX_PATH} {
+        words_.insert(words_.end(), arguments.begin(), arguments.end());
+        for (std::string& word : words_) {
+            argv_.push_back(word.data());
+        }
+        argv_.push_back(nullptr);
+    }
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+    char** Argv() { return argv_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+};
+
+} // namespace
+
 RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder,
                     const std::string& input) {
     QStringList list;
@@ -61,13 +84,7 @@ RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::st
 RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup) {
     static QTemporaryDir config;
     const std::string configPath = config.path().toStdString();
-    std::vector<std::string> words = {MIRREX_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    CommandLine command(arguments);
     int out[2], err[2];
     RunResult result;
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
@@ -115,7 +132,7 @@ RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetu
             const rlimit limit{rlim_t(setup.openFileLimit), rlim_t(setup.openFileLimit)};
             ::setrlimit(RLIMIT_NOFILE, &limit);
         }
-        ::execv(argv[0], argv.data());
+        ::execv(command.Argv()[0], command.Argv());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -157,13 +174,7 @@ RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetu
 
 pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix,
                                   const std::string& errPath) {
-    std::vector<std::string> words = {MIRREX_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    CommandLine command(arguments);
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     // The preloaded library comes before the sanitizer's runtime in the list of libraries.
     const std::string asan = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
@@ -181,7 +192,7 @@ pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, con
         ::setenv("TVX_STOP_AT_RENAME", stopSuffix.c_str(), 1);
         ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execv(argv[0], argv.data());
+        ::execv(command.Argv()[0], command.Argv());
         ::_exit(127);
     }
     return child;
