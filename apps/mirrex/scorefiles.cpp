@@ -125,8 +125,9 @@ int SaveScore(const tvxhost::Document& document, const std::string& output, bool
     if (const tvxutil::FileStamp now = tvxutil::FileStamp::OfPath(output);
         expected != nullptr && now != *expected) {
         const std::string when = tvxutil::ModifiedClock(now);
-        *error = output + ": changed on disk since it was read" + (when.empty() ? "" : " (at " + when + ")") +
-                 "; it was left as it is";
+        *error = !now.known ? output + ": removed since it was read; nothing was written"
+                            : output + ": changed on disk since it was read" +
+                                  (when.empty() ? "" : " (at " + when + ")") + "; it was left as it is";
         changed = true;
     }
     // An output that cannot be replaced is refused before a backup of it is made.
