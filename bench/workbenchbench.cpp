@@ -8,6 +8,7 @@
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/workbenchwindow.h"
+#include "bench/benchwindow.h"
 #include "host/tolvexhost.h"
 #include "tests/support/syntheticscore.h"
 
@@ -37,22 +38,7 @@ protected:
     }
 };
 
-/// A workbench window without plug-ins, its settings in a temporary folder.
-struct Bench {
-    QTemporaryDir folder;
-    QSettings settings{folder.filePath("workbench.ini"), QSettings::IniFormat};
-    std::unique_ptr<workbench::WorkbenchWindow> window;
-    bool exposed = false;
-    Bench() {
-        workbench::WorkbenchSetup setup;
-        setup.executableFolder = false;
-        setup.settings = &settings;
-        window = std::make_unique<workbench::WorkbenchWindow>(setup);
-        window->resize(1600, 1000);
-        window->show();
-        exposed = QTest::qWaitForWindowExposed(window.get());
-    }
-};
+using Bench = tvxbench::BenchWindow;
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
     const char* override = std::getenv("TVX_WORKBENCH_BENCH_SCORE");
@@ -235,21 +221,3 @@ BENCHMARK(BM_PressPlay)
 BENCHMARK(BM_CursorStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // The offscreen platform's notices about what it cannot do.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && !message.startsWith(QLatin1String("This plugin does not support"))) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-        }
-    });
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

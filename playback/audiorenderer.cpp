@@ -54,8 +54,14 @@ bool RenderAudio(const Performance& performance, const std::string& path, AudioF
             *error = path + ": cannot write the sound file" + (why.empty() ? std::string() : ": " + why);
             return false;
         }
-        if (options.progress && block % step == 0) {
-            options.progress(double(block) / double(blocks));
+        if (block % step == 0) {
+            if (options.progress) {
+                options.progress(double(block) / double(blocks));
+            }
+            if (options.cancelled && options.cancelled()) {
+                *error = path + ": cancelled";
+                return false;
+            }
         }
     }
     // Closing the renderer finishes the file (its header, the last frames) before it is committed.

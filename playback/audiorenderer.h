@@ -28,6 +28,9 @@ struct AudioOptions {
     double tailSeconds = 1.0;
     /// Told the share done (0..1) now and then, and 1 at the end; may be empty.
     std::function<void(double)> progress;
+    /// Asked as often as progress: true stops the render, which then fails with "cancelled" and
+    /// writes nothing. May be empty.
+    std::function<bool()> cancelled;
     /// The most music a render takes, in seconds: a longer one is refused before it starts, as it
     /// would take hours and many gigabytes (filerender.h).
     double maxSeconds = kDefaultMaxSeconds;

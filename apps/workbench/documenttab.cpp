@@ -19,6 +19,8 @@ DocumentTab::DocumentTab(tvxhost::Document& document, std::string path, QWidget*
     ShowHostSelection(document);
     seen_ = Look();
     savedDepth_ = seen_.undoDepth;
+    connect(view_, &PerformanceView::ShapeRequested, this,
+            [this](const ShapeRequest& request) { Shape(request); });
     connect(view_, &PerformanceView::SelectionEdited, this, [this](const EREGION& region) {
         if (tvxhost::Document* document = Document()) {
             if (region.startMeas == 0) {
@@ -161,6 +163,79 @@ void DocumentTab::AfterChange(bool modifiedBefore) {
     if (Modified() != modifiedBefore) {
         emit ModifiedChanged(Modified());
     }
+}
+
+tvxalign::ShapeResult DocumentTab::Finish(tvxalign::ShapeResult result) {
+    // A written shaping is a new step: Sync draws it with its ghosts and names it.
+    Sync();
+    emit Shaped(result);
+    return result;
+}
+
+tvxalign::ShapeResult DocumentTab::Shape(const ShapeRequest& request) {
+    tvxhost::Document* document = Document();
+    tvxalign::ShapeResult result;
+    if (document == nullptr || document->EditOpen()) {
+        result.reason = "the score is being edited";
+        return result;
+    }
+    // The rows named are the model's: the document must still be as the model shows it.
+    if (Sync()) {
+        result.reason = "the score changed meanwhile";
+        emit Shaped(result);
+        return result;
+    }
+    std::vector<tvxhost::NoteRow> notes;
+    notes.reserve(request.rows.size());
+    for (const uint32_t row : request.rows) {
+        if (row < model_->Rows().size()) {
+            notes.push_back(model_->Rows()[row]);
+        }
+    }
+    return Finish(tvxalign::Shape(*document, notes, request.plan));
+}
+
+tvxalign::ShapeResult DocumentTab::ShapeSelection(const tvxalign::ShapePlan& plan) {
+    tvxhost::Document* document = Document();
+    if (document == nullptr || document->EditOpen()) {
+        return tvxalign::ShapeResult{};
+    }
+    Sync();
+    ShapeRequest request;
+    request.rows = tvxalign::NoteIndexesInRegion(model_->Rows(), document->Selection());
+    request.plan = plan;
+    if (request.rows.empty()) {
+        tvxalign::ShapeResult result;
+        result.reason =
+            document->Selection().startMeas == 0 ? "nothing is selected" : "no notes are selected";
+        emit Shaped(result);
+        return result;
+    }
+    return Shape(request);
+}
+
+tvxalign::PerformanceClip DocumentTab::CopySelection() const {
+    const tvxhost::Document* document = Document();
+    if (document == nullptr || document->Selection().startMeas == 0) {
+        return tvxalign::PerformanceClip{};
+    }
+    return tvxalign::PerformanceClip::Copy(*document, document->Selection());
+}
+
+tvxalign::ShapeResult DocumentTab::PasteOnSelection(const tvxalign::PerformanceClip& clip,
+                                                    tvxalign::PasteFields fields) {
+    tvxhost::Document* document = Document();
+    tvxalign::ShapeResult result;
+    if (document == nullptr || document->EditOpen()) {
+        return result;
+    }
+    Sync();
+    if (document->Selection().startMeas == 0) {
+        result.reason = "nothing is selected";
+        emit Shaped(result);
+        return result;
+    }
+    return Finish(clip.Paste(*document, document->Selection(), fields));
 }
 
 void DocumentTab::SelectAll() {

@@ -3,6 +3,10 @@
 // (a run of a tool) is noticed when the event loop next waits and drawn at once, its changed notes
 // marked with ghosts of their old values until the next edit. Undo and redo go through here too.
 //
+// Shaping (a request of the view or the inspector, a command on the selection, a paste) is
+// written through the shaping library as one edit and drawn as a run's is, its changed notes
+// with ghosts; Shaped tells what it did, or why it did nothing.
+//
 // The document is modified when its undo journal stands elsewhere than when it was read or last
 // saved; a saved state that a new edit took off the redo stack cannot come back.
 //
@@ -10,9 +14,12 @@
 // host closed leaves the tab answering null. Main thread only.
 #pragma once
 
+#include "align/performanceclip.h"
+#include "align/shaping.h"
 #include "apps/workbench/lanemix.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/scoremodel.h"
+#include "apps/workbench/shaperequest.h"
 #include "host/document.h"
 #include "kit/fxtypes.h"
 #include "util/filestamp.h"
@@ -61,11 +68,24 @@ public:
     void SelectAll();
     void ClearSelection();
 
+    /// Applies a request on notes of the model shown (nothing when the model is no longer the
+    /// document's: it is brought up to date instead).
+    tvxalign::ShapeResult Shape(const ShapeRequest& request);
+    /// Applies a plan to the notes of the host's selection.
+    tvxalign::ShapeResult ShapeSelection(const tvxalign::ShapePlan& plan);
+    /// The performance of the host's selection, to paste elsewhere.
+    tvxalign::PerformanceClip CopySelection() const;
+    /// Pastes a copied performance onto the selection.
+    tvxalign::ShapeResult PasteOnSelection(const tvxalign::PerformanceClip& clip,
+                                           tvxalign::PasteFields fields = {});
+
 signals:
     void SelectionChanged();
     void ModifiedChanged(bool modified);
     /// The document changed: a run (changed notes counted), an undo or a redo, named.
     void Edited(const QString& what, size_t changedNotes);
+    /// A shaping was applied (result.Written()) or wrote nothing (result.reason says why).
+    void Shaped(const tvxalign::ShapeResult& result);
 
 private:
     struct Seen {
@@ -78,6 +98,8 @@ private:
     void Rebuild(bool ghosts);
     void AfterChange(bool modifiedBefore);
     void ShowHostSelection(const tvxhost::Document& document);
+    /// Brings the view up to date after a shaping and tells of it.
+    tvxalign::ShapeResult Finish(tvxalign::ShapeResult result);
 
     uint16_t documentId_;
     std::string path_;

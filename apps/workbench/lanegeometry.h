@@ -3,7 +3,10 @@
 // coordinates (x from the start of measure 1, y from the top of the first lane) at a zoom of
 // pixels per tick and pixels per key. The view, its lane headers and its ruler share one.
 //
-// A value type; Layout must run again when the model or the zoom changes.
+// Each lane shows the keys its notes use (with a little room), or with a shared scale the keys of
+// every lane, so that a row is the same pitch in each.
+//
+// A value type; Layout must run again when the model, the zoom or the scale changes.
 #pragma once
 
 #include "apps/workbench/scoremodel.h"
@@ -34,7 +37,10 @@ public:
     /// Lays out the model's lanes at this zoom.
     void Layout(const ScoreModel& model, double pixelsPerTick, double keyPixels);
     /// The height all lanes take at keyPixels (without laying them out).
-    static int HeightAt(const ScoreModel& model, double keyPixels);
+    int HeightAt(const ScoreModel& model, double keyPixels) const;
+    /// One pitch scale for all lanes (from the next Layout on).
+    void SetSharedKeys(bool shared) { sharedKeys_ = shared; }
+    bool SharedKeys() const { return sharedKeys_; }
 
     double PixelsPerTick() const { return pixelsPerTick_; }
     double KeyPixels() const { return keyPixels_; }
@@ -50,6 +56,17 @@ public:
     double KeyTop(int lane, int key) const;
     /// The key whose row holds content y in a lane (clamped to the lane's keys).
     int KeyAt(int lane, double y) const;
+    /// The keys a lane's rows show, lowest and highest.
+    int LowKey(int lane) const { return keys_[size_t(lane)].low; }
+    int HighKey(int lane) const { return keys_[size_t(lane)].high; }
+
+    /// The velocity lane's scale: a stem of key velocity v (0..127) stands this many pixels
+    /// tall in a velocity lane of that height, from 1 at 0 to the lane's height less one at 127.
+    static int StemHeight(int laneHeight, int velocity);
+    /// Content y of the top row of a stem of key velocity v in a lane.
+    int StemTop(int lane, int velocity) const;
+    /// The key velocity the scale reads at content y of a lane's velocity lane, 0..127.
+    int VelocityAt(int lane, double y) const;
     /// The lane whose boxes (gap below included) hold content y; the nearest for y above or below
     /// all lanes; -1 when there are none.
     int LaneAt(double y) const;
@@ -62,7 +79,10 @@ private:
         int high = 0;
     };
     std::vector<LaneBox> boxes_;
+    /// The keys each lane of the model shows: its own, or the range of them all.
+    std::vector<Keys> KeysOf(const ScoreModel& model) const;
     std::vector<Keys> keys_;
+    bool sharedKeys_ = false;
     double pixelsPerTick_ = kDefaultPixelsPerQuarter / 1024.0;
     double keyPixels_ = kDefaultKeyPixels;
     int32_t end_ = 0;

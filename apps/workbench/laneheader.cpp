@@ -30,6 +30,13 @@ QList<QAbstractButton*> LaneHeader::Buttons() const {
     return findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+void LaneHeader::SetRange(const QString& range) {
+    if (range != range_) {
+        range_ = range;
+        update();
+    }
+}
+
 void LaneHeader::SetSelected(bool selected) {
     if (selected != selected_) {
         selected_ = selected;
@@ -96,6 +103,11 @@ void LaneHeader::paintEvent(QPaintEvent*) {
     painter.setPen(palette::kHeaderDim);
     painter.drawText(QRect(buttonsLeft - kSlotWidth, line.top(), kSlotWidth - 4, line.height()),
                      Qt::AlignRight | Qt::AlignVCenter, QString::number(slot_));
+    const int rangeHeight = QFontMetrics(small).height();
+    if (!range_.isEmpty() && line.bottom() + 2 + rangeHeight <= height() - 2) {
+        painter.drawText(QRect(kTextLeft, line.bottom() + 2, width() - kTextLeft - 4, rangeHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, range_);
+    }
 }
 
 } // namespace workbench

@@ -1,5 +1,6 @@
 // The header of one lane at the left of the performance view: the staff's name as the tool's
-// staff list gives it and its slot, shown selected while the lane is in the selection and dimmed
+// staff list gives it and its slot, the range of keys its notes use below the name where the lane
+// is tall enough, shown selected while the lane is in the selection and dimmed
 // on request, with a row of buttons at its right end that programs add (a playback's mute and
 // solo, say). Buttons hide while the lane is too short to hold them.
 //
@@ -27,6 +28,10 @@ public:
     /// The buttons added, in order.
     QList<QAbstractButton*> Buttons() const;
 
+    /// The keys the lane's notes use, as shown ("C4\u2013A5"); "" for none.
+    void SetRange(const QString& range);
+    const QString& Range() const { return range_; }
+
     void SetSelected(bool selected);
     void SetDimmed(bool dimmed);
     bool Dimmed() const { return dimmed_; }
@@ -41,6 +46,7 @@ private:
     int lane_;
     int slot_;
     QString name_;
+    QString range_;
     QHBoxLayout* buttons_;
     bool selected_ = false;
     bool dimmed_ = false;

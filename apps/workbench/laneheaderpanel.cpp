@@ -1,5 +1,6 @@
 #include "apps/workbench/laneheaderpanel.h"
 
+#include "apps/workbench/keyboardstrip.h"
 #include "apps/workbench/viewpalette.h"
 
 #include <QHelpEvent>
@@ -40,6 +41,15 @@ void LaneHeaderPanel::SetModel(const ScoreModel* model) {
             header->show();
             headers_.push_back(header);
         }
+    }
+
+    for (size_t i = 0; i < lanes.size() && i < headers_.size(); ++i) {
+        const Lane& lane = lanes[i];
+        headers_[i]->SetRange(lane.lowestNote < 0 ? QString()
+                              : lane.lowestNote == lane.highestNote
+                                  ? KeyboardStrip::KeyName(lane.lowestNote)
+                                  : KeyboardStrip::KeyName(lane.lowestNote) + QChar(0x2013) +
+                                        KeyboardStrip::KeyName(lane.highestNote));
     }
 
     // Brackets: the widest groups outermost, each in the leftmost column where it meets no other.

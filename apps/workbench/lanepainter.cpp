@@ -94,7 +94,7 @@ class StemHeights {
 public:
     explicit StemHeights(int laneHeight) {
         for (int v = 0; v < 128; ++v) {
-            heights_[size_t(v)] = std::max(1, int(std::lround(double(v) / 127.0 * (laneHeight - 1))));
+            heights_[size_t(v)] = LaneGeometry::StemHeight(laneHeight, v);
         }
     }
     int operator[](int velocity) const { return heights_[size_t(velocity)]; }
@@ -122,6 +122,12 @@ void LanePainter::PrepareRaster(const QRect& viewport, const QRect& exposed) {
     }
     rasterUsed_ = false;
     (void)exposed;
+}
+
+LanePainter::LanePainter() {
+    for (int v = 0; v < 128; ++v) {
+        velocityColours_[size_t(v)] = palette::Velocity(v);
+    }
 }
 
 void LanePainter::Paint(QPainter& painter, const LaneScene& scene) {
@@ -189,6 +195,7 @@ void LanePainter::Paint(QPainter& painter, const LaneScene& scene) {
             painter.setPen(QPen(palette::kHover, 1));
             painter.drawRect(QRectF(QPointF(std::floor(left) - 1.5, std::floor(top) - 1.5),
                                     QPointF(std::floor(right) + 0.5, std::floor(bottom) + 0.5)));
+            PaintVelocityValue(painter, scene, scene.hover->lane, note);
         }
     }
     if (scene.cursor) {
@@ -199,12 +206,37 @@ void LanePainter::Paint(QPainter& painter, const LaneScene& scene) {
     }
 }
 
+void LanePainter::PaintVelocityValue(QPainter& painter, const LaneScene& scene, int lane,
+                                     const LaneNote& note) {
+    const LaneGeometry& geometry = *scene.geometry;
+    const LaneBox& box = geometry.Box(lane);
+    if (box.velocityHeight < 12) {
+        return;
+    }
+    // The hovered note's velocity, beside its stem's top.
+    const QString text = QString::number(note.velocity);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int x = int(std::floor(geometry.X(note.SoundingStart()))) - scene.scroll.x();
+    const int top = geometry.StemTop(lane, note.velocity) - scene.scroll.y();
+    const int velocityTop = box.velocityTop - scene.scroll.y();
+    QRect tag(x + 5, 0, metrics.horizontalAdvance(text) + 6, metrics.height());
+    tag.moveTop(
+        std::clamp(top - tag.height() / 2, velocityTop, velocityTop + box.velocityHeight - tag.height()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::kHover);
+    painter.drawRoundedRect(tag, 3, 3);
+    painter.setPen(Qt::white);
+    painter.drawText(tag, Qt::AlignCenter, text);
+}
+
 void LanePainter::PaintGrounds(QPainter& painter, const LaneScene& scene, int firstLane, int lastLane) {
     const LaneGeometry& geometry = *scene.geometry;
     const QRect exposed = scene.exposed;
     const int right = std::min(exposed.right() + 1, geometry.TotalWidth() - scene.scroll.x());
     for (int index = firstLane; index <= lastLane; ++index) {
-        const Lane& lane = scene.model->Lanes()[size_t(index)];
         const LaneBox& box = geometry.Box(index);
         const int top = box.top - scene.scroll.y();
         const QRect notes = QRect(exposed.left(), top, right - exposed.left(), box.noteHeight) & exposed;
@@ -213,10 +245,19 @@ void LanePainter::PaintGrounds(QPainter& painter, const LaneScene& scene, int fi
                                      right - exposed.left(), box.velocityHeight) &
                                exposed;
         painter.fillRect(velocity, palette::kVelocityLane);
+        // The scale's grid: a line each quarter of 127, the middle one stronger.
+        if (box.velocityHeight >= 16 && !velocity.isEmpty()) {
+            for (const int level : {32, 64, 96}) {
+                const int y = geometry.StemTop(index, level) - scene.scroll.y();
+                painter.fillRect(QRect(velocity.left(), y, velocity.width(), 1) & velocity,
+                                 level == 64 ? palette::kVelocityGridMiddle : palette::kVelocityGrid);
+            }
+        }
         // Black keys shaded and each C's row edged, where the rows are tall enough to read.
         if (geometry.KeyPixels() >= 3.0 && !notes.isEmpty()) {
-            const KeyRows rows(geometry, index, lane.lowKey, lane.highKey, scene.scroll.y());
-            for (int key = lane.lowKey; key <= lane.highKey; ++key) {
+            const KeyRows rows(geometry, index, geometry.LowKey(index), geometry.HighKey(index),
+                               scene.scroll.y());
+            for (int key = geometry.LowKey(index); key <= geometry.HighKey(index); ++key) {
                 const Rows row = rows.Of(key);
                 if (IsBlackKey(key)) {
                     painter.fillRect(QRect(notes.left(), row.top, notes.width(), row.bottom - row.top) &
@@ -297,7 +338,7 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
         PaintLaneSummary(scene, index, level, noteArea, velocityArea, firstTick, lastTick);
         return;
     }
-    const KeyRows rows(geometry, index, lane.lowKey, lane.highKey, scene.scroll.y());
+    const KeyRows rows(geometry, index, geometry.LowKey(index), geometry.HighKey(index), scene.scroll.y());
     const double originX = LaneGeometry::kLeftPad - scene.scroll.x();
     // Pixels of a tick in 32.32 fixed point: a shift floors, where std::floor costs the loop over a
     // whole zoomed-out score most of its time.
@@ -348,7 +389,9 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
             const Rows row = rows.Of(note.key);
             const int top = std::max(row.top, noteArea.top());
             const int bottom = std::min(row.bottom, noteArea.bottom() + 1);
-            const uint32_t colour = changed ? changedColour : layerColours[layer];
+            const uint32_t colour = changed                  ? changedColour
+                                    : scene.colourByVelocity ? velocityColours_[note.velocity & 127].rgba()
+                                                             : layerColours[layer];
             for (int y = top; y < bottom; ++y) {
                 FillSpan(pixels + y * stride + left, right - left + 1, colour);
             }
@@ -382,7 +425,10 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
                 soundHeight -= soundHeight / 2;
             }
             const QRect sounding(soundLeft, soundTop, std::max(1, soundRight - soundLeft - 1), soundHeight);
-            painter.fillRect(sounding & noteArea, grace ? layerGrace[layer] : palette::Layer(layer));
+            const QColor fill = scene.colourByVelocity ? velocityColours_[note.velocity & 127]
+                                : grace                ? layerGrace[layer]
+                                                       : palette::Layer(layer);
+            painter.fillRect(sounding & noteArea, fill);
             if (rowHeight >= 4 && sounding.width() >= 6) {
                 painter.setPen(QPen(layerEdge[layer], 1));
                 painter.setBrush(Qt::NoBrush);
@@ -409,7 +455,9 @@ void LanePainter::PaintLaneNotes(QPainter& painter, const LaneScene& scene, int 
             const int width = soundRight - soundLeft > 14 ? 3 : 2;
             painter.fillRect(QRect(soundLeft, velocityTop + velocityHeight - height, width, height) &
                                  velocityArea,
-                             changed ? palette::kChanged : palette::Layer(layer));
+                             changed                  ? palette::kChanged
+                             : scene.colourByVelocity ? velocityColours_[note.velocity & 127]
+                                                      : palette::Layer(layer));
             if (velocityHeight >= 10 && note.baseVelocity != note.velocity) {
                 const int base = stemHeight(note.baseVelocity);
                 painter.fillRect(QRect(soundLeft - 2, velocityTop + velocityHeight - base, width + 4, 1) &
@@ -452,7 +500,7 @@ void LanePainter::PaintLaneSummary(const LaneScene& scene, int index, int level,
     const LaneBox& box = geometry.Box(index);
     const std::vector<LaneSummary::Bucket>& buckets = lane.summary.Level(level);
     const int32_t width = lane.summary.Width(level);
-    const KeyRows rows(geometry, index, lane.lowKey, lane.highKey, scene.scroll.y());
+    const KeyRows rows(geometry, index, geometry.LowKey(index), geometry.HighKey(index), scene.scroll.y());
     const int64_t scale = int64_t(std::llround(geometry.PixelsPerTick() * 4294967296.0));
     const int64_t origin = int64_t(std::llround((LaneGeometry::kLeftPad - scene.scroll.x()) * 4294967296.0));
     const auto x = [scale, origin](int64_t tick) { return int((tick * scale + origin) >> 32); };
@@ -486,11 +534,13 @@ void LanePainter::PaintLaneSummary(const LaneScene& scene, int index, int level,
         wrote = true;
         for (int pass = 0; pass < 2 && !noteArea.isEmpty(); ++pass) {
             const uint64_t* mask = pass == 0 ? bucket.keys : bucket.changed;
-            const uint32_t colour = pass == 0 ? layerColours[bucket.layer & 3] : changedColour;
+            const uint32_t colour = pass == 1                ? changedColour
+                                    : scene.colourByVelocity ? velocityColours_[bucket.velocity & 127].rgba()
+                                                             : layerColours[bucket.layer & 3];
             for (int word = 0; word < 2; ++word) {
                 for (uint64_t bits = mask[word]; bits != 0; bits &= bits - 1) {
                     const int key = word * 64 + __builtin_ctzll(bits);
-                    if (key < lane.lowKey || key > lane.highKey) {
+                    if (key < geometry.LowKey(index) || key > geometry.HighKey(index)) {
                         continue;
                     }
                     const Rows row = rows.Of(key);
@@ -538,7 +588,7 @@ void LanePainter::PaintGhosts(QPainter& painter, const LaneScene& scene, int ind
     const double ppt = geometry.PixelsPerTick();
     const double originX = LaneGeometry::kLeftPad - scene.scroll.x();
     const auto x = [&](int64_t tick) { return int(std::floor(originX + double(tick) * ppt)); };
-    const KeyRows rows(geometry, index, lane.lowKey, lane.highKey, scene.scroll.y());
+    const KeyRows rows(geometry, index, geometry.LowKey(index), geometry.HighKey(index), scene.scroll.y());
     QPen outline(palette::kGhost, 1, Qt::DashLine);
     for (auto ghost = begin; ghost != lane.ghosts.end() && ghost->note < last; ++ghost) {
         const LaneNote& note = lane.notes[ghost->note];
@@ -559,7 +609,7 @@ void LanePainter::PaintGhosts(QPainter& painter, const LaneScene& scene, int ind
         }
         if (!velocityArea.isEmpty() && ghost->velocity != note.velocity) {
             const auto stem = [&](int velocity) {
-                return std::max(1, int(std::lround(double(velocity) / 127.0 * (velocityHeight - 1))));
+                return LaneGeometry::StemHeight(velocityHeight, velocity);
             };
             const int soundLeft = x(note.SoundingStart());
             const int oldTop = velocityTop + velocityHeight - stem(ghost->velocity);

@@ -1,7 +1,9 @@
 // Paints the lanes of the performance view: grounds, key rows, bar and beat lines, the selection,
 // every note that meets the exposed area (a faint nominal bar and the sounding bar shifted by the
 // note's start and end), velocity stems, the changed notes with the ghosts of their old values,
-// the hovered note and the playback cursor; a lane that is not heard is veiled. Only what meets the exposed
+// the hovered note with its velocity beside its stem, the velocity lanes' grid (a line each quarter
+// of 0-127) and the playback cursor; a lane that is not heard is veiled. Notes are in their
+// layer's colour, or on request in their velocity's (soft blue to loud red). Only what meets the exposed
 // area is drawn; a note narrower than a few pixels is drawn in aggregate into a pixel raster with the others
 // of its pixels, and so is its velocity, as the tallest stem of its pixel column; when a pixel holds more
 // than a quarter note the lane's summary (lanesummary.h) is drawn instead of its notes.
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,6 +44,7 @@ struct LaneScene {
     std::optional<NoteRef> hover;
     std::optional<int32_t> cursor;             ///< tick
     const std::vector<bool>* dimmed = nullptr; ///< per lane; null: none
+    bool colourByVelocity = false;             ///< notes in their velocity's colour, not their layer's
 };
 
 class LanePainter {
@@ -48,6 +52,7 @@ public:
     /// Below this width in pixels a note is drawn in aggregate.
     static constexpr double kDetailWidth = 3.0;
 
+    LanePainter();
     void Paint(QPainter& painter, const LaneScene& scene);
 
 private:
@@ -61,11 +66,13 @@ private:
     void PaintGhosts(QPainter& painter, const LaneScene& scene, int lane, int32_t firstTick,
                      int32_t lastTick);
     void PrepareRaster(const QRect& viewport, const QRect& exposed);
+    void PaintVelocityValue(QPainter& painter, const LaneScene& scene, int lane, const LaneNote& note);
 
     QImage raster_;
     bool rasterUsed_ = false;
     QRect rasterDirty_;
     std::vector<uint8_t> columnVelocity_;
+    std::array<QColor, 128> velocityColours_;
 };
 
 } // namespace workbench

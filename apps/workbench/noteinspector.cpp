@@ -7,6 +7,8 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -17,6 +19,15 @@ namespace {
 
 QString Signed(int value) {
     return value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value).replace('-', QChar(0x2212));
+}
+
+/// A value for a field to edit: at most three decimals, no trailing zeros.
+QString Decimal(double value) {
+    QString text = QString::number(value, 'f', 3);
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
+        text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 QString DurationName(int16_t units) {
@@ -47,7 +58,8 @@ QString DurationName(int16_t units) {
 } // namespace
 
 NoteInspector::NoteInspector(QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), empty_(new QLabel(this)), fields_(new QWidget(this)) {
+    : QWidget(parent), title_(new QLabel(this)), empty_(new QLabel(this)), fields_(new QWidget(this)),
+      editors_(new QWidget(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     QFont bold = title_->font();
@@ -61,6 +73,7 @@ NoteInspector::NoteInspector(QWidget* parent)
     layout->addWidget(title_);
     layout->addWidget(empty_);
     layout->addWidget(fields_);
+    layout->addWidget(editors_);
     layout->addStretch(1);
 
     auto* grid = new QGridLayout(fields_);
@@ -86,7 +99,73 @@ NoteInspector::NoteInspector(QWidget* parent)
     rows_["start"] = AddRow(grid, row++, tr("Start"), true);
     rows_["end"] = AddRow(grid, row++, tr("End"), true);
     grid->setColumnStretch(2, 1);
+
+    using tvxalign::ShapeField;
+    using tvxalign::ShapeUnit;
+    auto* edits = new QGridLayout(editors_);
+    edits->setContentsMargins(0, 10, 0, 0);
+    edits->setHorizontalSpacing(6);
+    edits->setVerticalSpacing(4);
+    auto* head = new QLabel(tr("Change"), editors_);
+    head->setStyleSheet(QStringLiteral("color: #4a5363; font-weight: bold;"));
+    edits->addWidget(head, 0, 0, 1, 6);
+    AddEditor(edits, 1, 0, QStringLiteral("dynamics"), tr("Dynamics"), tr("%"), ShapeField::Velocity,
+              ShapeUnit::File);
+    AddEditor(edits, 1, 3, QStringLiteral("midi"), tr("MIDI velocity"), QString(), ShapeField::Velocity,
+              ShapeUnit::Midi);
+    AddEditor(edits, 2, 0, QStringLiteral("attack"), tr("Attack"), tr("div."), ShapeField::Start,
+              ShapeUnit::File);
+    AddEditor(edits, 2, 3, QStringLiteral("startMs"), tr("Start"), tr("ms"), ShapeField::Start,
+              ShapeUnit::Milliseconds);
+    AddEditor(edits, 3, 0, QStringLiteral("release"), tr("Release"), tr("div."), ShapeField::End,
+              ShapeUnit::File);
+    AddEditor(edits, 3, 3, QStringLiteral("endMs"), tr("End"), tr("ms"), ShapeField::End,
+              ShapeUnit::Milliseconds);
+    edits->setColumnStretch(1, 1);
+    edits->setColumnStretch(4, 1);
     Show(nullptr, nullptr, std::nullopt);
+}
+
+void NoteInspector::AddEditor(QGridLayout* grid, int row, int column, const QString& key, const QString& name,
+                              const QString& unitText, tvxalign::ShapeField field, tvxalign::ShapeUnit unit) {
+    auto* label = new QLabel(name, editors_);
+    label->setStyleSheet(QStringLiteral("color: #4a5363;"));
+    auto* edit = new QLineEdit(editors_);
+    edit->setObjectName(key);
+    edit->setMinimumWidth(52);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, column);
+    grid->addWidget(edit, row, column + 1);
+    if (!unitText.isEmpty()) {
+        auto* unitLabel = new QLabel(unitText, editors_);
+        unitLabel->setStyleSheet(QStringLiteral("color: #6b7483;"));
+        grid->addWidget(unitLabel, row, column + 2);
+    }
+    const ValueEdit editor{edit, field, unit};
+    edits_[key] = editor;
+    connect(edit, &QLineEdit::editingFinished, this, [this, editor] { Confirm(editor); });
+}
+
+void NoteInspector::Confirm(const ValueEdit& editor) {
+    if (!editor.edit->isModified() || !shownRow_) {
+        return;
+    }
+    editor.edit->setModified(false);
+    // The C locale's point first (what the field shows), then the user's decimal separator.
+    const QString text = editor.edit->text().trimmed();
+    bool ok = false;
+    double value = text.toDouble(&ok);
+    if (!ok) {
+        value = QLocale().toDouble(text, &ok);
+    }
+    if (ok && std::isfinite(value)) {
+        emit EditRequested(*shownRow_, editor.field, editor.unit, value);
+    }
+}
+
+QLineEdit* NoteInspector::Editor(const QString& name) const {
+    const auto found = edits_.find(name);
+    return found != edits_.end() ? found->second.edit : nullptr;
 }
 
 NoteInspector::Row NoteInspector::AddRow(QGridLayout* grid, int row, const QString& name, bool twoColumns) {
@@ -125,9 +204,11 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
                        ref->lane < int(model->Lanes().size()) &&
                        ref->note < model->Lanes()[size_t(ref->lane)].notes.size();
     fields_->setVisible(valid);
+    editors_->setVisible(valid);
     empty_->setVisible(!valid);
     if (!valid) {
         title_->setText(tr("Note"));
+        shownRow_.reset();
         return;
     }
     const Lane& lane = model->Lanes()[size_t(ref->lane)];
@@ -135,6 +216,7 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
     const tvxhost::NoteRow& row = model->Rows()[note.row];
     const Ghost* ghost = model->GhostOf(ref->lane, ref->note);
     const tvxhost::TimeSignature time = model->Time(row.measure);
+    shownRow_ = note.row;
 
     title_->setText(row.pitch.step != 0 ? QStringLiteral("%1 in %2")
                                               .arg(QString::fromStdString(row.pitch.Name()),
@@ -170,11 +252,11 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
     };
     const QString none = QStringLiteral("\u2014");
     rows_["velocity"].host->setText(
-        row.record ? tr("%1 \u2192 key %2%3")
+        row.record ? tr("%1 \u2192 MIDI velocity %2%3")
                          .arg(Signed(row.velocity))
                          .arg(note.velocity)
                          .arg(ghost != nullptr ? was(ghost->rawVelocity, row.velocity) : QString())
-                   : tr("no record (key %1)").arg(note.velocity));
+                   : tr("no record (MIDI velocity %1)").arg(note.velocity));
     rows_["start"].host->setText(
         row.record ? Signed(row.start) + (ghost != nullptr ? was(ghost->start, row.start) : QString())
                    : none);
@@ -200,6 +282,27 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
         for (const char* field : {"velocity", "start", "end"}) {
             rows_[field].file->setText(tr("not from a file"));
         }
+    }
+
+    // The fields to edit, unless one is being typed in.
+    const tvxhost::FileValues file = units.Spell(row.entry, row.noteId, row.velocity, row.start, row.end);
+    const tvxalign::PerformanceUnits& edit = model->Units();
+    const std::map<QString, QString> values = {
+        {QStringLiteral("dynamics"), QString::fromStdString(file.dynamics)},
+        {QStringLiteral("midi"), QString::number(note.velocity)},
+        {QStringLiteral("attack"), QString::fromStdString(file.attack)},
+        {QStringLiteral("startMs"),
+         Decimal(edit.ValueIn(row, tvxalign::ShapeField::Start, tvxalign::ShapeUnit::Milliseconds))},
+        {QStringLiteral("release"), QString::fromStdString(file.release)},
+        {QStringLiteral("endMs"),
+         Decimal(edit.ValueIn(row, tvxalign::ShapeField::End, tvxalign::ShapeUnit::Milliseconds))},
+    };
+    for (const auto& [key, editor] : edits_) {
+        if (editor.edit->hasFocus() && editor.edit->isModified()) {
+            continue;
+        }
+        editor.edit->setText(values.at(key));
+        editor.edit->setModified(false);
     }
 }
 

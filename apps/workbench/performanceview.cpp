@@ -1,10 +1,12 @@
 #include "apps/workbench/performanceview.h"
 
+#include "apps/workbench/keyboardstrip.h"
 #include "apps/workbench/laneheader.h"
 #include "apps/workbench/laneheaderpanel.h"
 #include "apps/workbench/measureruler.h"
 #include "apps/workbench/viewpalette.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,6 +26,8 @@ constexpr double kMaxPixelsPerQuarter = 600.0;
 constexpr double kStep = 1.25;    // one zoom step
 constexpr int kDragThreshold = 4; // pixels before a press becomes a drag
 constexpr int kHitTolerance = 3;  // pixels around a note that still point at it
+constexpr int kEdgeGrip = 3;      // pixels either side of a sounding edge that take hold of it
+constexpr double kNudgeMilliseconds = 10.0;
 
 int32_t NearestIn(const std::vector<int32_t>& sorted, int32_t tick, int32_t best) {
     const auto after = std::lower_bound(sorted.begin(), sorted.end(), tick);
@@ -44,8 +48,8 @@ int32_t NearestIn(const std::vector<int32_t>& sorted, int32_t tick, int32_t best
 } // namespace
 
 PerformanceView::PerformanceView(QWidget* parent)
-    : QAbstractScrollArea(parent), headers_(new LaneHeaderPanel(this)), ruler_(new MeasureRuler(this)),
-      corner_(new QLabel(this)) {
+    : QAbstractScrollArea(parent), headers_(new LaneHeaderPanel(this)), keys_(new KeyboardStrip(this)),
+      ruler_(new MeasureRuler(this)), corner_(new QLabel(this)) {
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setFocusPolicy(Qt::StrongFocus);
@@ -97,6 +101,7 @@ PerformanceView::~PerformanceView() = default;
 void PerformanceView::SetModel(std::shared_ptr<const ScoreModel> model) {
     model_ = std::move(model);
     hover_.reset();
+    keys_->SetLitKey(-1, -1);
     headers_->SetModel(model_.get());
     if (model_ == nullptr || dimmed_.size() != model_->Lanes().size()) {
         dimmed_.assign(model_ != nullptr ? model_->Lanes().size() : 0, false);
@@ -122,10 +127,10 @@ void PerformanceView::ChooseFirstZoom() {
     const double pixels =
         std::clamp(fit, LaneGeometry::kDefaultPixelsPerQuarter, LaneGeometry::kDefaultPixelsPerQuarter * 3.0);
     double low = LaneGeometry::kDefaultKeyPixels, high = 10.0;
-    if (LaneGeometry::HeightAt(*model_, low) < room.height()) {
+    if (geometry_.HeightAt(*model_, low) < room.height()) {
         for (int i = 0; i < 30; ++i) {
             const double middle = (low + high) / 2.0;
-            (LaneGeometry::HeightAt(*model_, middle) <= room.height() ? low : high) = middle;
+            (geometry_.HeightAt(*model_, middle) <= room.height() ? low : high) = middle;
         }
     }
     if (pixels != PixelsPerQuarter() || low != KeyPixels()) {
@@ -141,7 +146,7 @@ void PerformanceView::Relayout() {
     } else {
         geometry_.Layout(ScoreModel(), geometry_.PixelsPerTick(), geometry_.KeyPixels());
     }
-    setViewportMargins(headers_->PreferredWidth(), MeasureRuler::kHeight, 0, 0);
+    setViewportMargins(headers_->PreferredWidth() + KeyboardStrip::kWidth, MeasureRuler::kHeight, 0, 0);
     UpdateScrollBars();
     PlaceChildren();
     viewport()->update();
@@ -159,10 +164,13 @@ void PerformanceView::UpdateScrollBars() {
 
 void PerformanceView::PlaceChildren() {
     const QRect lanes = viewport()->geometry();
-    headers_->setGeometry(0, lanes.top(), lanes.left(), lanes.height());
+    const int headers = std::max(0, lanes.left() - KeyboardStrip::kWidth);
+    headers_->setGeometry(0, lanes.top(), headers, lanes.height());
+    keys_->setGeometry(headers, lanes.top(), KeyboardStrip::kWidth, lanes.height());
     ruler_->setGeometry(lanes.left(), 0, lanes.width(), MeasureRuler::kHeight);
     corner_->setGeometry(0, 0, lanes.left(), MeasureRuler::kHeight);
     headers_->Relayout(geometry_, verticalScrollBar()->value());
+    keys_->SetScene(model_.get(), &geometry_, verticalScrollBar()->value());
     ruler_->SetScene(model_.get(), &geometry_, horizontalScrollBar()->value());
     UpdateSelectionViews();
 }
@@ -191,6 +199,7 @@ void PerformanceView::showEvent(QShowEvent* event) {
 
 void PerformanceView::scrollContentsBy(int, int) {
     headers_->Relayout(geometry_, verticalScrollBar()->value());
+    keys_->SetScene(model_.get(), &geometry_, verticalScrollBar()->value());
     ruler_->SetScene(model_.get(), &geometry_, horizontalScrollBar()->value());
     viewport()->update();
 }
@@ -242,7 +251,7 @@ void PerformanceView::FitAll() {
     double low = LaneGeometry::kMinKeyPixels, high = LaneGeometry::kMaxKeyPixels;
     for (int i = 0; i < 40; ++i) {
         const double middle = (low + high) / 2.0;
-        (LaneGeometry::HeightAt(*model_, middle) <= size.height() ? low : high) = middle;
+        (geometry_.HeightAt(*model_, middle) <= size.height() ? low : high) = middle;
     }
     SetZoom(pixels, low);
     horizontalScrollBar()->setValue(0);
@@ -319,6 +328,25 @@ void PerformanceView::SetLaneDimmed(int lane, bool dimmed) {
     viewport()->update();
 }
 
+void PerformanceView::SetSharedPitchScale(bool shared) {
+    if (shared == geometry_.SharedKeys()) {
+        return;
+    }
+    geometry_.SetSharedKeys(shared);
+    if (fitted_) {
+        FitAll();
+    } else {
+        Relayout();
+    }
+}
+
+void PerformanceView::SetColourByVelocity(bool on) {
+    if (on != colourByVelocity_) {
+        colourByVelocity_ = on;
+        viewport()->update();
+    }
+}
+
 // --- Where things are -----------------------------------------------------------------------------
 
 QPoint PerformanceView::PointAt(int lane, int32_t tick, std::optional<int> key) const {
@@ -365,7 +393,8 @@ std::optional<NoteRef> PerformanceView::NoteAt(const QPoint& point) const {
     const double slack = kHitTolerance / geometry_.PixelsPerTick();
     const int32_t tick = geometry_.TickAt(x);
     const int key = inNotes ? geometry_.KeyAt(laneIndex, y) : 0;
-    const double rowPixels = double(box.noteHeight) / double(lane.highKey - lane.lowKey + 1);
+    const double rowPixels =
+        double(box.noteHeight) / double(geometry_.HighKey(laneIndex) - geometry_.LowKey(laneIndex) + 1);
     const int keySlack = rowPixels >= kHitTolerance ? 0 : int(std::ceil(kHitTolerance / rowPixels));
     const auto begin = std::lower_bound(lane.notes.begin(), lane.notes.end(),
                                         int64_t(tick) - lane.reachAfter - int64_t(slack),
@@ -419,7 +448,9 @@ void PerformanceView::paintEvent(QPaintEvent* event) {
     scene.hover = hover_;
     scene.cursor = cursor_;
     scene.dimmed = &dimmed_;
+    scene.colourByVelocity = colourByVelocity_;
     painter_.Paint(painter, scene);
+    PaintEditPreview(painter);
 }
 
 // --- Selection ------------------------------------------------------------------------------------
@@ -563,6 +594,7 @@ void PerformanceView::SetHover(std::optional<NoteRef> hover) {
     if (hover == hover_) {
         return;
     }
+    const std::optional<NoteRef> previous = hover_;
     if (hover_) {
         viewport()->update(NoteRect(*hover_).adjusted(-4, -4, 4, 4));
     }
@@ -570,6 +602,16 @@ void PerformanceView::SetHover(std::optional<NoteRef> hover) {
     if (hover_) {
         viewport()->update(NoteRect(*hover_).adjusted(-4, -4, 4, 4));
     }
+    // The velocity shown beside the stem, in the velocity lane.
+    for (const std::optional<NoteRef>& shown : {previous, hover_}) {
+        if (shown && shown->lane < geometry_.LaneCount()) {
+            const LaneBox& box = geometry_.Box(shown->lane);
+            const int x = SoundingEdgeX(*shown, false);
+            viewport()->update(
+                QRect(x - 4, box.velocityTop - verticalScrollBar()->value(), 48, box.velocityHeight));
+        }
+    }
+    keys_->SetLitKey(hover_ ? hover_->lane : -1, hover_ ? NoteOf(*hover_).key : -1);
     emit NoteHovered(hover_ ? hover_->lane : -1, hover_ ? int(hover_->note) : -1);
 }
 
@@ -580,6 +622,10 @@ void PerformanceView::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     pressPoint_ = event->position().toPoint();
+    if (const Grip grip = GripAt(pressPoint_); grip.drag != Drag::None) {
+        StartEdit(grip, pressPoint_, (event->modifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
     const int lane = geometry_.LaneAt(pressPoint_.y() + verticalScrollBar()->value());
     const int32_t tick = geometry_.TickAt(pressPoint_.x() + horizontalScrollBar()->value());
     if ((event->modifiers() & Qt::ShiftModifier) != 0 && hasSelection_) {
@@ -598,6 +644,15 @@ void PerformanceView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (drag_ == Drag::None) {
         SetHover(NoteAt(at));
+        const Drag grip = GripAt(at).drag;
+        viewport()->setCursor(grip == Drag::Stem                                 ? Qt::SizeVerCursor
+                              : grip == Drag::StartEdge || grip == Drag::EndEdge ? Qt::SizeHorCursor
+                              : grip == Drag::Line                               ? Qt::CrossCursor
+                                                                                 : Qt::ArrowCursor);
+        return;
+    }
+    if (edit_.drag != Drag::None) {
+        MoveEdit(at);
         return;
     }
     if (drag_ == Drag::Pending && (at - pressPoint_).manhattanLength() >= kDragThreshold) {
@@ -615,19 +670,12 @@ void PerformanceView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
+    if (edit_.drag != Drag::None) {
+        FinishEdit(at);
+        return;
+    }
     if (drag_ == Drag::Pending) {
-        // A click: a note's entry is selected, anywhere else nothing.
-        const std::optional<NoteRef> note = NoteAt(at);
-        if (note) {
-            const NoteRef ref = *note;
-            const LaneNote& drawn = model_->Lanes()[size_t(ref.lane)].notes[ref.note];
-            const tvxhost::NoteRow& row = model_->Rows()[drawn.row];
-            const int32_t start = model_->Timeline().MeasureStart(row.measure) + row.pos;
-            Select(ref.lane, ref.lane, start, NextBound(ref.lane, ref.lane, start));
-            emit NoteClicked(ref.lane, int(ref.note));
-        } else {
-            ClearSelection();
-        }
+        Click(at);
     } else if (drag_ == Drag::Notes) {
         DragNotesTo(geometry_.LaneAt(at.y() + verticalScrollBar()->value()),
                     geometry_.TickAt(at.x() + horizontalScrollBar()->value()));
@@ -657,11 +705,342 @@ void PerformanceView::wheelEvent(QWheelEvent* event) {
 
 void PerformanceView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
+        if (edit_.drag != Drag::None) {
+            edit_ = Grip{};
+            drag_ = Drag::None;
+            viewport()->update();
+            return;
+        }
         drag_ = Drag::None;
         ClearSelection();
         return;
     }
+    const bool fine = (event->modifiers() & Qt::ShiftModifier) != 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        Nudge(true, -1, fine);
+        return;
+    case Qt::Key_Right:
+        Nudge(true, 1, fine);
+        return;
+    case Qt::Key_Up:
+        Nudge(false, 1, fine);
+        return;
+    case Qt::Key_Down:
+        Nudge(false, -1, fine);
+        return;
+    default:
+        break;
+    }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PerformanceView::contextMenuEvent(QContextMenuEvent* event) {
+    if (model_ == nullptr) {
+        return;
+    }
+    // A note outside the selection is what the menu is about: its entry is selected first.
+    if (const std::optional<NoteRef> note = NoteAt(event->pos()); note) {
+        const std::vector<uint32_t> selected = SelectedRows();
+        const uint32_t row = NoteOf(*note).row;
+        if (std::find(selected.begin(), selected.end(), row) == selected.end()) {
+            const tvxhost::NoteRow& held = model_->Rows()[row];
+            const int32_t start = model_->Timeline().MeasureStart(held.measure) + held.pos;
+            Select(note->lane, note->lane, start, NextBound(note->lane, note->lane, start));
+            emit NoteClicked(note->lane, int(note->note));
+        }
+    }
+    emit PerformanceMenuRequested(event->globalPos());
+    event->accept();
+}
+
+// --- Editing --------------------------------------------------------------------------------------
+
+int PerformanceView::StemTopAt(int lane, int velocity) const {
+    if (lane < 0 || lane >= geometry_.LaneCount()) {
+        return 0;
+    }
+    return geometry_.StemTop(lane, velocity) - verticalScrollBar()->value();
+}
+
+int PerformanceView::SoundingEdgeX(const NoteRef& ref, bool end) const {
+    if (model_ == nullptr || ref.lane < 0 || ref.lane >= int(model_->Lanes().size()) ||
+        ref.note >= model_->Lanes()[size_t(ref.lane)].notes.size()) {
+        return 0;
+    }
+    const LaneNote& note = NoteOf(ref);
+    return int(std::floor(geometry_.X(end ? note.SoundingEnd() : note.SoundingStart()))) -
+           horizontalScrollBar()->value();
+}
+
+std::vector<uint32_t> PerformanceView::SelectedRows() const {
+    if (model_ == nullptr || !hasSelection_) {
+        return {};
+    }
+    return tvxalign::NoteIndexesInRegion(model_->Rows(), Selection());
+}
+
+PerformanceView::Grip PerformanceView::GripAt(const QPoint& point) const {
+    Grip grip;
+    if (model_ == nullptr || geometry_.LaneCount() == 0) {
+        return grip;
+    }
+    const double y = point.y() + verticalScrollBar()->value();
+    const int lane = geometry_.LaneAt(y);
+    const LaneBox& box = geometry_.Box(lane);
+    if (y >= box.velocityTop && y < box.bottom) {
+        const std::optional<NoteRef> stem = NoteAt(point);
+        grip.drag = stem ? Drag::Stem : Drag::Line;
+        grip.note = stem.value_or(NoteRef{});
+        grip.lane = lane;
+        return grip;
+    }
+    const std::optional<NoteRef> note = NoteAt(point);
+    if (!note) {
+        return grip;
+    }
+    const QRect rect = NoteRect(*note);
+    if (point.y() < rect.top() || point.y() > rect.bottom() || rect.width() < 2 * kEdgeGrip + 2) {
+        return grip;
+    }
+    const int left = SoundingEdgeX(*note, false);
+    const int right = SoundingEdgeX(*note, true);
+    if (std::abs(point.x() - left) <= kEdgeGrip) {
+        grip.drag = Drag::StartEdge;
+    } else if (std::abs(point.x() - right) <= kEdgeGrip) {
+        grip.drag = Drag::EndEdge;
+    } else {
+        return grip;
+    }
+    grip.note = *note;
+    grip.lane = note->lane;
+    return grip;
+}
+
+void PerformanceView::StartEdit(const Grip& grip, const QPoint& point, bool fine) {
+    edit_ = grip;
+    editPoint_ = point;
+    fine_ = fine;
+    drag_ = grip.drag;
+    if (grip.drag == Drag::Stem) {
+        pressVelocity_ = NoteOf(grip.note).velocity;
+    } else if (grip.drag == Drag::StartEdge || grip.drag == Drag::EndEdge) {
+        const LaneNote& note = NoteOf(grip.note);
+        pressOffset_ = grip.drag == Drag::StartEdge ? note.start : note.end;
+    }
+    viewport()->update();
+}
+
+int PerformanceView::StemDragVelocity(const QPoint& point) const {
+    const int velocity = fine_ ? pressVelocity_ + (pressPoint_.y() - point.y())
+                               : geometry_.VelocityAt(edit_.lane, point.y() + verticalScrollBar()->value());
+    return std::clamp(velocity, 1, 127);
+}
+
+int16_t PerformanceView::EdgeDragOffset(const QPoint& point) const {
+    const double ticks = (point.x() - pressPoint_.x()) / geometry_.PixelsPerTick() / (fine_ ? 4.0 : 1.0);
+    return int16_t(std::clamp<long>(pressOffset_ + std::lround(ticks), INT16_MIN, INT16_MAX));
+}
+
+void PerformanceView::MoveEdit(const QPoint& point) {
+    editPoint_ = point;
+    viewport()->update();
+}
+
+bool PerformanceView::LineRamp(int lane, const QPoint& from, const QPoint& to, ShapeRequest* request) const {
+    const double scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
+    const int32_t fromTick = geometry_.TickAt(from.x() + scrollX),
+                  toTick = geometry_.TickAt(to.x() + scrollX);
+    const double fromVelocity = std::clamp(geometry_.VelocityAt(lane, from.y() + scrollY), 1, 127);
+    const double toVelocity = std::clamp(geometry_.VelocityAt(lane, to.y() + scrollY), 1, 127);
+    const int32_t low = std::min(fromTick, toTick), high = std::max(fromTick, toTick);
+    // The notes whose stems the line passes over; the ramp runs by their places as the line does.
+    const auto along = [&](int64_t tick) {
+        return toTick == fromTick ? toVelocity
+                                  : fromVelocity + (toVelocity - fromVelocity) * double(tick - fromTick) /
+                                                       double(toTick - fromTick);
+    };
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    request->rows.clear();
+    for (const LaneNote& note : model_->Lanes()[size_t(lane)].notes) {
+        const int32_t stem = note.SoundingStart();
+        if (stem < low || stem > high) {
+            continue;
+        }
+        request->rows.push_back(note.row);
+        const tvxhost::NoteRow& row = model_->Rows()[note.row];
+        const int64_t place = model_->Timeline().MeasureStart(row.measure) + row.pos;
+        first = std::min(first, place);
+        last = std::max(last, place);
+    }
+    if (request->rows.empty()) {
+        return false;
+    }
+    request->plan = tvxalign::ShapePlan{};
+    request->plan.velocity =
+        first == last ? tvxalign::ShapeOp::Set(std::round(along(first)), tvxalign::ShapeUnit::Midi)
+                      : tvxalign::ShapeOp::Ramp(along(first), along(last), tvxalign::ShapeUnit::Midi);
+    return true;
+}
+
+void PerformanceView::Click(const QPoint& at) {
+    // A note's entry is selected, anywhere else nothing.
+    const std::optional<NoteRef> note = NoteAt(at);
+    if (note) {
+        const tvxhost::NoteRow& row = model_->Rows()[NoteOf(*note).row];
+        const int32_t start = model_->Timeline().MeasureStart(row.measure) + row.pos;
+        Select(note->lane, note->lane, start, NextBound(note->lane, note->lane, start));
+        emit NoteClicked(note->lane, int(note->note));
+    } else {
+        ClearSelection();
+    }
+}
+
+void PerformanceView::FinishEdit(const QPoint& point) {
+    // A press that did not move is a click, on a stem or an edge as on the rest of a note.
+    if ((point - pressPoint_).manhattanLength() < kDragThreshold) {
+        edit_ = Grip{};
+        drag_ = Drag::None;
+        viewport()->update();
+        Click(point);
+        return;
+    }
+    ShapeRequest request;
+    const bool asked = model_ != nullptr && EditRequest(point, &request);
+    edit_ = Grip{};
+    drag_ = Drag::None;
+    viewport()->update();
+    if (asked) {
+        emit ShapeRequested(request);
+    }
+}
+
+bool PerformanceView::EditRequest(const QPoint& point, ShapeRequest* out) const {
+    const Grip& grip = edit_;
+    ShapeRequest& request = *out;
+    switch (grip.drag) {
+    case Drag::Stem: {
+        const int velocity = StemDragVelocity(point);
+        if (point == pressPoint_ || velocity == pressVelocity_) {
+            return false;
+        }
+        request.rows = {NoteOf(grip.note).row};
+        request.plan.velocity = tvxalign::ShapeOp::Set(velocity, tvxalign::ShapeUnit::Midi);
+        break;
+    }
+    case Drag::StartEdge:
+    case Drag::EndEdge: {
+        const int16_t offset = EdgeDragOffset(point);
+        if (offset == pressOffset_) {
+            return false;
+        }
+        request.rows = {NoteOf(grip.note).row};
+        (grip.drag == Drag::StartEdge ? request.plan.start : request.plan.end) =
+            tvxalign::ShapeOp::Set(offset, tvxalign::ShapeUnit::Host);
+        break;
+    }
+    case Drag::Line:
+        return (point - pressPoint_).manhattanLength() >= kDragThreshold &&
+               LineRamp(grip.lane, pressPoint_, point, &request);
+    default:
+        return false;
+    }
+    return true;
+}
+
+void PerformanceView::Nudge(bool time, int direction, bool fine) {
+    ShapeRequest request;
+    request.rows = SelectedRows();
+    if (request.rows.empty()) {
+        return;
+    }
+    if (time) {
+        const double milliseconds = direction * (fine ? 1.0 : kNudgeMilliseconds);
+        request.plan.start = request.plan.end =
+            tvxalign::ShapeOp::Add(milliseconds, tvxalign::ShapeUnit::Milliseconds);
+        request.plan.label = direction < 0 ? "Nudge earlier" : "Nudge later";
+    } else {
+        request.plan.velocity =
+            tvxalign::ShapeOp::Add(direction * (fine ? 10 : 1), tvxalign::ShapeUnit::Midi);
+        request.plan.label = direction < 0 ? "Nudge velocity down" : "Nudge velocity up";
+    }
+    emit ShapeRequested(request);
+}
+
+void PerformanceView::PaintEditPreview(QPainter& painter) {
+    if (edit_.drag == Drag::None || model_ == nullptr) {
+        return;
+    }
+    const int scrollX = horizontalScrollBar()->value(), scrollY = verticalScrollBar()->value();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const auto label = [&](const QPoint& at, const QString& text) {
+        const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-3, -1, 3, 1);
+        const QRect placed(at + QPoint(6, -box.height() - 2), box.size());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette::kHover);
+        painter.drawRoundedRect(placed, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(placed, Qt::AlignCenter, text);
+    };
+    switch (edit_.drag) {
+    case Drag::Stem: {
+        const int velocity = StemDragVelocity(editPoint_);
+        const int x = SoundingEdgeX(edit_.note, false);
+        const int top = geometry_.StemTop(edit_.lane, velocity) - scrollY;
+        const LaneBox& box = geometry_.Box(edit_.lane);
+        painter.fillRect(QRect(x, top, 3, box.velocityTop + box.velocityHeight - scrollY - top),
+                         palette::kChanged);
+        label(QPoint(x, top), QString::number(velocity));
+        break;
+    }
+    case Drag::StartEdge:
+    case Drag::EndEdge: {
+        const LaneNote& note = NoteOf(edit_.note);
+        const int16_t offset = EdgeDragOffset(editPoint_);
+        const int32_t start = edit_.drag == Drag::StartEdge ? note.tick + offset : note.SoundingStart();
+        const int32_t end =
+            edit_.drag == Drag::EndEdge ? note.tick + note.length + offset : note.SoundingEnd();
+        const QRect rect = NoteRect(edit_.note);
+        const int left = int(std::floor(geometry_.X(start))) - scrollX;
+        const int right = int(std::floor(geometry_.X(end))) - scrollX;
+        painter.setPen(QPen(palette::kChanged, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRect(QPoint(left, rect.top()), QPoint(std::max(left + 1, right - 1), rect.bottom())));
+        label(
+            QPoint(edit_.drag == Drag::StartEdge ? left : right, rect.top()),
+            QStringLiteral("%1 %2").arg(edit_.drag == Drag::StartEdge ? tr("start") : tr("end")).arg(offset));
+        break;
+    }
+    case Drag::Line: {
+        painter.setPen(QPen(palette::kChanged, 2));
+        painter.drawLine(pressPoint_, editPoint_);
+        ShapeRequest request;
+        if (LineRamp(edit_.lane, pressPoint_, editPoint_, &request)) {
+            // Where each stem under the line goes: a mark on the line at the stem.
+            painter.setPen(QPen(palette::kGhost, 1));
+            painter.setBrush(palette::kChanged);
+            const double run = std::max(1, std::abs(editPoint_.x() - pressPoint_.x()));
+            for (const uint32_t row : request.rows) {
+                int lane = 0;
+                uint32_t index = 0;
+                if (!model_->NoteOfRow(row, &lane, &index)) {
+                    continue;
+                }
+                const int x = SoundingEdgeX(NoteRef{lane, index}, false) + 1;
+                const double along = std::abs(x - pressPoint_.x()) / run;
+                const double y = pressPoint_.y() + along * (editPoint_.y() - pressPoint_.y());
+                painter.drawEllipse(QPointF(x, y), 3.0, 3.0);
+            }
+            label(editPoint_,
+                  request.rows.size() == 1 ? tr("1 note") : tr("%1 notes").arg(request.rows.size()));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 } // namespace workbench

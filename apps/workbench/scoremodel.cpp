@@ -65,7 +65,7 @@ private:
 
 ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
     ScoreModel model;
-    model.fileUnits_ = std::make_shared<const tvxhost::FileUnits>(document);
+    model.units_ = std::make_shared<const tvxalign::PerformanceUnits>(document);
     model.timeline_ = ScoreTimeline::Of(document);
     const tvxhost::Notation& notation = document.GetNotation();
     const int measures = model.timeline_.MeasureCount();
@@ -150,7 +150,10 @@ ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
             lane.reachAfter =
                 std::max<int32_t>(lane.reachAfter, note.length + std::max<int16_t>(note.end, 0));
         }
-        if (high < 0) {
+        if (high >= 0) {
+            lane.lowestNote = low;
+            lane.highestNote = high;
+        } else {
             low = high = kPitchlessKey;
         }
         low -= 1;

@@ -7,6 +7,7 @@
 // notation, so it must not outlive the document) and nothing else of it. Main thread only.
 #pragma once
 
+#include "align/performanceunits.h"
 #include "apps/workbench/lanesummary.h"
 #include "apps/workbench/scoretimeline.h"
 #include "host/document.h"
@@ -65,6 +66,8 @@ struct Lane {
     std::vector<Ghost> ghosts;   ///< by note index
     int lowKey = 57;             ///< the key range drawn, padding included
     int highKey = 64;
+    int lowestNote = -1; ///< the keys its notes are drawn at, lowest and highest; -1 without notes
+    int highestNote = -1;
     int32_t reachBefore = 0; ///< how far any note's drawing reaches before its tick
     int32_t reachAfter = 0;  ///< how far any note's drawing reaches after its tick
     LaneSummary summary;     ///< the notes summed up for drawing zoomed far out
@@ -91,7 +94,10 @@ public:
     size_t NoteCount() const { return rows_.size(); }
     /// The notes' values in their file's units (for a document not read from a file, the host's);
     /// a model made by Build only.
-    const tvxhost::FileUnits& FileUnits() const { return *fileUnits_; }
+    const tvxhost::FileUnits& FileUnits() const { return units_->Files(); }
+    /// The notes' values in the units a user edits them in (percent, MIDI velocity, divisions,
+    /// milliseconds); a model made by Build only.
+    const tvxalign::PerformanceUnits& Units() const { return *units_; }
 
     /// The lane and note index a row is drawn as; false for a row index out of range.
     bool NoteOfRow(uint32_t row, int* lane, uint32_t* note) const;
@@ -106,7 +112,7 @@ private:
     std::vector<tvxhost::TimeSignature> times_; // [measure - 1]
     std::vector<std::string> numbers_;          // [measure - 1]
     std::vector<uint32_t> noteOfRow_;           // [row]: index in its lane's notes
-    std::shared_ptr<const tvxhost::FileUnits> fileUnits_;
+    std::shared_ptr<const tvxalign::PerformanceUnits> units_;
     size_t changed_ = 0;
 };
 

@@ -21,6 +21,15 @@ inline QColor Layer(int layer) {
     }
 }
 
+/// The colour of a key velocity (0..127) when notes are coloured by velocity: from a soft pale
+/// blue through violet to a loud deep red, each dark enough to read on the lanes' white.
+inline QColor Velocity(int velocity) {
+    const double loud = double(velocity < 0 ? 0 : velocity > 127 ? 127 : velocity) / 127.0;
+    const double hue = 0.60 + 0.40 * loud; // 0.60 blue ... 1.0 red
+    return QColor::fromHsvF(float(hue >= 1.0 ? hue - 1.0 : hue), float(0.35 + 0.55 * loud),
+                            float(0.88 - 0.10 * loud));
+}
+
 inline const QColor kGap(0xd9, 0xde, 0xe6);
 inline const QColor kLane(0xfb, 0xfc, 0xfe);
 inline const QColor kLaneAlternate(0xf3, 0xf5, 0xf9);
@@ -29,6 +38,12 @@ inline const QColor kKeyLine(0xe0, 0xe5, 0xed);
 inline const QColor kBlackKey(0xee, 0xf1, 0xf6);
 inline const QColor kBarLine(0xa9, 0xb2, 0xc1);
 inline const QColor kBeatLine(0xe2, 0xe6, 0xed);
+inline const QColor kVelocityGrid(0xdb, 0xe0, 0xe8);
+inline const QColor kVelocityGridMiddle(0xc9, 0xd0, 0xdb);
+inline const QColor kKeyWhite(0xff, 0xff, 0xff);
+inline const QColor kKeyBlack(0x3a, 0x40, 0x4c);
+inline const QColor kKeyEdge(0xc5, 0xcc, 0xd7);
+inline const QColor kKeyInRange(0x1f, 0x6f, 0xd1);
 inline const QColor kAggregateVelocity(0x8d, 0x97, 0xa8);
 inline const QColor kBaseVelocity(0x30, 0x38, 0x46);
 inline const QColor kSelection(0x3d, 0x7b, 0xe0, 48);

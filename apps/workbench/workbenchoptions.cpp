@@ -55,6 +55,19 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_flag("--play", options->play,
                  "Press Play: from the selection's start, else the view's left edge (the status bar says "
                  "when there is no audio device)");
+    app.add_flag(
+        "--shared-pitch-scale", options->sharedPitchScale,
+        "Show one pitch scale for all lanes (as View > One Pitch Scale for All Lanes, for this view)");
+    app.add_flag("--colour-by-velocity", options->colourByVelocity,
+                 "Colour the notes by velocity (as View > Colour Notes by Velocity, for this view)");
+    app.add_option("--hover", options->hover, "Point at the first note at that place")
+        ->option_text("SLOT:MEASURE[:BEAT]");
+    app.add_option("--draw-ramp", options->drawRamp,
+                   "Draw a line over a lane's velocity lane from one place and velocity to another, "
+                   "ramping the notes under it")
+        ->option_text("SLOT:MEASURE[:BEAT]@VELOCITY SLOT:MEASURE[:BEAT]@VELOCITY")
+        ->expected(2);
+    app.add_flag("--hold", options->hold, "Leave the line of --draw-ramp drawn, its mouse button held");
     app.footer(
         "Exit status: 0 done, 2 a step could not be taken, 3 usage error, 4 a file could not be read or "
         "written.");
@@ -84,7 +97,12 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     }
     const bool steps = dialogSteps || options->tool != 0 || !options->staves.empty() ||
                        !options->measures.empty() || !options->inspect.empty() || !options->mute.empty() ||
-                       !options->solo.empty() || options->play;
+                       !options->solo.empty() || options->play || options->sharedPitchScale ||
+                       options->colourByVelocity || !options->hover.empty() || !options->drawRamp.empty();
+    if (options->hold && options->drawRamp.empty()) {
+        *error = "--hold leaves the line of --draw-ramp drawn: draw one";
+        return kExitUsage;
+    }
     if (steps && options->files.empty()) {
         *error = "the steps work on a score: name one";
         return kExitUsage;

@@ -1,7 +1,8 @@
 // The workbench's command line: the scores to open, the plug-in and host folders, and for
 // pictures and demonstrations a few steps taken as a user would after the scores are open
 // (select a region, open a plug-in, pick the tool's source staff, run it, close it, inspect a
-// note, mute and solo lanes, press Play), then --screenshot to save the window and quit.
+// note, mute and solo lanes, press Play, show the view's options, point at a note, draw a ramp
+// over a velocity lane), then --screenshot to save the window and quit.
 #pragma once
 
 #include <optional>
@@ -35,6 +36,13 @@ struct WorkbenchOptions {
     std::vector<int> mute;  ///< slots whose mute button to press
     std::vector<int> solo;  ///< slots whose solo button to press
     bool play = false;      ///< press Play
+    // Then, on the view:
+    bool sharedPitchScale = false; ///< one pitch scale for all lanes (this view only)
+    bool colourByVelocity = false; ///< notes in their velocity's colour (this view only)
+    std::string hover;             ///< "SLOT:MEASURE[:BEAT]": point at the first note there
+    std::vector<std::string>
+        drawRamp;      ///< two "SLOT:MEASURE[:BEAT]@VELOCITY": draw a line over a velocity lane
+    bool hold = false; ///< leave the line's drag unfinished, for a picture of it
 };
 
 /// Parses the command line (argv[0] is the program). Returns kExitOk with *options filled, or an

@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QMouseEvent>
 
 #include <cstdlib>
 #include <optional>
@@ -71,7 +73,9 @@ bool SelectRegion(DocumentTab& tab, const WorkbenchOptions& options, std::string
     return true;
 }
 
-bool Inspect(WorkbenchWindow& window, DocumentTab& tab, const std::string& place, std::string* error) {
+/// The lane and tick of "SLOT:MEASURE[:BEAT]"; false with *error naming the option.
+bool PlaceOf(DocumentTab& tab, const std::string& place, const char* option, int* lane, int32_t* tick,
+             std::string* error) {
     const size_t colon = place.find(':');
     const size_t second = colon == std::string::npos ? std::string::npos : place.find(':', colon + 1);
     const std::optional<int> slot = PositiveNumber(place.substr(0, colon));
@@ -84,20 +88,85 @@ bool Inspect(WorkbenchWindow& window, DocumentTab& tab, const std::string& place
     const double beat = std::strtod(beatText.c_str(), &end);
     if (!slot || *slot > int(model.Lanes().size()) || measure == 0 || end == beatText.c_str() || *end != 0 ||
         beat < 1) {
-        *error = "--inspect " + place + ": expected SLOT:MEASURE[:BEAT] of the score";
+        *error = std::string(option) + " " + place + ": expected SLOT:MEASURE[:BEAT] of the score";
         return false;
     }
-    const int32_t tick =
+    *lane = *slot - 1;
+    *tick =
         model.Timeline().MeasureStart(measure) + int32_t((beat - 1) * model.Time(measure).BeatUnits() + 0.5);
-    const Lane& lane = model.Lanes()[size_t(*slot - 1)];
-    for (uint32_t i = 0; i < lane.notes.size(); ++i) {
-        if (lane.notes[i].tick >= tick && (lane.notes[i].flags & kNoteGrace) == 0) {
-            window.PinNote(*slot - 1, int(i));
-            return true;
+    return true;
+}
+
+/// The first note at a place or after it in its staff (grace notes aside).
+std::optional<NoteRef> NoteAtPlace(DocumentTab& tab, const std::string& place, const char* option,
+                                   std::string* error) {
+    int lane = 0;
+    int32_t tick = 0;
+    if (!PlaceOf(tab, place, option, &lane, &tick, error)) {
+        return std::nullopt;
+    }
+    const std::vector<LaneNote>& notes = tab.Model().Lanes()[size_t(lane)].notes;
+    for (uint32_t i = 0; i < notes.size(); ++i) {
+        if (notes[i].tick >= tick && (notes[i].flags & kNoteGrace) == 0) {
+            return NoteRef{lane, i};
         }
     }
-    *error = "--inspect " + place + ": no note there or after it in that staff";
-    return false;
+    *error = std::string(option) + " " + place + ": no note there or after it in that staff";
+    return std::nullopt;
+}
+
+bool Inspect(WorkbenchWindow& window, DocumentTab& tab, const std::string& place, std::string* error) {
+    const std::optional<NoteRef> note = NoteAtPlace(tab, place, "--inspect", error);
+    if (note) {
+        window.PinNote(note->lane, int(note->note));
+    }
+    return note.has_value();
+}
+
+void MovePointer(QWidget* widget, const QPoint& at, Qt::MouseButtons buttons) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// Presses in the velocity lane a little before the first place (clear of its stem), moves to a
+// little after the second, and lets go unless the line is to stay drawn.
+bool DrawRamp(DocumentTab& tab, const std::vector<std::string>& ends, bool hold, std::string* error) {
+    QPoint points[2];
+    int lanes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const size_t at = ends[size_t(i)].rfind('@');
+        const std::optional<int> velocity =
+            at == std::string::npos ? std::nullopt : PositiveNumber(ends[size_t(i)].substr(at + 1));
+        int32_t tick = 0;
+        if (!velocity || *velocity > 127) {
+            *error = "--draw-ramp " + ends[size_t(i)] +
+                     ": expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127";
+            return false;
+        }
+        if (!PlaceOf(tab, ends[size_t(i)].substr(0, at), "--draw-ramp", &lanes[i], &tick, error)) {
+            return false;
+        }
+        PerformanceView* view = tab.View();
+        points[i] = QPoint(view->PointAt(lanes[i], tick).x() + (i == 0 ? -6 : 6),
+                           view->StemTopAt(lanes[i], *velocity));
+    }
+    if (lanes[0] != lanes[1]) {
+        *error = "--draw-ramp: a line is drawn over one staff's velocity lane";
+        return false;
+    }
+    QWidget* lanesWidget = tab.View()->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, points[0], lanesWidget->mapToGlobal(points[0]),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lanesWidget, &press);
+    MovePointer(lanesWidget, (points[0] + points[1]) / 2, Qt::LeftButton);
+    MovePointer(lanesWidget, points[1], Qt::LeftButton);
+    if (!hold) {
+        QMouseEvent release(QEvent::MouseButtonRelease, points[1], lanesWidget->mapToGlobal(points[1]),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(lanesWidget, &release);
+    }
+    tvxdriver::SettleEvents();
+    return true;
 }
 
 // Presses a lane header's button as its user would.
@@ -206,6 +275,19 @@ int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, 
         // Without an audio device the status bar says so, as it would tell its user: the picture
         // shows it.
         window.PlayAction()->trigger();
+    }
+    tab->View()->SetSharedPitchScale(options.sharedPitchScale || tab->View()->SharedPitchScale());
+    tab->View()->SetColourByVelocity(options.colourByVelocity || tab->View()->ColourByVelocity());
+    tvxdriver::SettleEvents();
+    if (!options.hover.empty()) {
+        const std::optional<NoteRef> note = NoteAtPlace(*tab, options.hover, "--hover", error);
+        if (!note) {
+            return kExitStepFailed;
+        }
+        MovePointer(tab->View()->viewport(), tab->View()->NoteRect(*note).center(), Qt::NoButton);
+    }
+    if (!options.drawRamp.empty() && !DrawRamp(*tab, options.drawRamp, options.hold, error)) {
+        return kExitStepFailed;
     }
     tvxdriver::SettleEvents();
     if (QWidget* tool =

@@ -6,10 +6,14 @@
 #include "apps/workbench/noteinspector.h"
 #include "apps/workbench/pluginfoldersdialog.h"
 #include "apps/workbench/positiontext.h"
+#include "apps/workbench/shapedialog.h"
 #include "apps/workbench/startpage.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
 #include "hostdriver/pluginbundle.h"
+#include "playback/filerender.h"
+#include "playback/midifilewriter.h"
+#include "util/atomicfile.h"
 #include "util/filestamp.h"
 #include "util/utf.h"
 
@@ -27,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -121,6 +126,15 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     connect(start_, &StartPage::OpenRequested, this, &WorkbenchWindow::OpenWithDialog);
     connect(start_, &StartPage::FileChosen, this, [this](const QString& path) { OpenFile(path); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { ShowCurrentTab(); });
+    connect(inspector_, &NoteInspector::EditRequested, this,
+            [this](uint32_t row, tvxalign::ShapeField field, tvxalign::ShapeUnit unit, double value) {
+                if (DocumentTab* tab = CurrentTab()) {
+                    ShapeRequest request;
+                    request.rows = {row};
+                    request.plan.Op(field) = tvxalign::ShapeOp::Set(value, unit);
+                    tab->Shape(request);
+                }
+            });
     connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseTab(index); });
     // A tool that committed a run asks the host to redraw: the view is brought up to date as soon
     // as the tool's call has returned. Whatever else changed a document is seen when the event
@@ -130,6 +144,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &WorkbenchWindow::SyncWithHost);
+    MakeOptionFiles();
     ShowCurrentTab();
     if (!plugins_.Refusals().empty()) {
         ShowMessage(tr("%1 in the plug-in folders did not load as plug-ins")
@@ -169,6 +184,9 @@ void WorkbenchWindow::BuildMenus() {
     close_ =
         file->addAction(tr("&Close"), QKeySequence::Close, this, [this] { CloseTab(tabs_->currentIndex()); });
     file->addSeparator();
+    exportAudio_ = file->addAction(tr("Export &Audio\u2026"), this, [this] { ExportAudio(); });
+    exportMidi_ = file->addAction(tr("Export &MIDI\u2026"), this, [this] { ExportMidi(); });
+    file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     quit->setMenuRole(QAction::QuitRole);
 
@@ -197,6 +215,24 @@ void WorkbenchWindow::BuildMenus() {
                 tab->ClearSelection();
             }
         });
+
+    edit->addSeparator();
+    performanceMenu_ = edit->addMenu(tr("&Performance"));
+    for (const ShapeDialog::Command command :
+         {ShapeDialog::Command::Set, ShapeDialog::Command::Add, ShapeDialog::Command::Scale,
+          ShapeDialog::Command::Mean, ShapeDialog::Command::Ramp, ShapeDialog::Command::Humanize,
+          ShapeDialog::Command::Reset}) {
+        performanceActions_.push_back(performanceMenu_->addAction(
+            ShapeDialog::MenuText(command), this, [this, command] { RunShapeCommand(command); }));
+    }
+    performanceMenu_->addSeparator();
+    performanceActions_.push_back(performanceMenu_->addAction(tr("&Copy Performance"),
+                                                              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+                                                              this, &WorkbenchWindow::CopyPerformance));
+    pastePerformance_ =
+        performanceMenu_->addAction(tr("&Paste Performance"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V),
+                                    this, &WorkbenchWindow::PastePerformance);
+    performanceActions_.push_back(pastePerformance_);
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     const auto onView = [this](auto call) {
@@ -227,6 +263,22 @@ void WorkbenchWindow::BuildMenus() {
     QAction* reset =
         view->addAction(tr("&Default Zoom"), this, onView([](PerformanceView* v) { v->ResetZoom(); }));
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    view->addSeparator();
+    sharedScale_ = view->addAction(tr("One &Pitch Scale for All Lanes"));
+    sharedScale_->setCheckable(true);
+    sharedScale_->setChecked(settings_->value(kSharedScaleSetting, false).toBool());
+    colourByVelocity_ = view->addAction(tr("&Colour Notes by Velocity"));
+    colourByVelocity_->setCheckable(true);
+    colourByVelocity_->setChecked(settings_->value(kColourByVelocitySetting, false).toBool());
+    for (QAction* option : {sharedScale_, colourByVelocity_}) {
+        connect(option, &QAction::toggled, this, [this] {
+            settings_->setValue(kSharedScaleSetting, sharedScale_->isChecked());
+            settings_->setValue(kColourByVelocitySetting, colourByVelocity_->isChecked());
+            for (int i = 0; i < tabs_->count(); ++i) {
+                ApplyViewOptions(Tab(i)->View());
+            }
+        });
+    }
     viewActions_ = {zoomIn, zoomOut, taller, shorter, fit, reset};
     view->addSeparator();
     QDockWidget* dock = findChild<QDockWidget*>(QStringLiteral("noteInspector"));
@@ -345,6 +397,72 @@ bool WorkbenchWindow::InvokePlugin(size_t entry) {
     return true;
 }
 
+// --- Performance --------------------------------------------------------------------------------
+
+void WorkbenchWindow::ApplyViewOptions(PerformanceView* view) const {
+    view->SetSharedPitchScale(sharedScale_->isChecked());
+    view->SetColourByVelocity(colourByVelocity_->isChecked());
+}
+
+bool WorkbenchWindow::RunShapeCommand(ShapeDialog::Command command) {
+    DocumentTab* tab = CurrentTab();
+    const tvxhost::Document* document = tab != nullptr ? tab->Document() : nullptr;
+    if (document == nullptr) {
+        return false;
+    }
+    if (document->Selection().startMeas == 0) {
+        ShowMessage(tr("Select the notes to shape first"));
+        return false;
+    }
+    ShapeDialog dialog(command, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    return tab->ShapeSelection(dialog.Plan()).Written();
+}
+
+void WorkbenchWindow::CopyPerformance() {
+    DocumentTab* tab = CurrentTab();
+    if (tab == nullptr) {
+        return;
+    }
+    clip_ = tab->CopySelection();
+    ShowMessage(clip_.Empty() ? tr("No notes selected to copy")
+                              : tr("Copied the performance of %1").arg(Count(clip_.Size(), "note", "notes")));
+    UpdateTitleAndActions();
+}
+
+void WorkbenchWindow::PastePerformance() {
+    if (DocumentTab* tab = CurrentTab(); tab != nullptr && !clip_.Empty()) {
+        tab->PasteOnSelection(clip_);
+    }
+}
+
+void WorkbenchWindow::ShowShaped(const tvxalign::ShapeResult& result) {
+    if (!result.Written()) {
+        ShowMessage(tr("Nothing changed: %1").arg(QString::fromStdString(result.reason)));
+        return;
+    }
+    QString message = QString::fromStdString(result.name);
+    if (!result.held.empty()) {
+        const tvxalign::HeldValue& first = result.held.front();
+        const tvxhost::NoteRow& note = first.note;
+        const DocumentTab* tab = CurrentTab();
+        const QString where =
+            tr("staff %1, m. %2 beat %3%4")
+                .arg(note.slot)
+                .arg(QString::fromStdString(std::string(note.number)))
+                .arg(tab != nullptr
+                         ? QString::fromStdString(tab->Model().Time(note.measure).BeatText(note.pos))
+                         : QString::number(note.pos))
+                .arg(note.pitch.step != 0 ? QStringLiteral(", ") + QString::fromStdString(note.pitch.Name())
+                                          : QString());
+        message += tr(" — %1 held to what the host can carry (first: %2)")
+                       .arg(Count(result.held.size(), "value", "values"), where);
+    }
+    ShowMessage(message);
+}
+
 // --- Playback -------------------------------------------------------------------------------------
 
 void WorkbenchWindow::TogglePlayback() {
@@ -374,6 +492,93 @@ void WorkbenchWindow::ChooseSoundFont() {
     settings_->sync();
     playback_->SetSoundFont(path.toStdString());
     ShowMessage(tr("SoundFont for playback: %1").arg(path));
+}
+
+bool WorkbenchWindow::ExportAudio(const QString& path) {
+    return Export(path, false);
+}
+
+bool WorkbenchWindow::ExportMidi(const QString& path) {
+    return Export(path, true);
+}
+
+bool WorkbenchWindow::Export(const QString& path, bool midi) {
+    DocumentTab* tab = CurrentTab();
+    const tvxhost::Document* document = tab != nullptr ? tab->Document() : nullptr;
+    if (document == nullptr || document->EditOpen()) {
+        return false;
+    }
+    tab->Sync();
+    QString target = path;
+    if (target.isEmpty()) {
+        const QFileInfo score(QString::fromStdString(tab->Path()));
+        const QString suggested =
+            score.absolutePath() + '/' + score.completeBaseName() + (midi ? ".mid" : ".wav");
+        target = QFileDialog::getSaveFileName(this, midi ? tr("Export MIDI") : tr("Export Audio"), suggested,
+                                              midi ? tr("MIDI files (*.mid *.midi)")
+                                                   : tr("WAV audio (*.wav);;FLAC audio (*.flac)"));
+        if (target.isEmpty()) {
+            return false;
+        }
+    }
+    const std::string file = QFileInfo(target).absoluteFilePath().toStdString();
+    const std::optional<tvxplayback::OutputKind> kind = tvxplayback::OutputKindOf(file);
+    std::string error;
+    if (!kind || (*kind == tvxplayback::OutputKind::kMidi) != midi) {
+        error = file + (midi ? ": a MIDI file's name ends in .mid or .midi"
+                             : ": a sound file's name ends in .wav or .flac");
+    }
+    // Playback plays the same notes: stop it, as an edit would.
+    playback_->Stop();
+    const tvxplayback::Performance performance = tvxplayback::BuildPerformance(*document);
+    QProgressDialog progress(midi ? tr("Writing %1\u2026").arg(QFileInfo(target).fileName())
+                                  : tr("Rendering %1\u2026").arg(QFileInfo(target).fileName()),
+                             tr("Cancel"), 0, 1000, this);
+    progress.setWindowTitle(midi ? tr("Export MIDI") : tr("Export Audio"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    tvxplayback::AudioOptions options;
+    options.soundFont = playback_->SoundFont();
+    options.progress = [&progress](double done) { progress.setValue(int(done * 1000)); };
+    options.cancelled = [&progress] { return progress.wasCanceled(); };
+    const bool written = error.empty() && tvxplayback::RenderFile(performance, file, options, &error);
+    const bool cancelled = progress.wasCanceled();
+    progress.reset();
+    if (!written) {
+        if (cancelled) {
+            ShowMessage(tr("Export cancelled; nothing was written"));
+            return false;
+        }
+        QMessageBox box(QMessageBox::Warning, midi ? tr("Cannot Export MIDI") : tr("Cannot Export Audio"),
+                        tr("%1 was not written.").arg(QFileInfo(target).fileName()), QMessageBox::Ok, this);
+        box.setInformativeText(QString::fromStdString(error));
+        box.exec();
+        return false;
+    }
+    ShowMessage(tr("Exported %1 (%2 on %3)")
+                    .arg(QString::fromStdString(file), Count(performance.notes.size(), "note", "notes"),
+                         Count(performance.tracks.size(), "staff", "staves")));
+    return true;
+}
+
+void WorkbenchWindow::MakeOptionFiles() {
+    for (const int16_t kind : {int16_t(8), int16_t(16)}) {
+        const std::string folder = tvxhost::Host::Instance().Folder(kind);
+        if (folder.empty() || !std::filesystem::is_directory(folder)) {
+            continue;
+        }
+        const std::string path = (std::filesystem::path(folder) / kToolOptionFile).string();
+        std::error_code missing;
+        if (std::filesystem::symlink_status(path, missing).type() != std::filesystem::file_type::not_found) {
+            continue; // the user's own file, or something else by that name: left as it is
+        }
+        tvxutil::AtomicFile file(path);
+        std::string error;
+        if (!file.Open(&error) || !file.Commit(&error)) {
+            ShowMessage(tr("The tool cannot keep its options: %1").arg(QString::fromStdString(error)));
+        }
+    }
 }
 
 // --- Tabs -----------------------------------------------------------------------------------------
@@ -481,8 +686,20 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
     // Whatever changes a document stops its playback; the next play hears the change.
     connect(tab, &DocumentTab::Edited, this, [this, tab] { playback_->DocumentChanged(tab); });
     PerformanceView* view = tab->View();
+    ApplyViewOptions(view);
     playback_->Attach(tab);
     connect(view->Headers(), &LaneHeaderPanel::HeadersMade, this, [this, tab] { playback_->Attach(tab); });
+    connect(tab, &DocumentTab::Shaped, this, [this, tab](const tvxalign::ShapeResult& result) {
+        if (tab == CurrentTab()) {
+            ShowShaped(result);
+        }
+    });
+    connect(view, &PerformanceView::PerformanceMenuRequested, this, [this, tab](const QPoint& at) {
+        if (tab == CurrentTab()) {
+            UpdateTitleAndActions();
+            performanceMenu_->exec(at);
+        }
+    });
     connect(view, &PerformanceView::NoteHovered, this, [this, tab](int lane, int note) {
         if (tab == CurrentTab()) {
             hovered_ = {lane, note};
@@ -711,9 +928,14 @@ void WorkbenchWindow::UpdateTitleAndActions() {
     enable(save_, idle);
     enable(saveAs_, idle);
     enable(close_, open);
+    enable(exportAudio_, idle);
+    enable(exportMidi_, idle);
     enable(selectAll_, open);
     enable(selectNone_, open);
     enable(play_, open || playback_->IsPlaying());
+    for (QAction* action : performanceActions_) {
+        enable(action, idle && (action != pastePerformance_ || !clip_.Empty()));
+    }
     for (QAction* action : viewActions_) {
         enable(action, open);
     }

@@ -1,11 +1,20 @@
 // The workbench's main window: scores in tabs (the current tab's document is the host's current
 // document), each shown in its performance view; File (open, recent files, the example, save,
-// save as, close), Edit (undo and redo with the journal's names, select all or none), View
+// save as, close), Edit (undo and redo with the journal's names, select all or none, and
+// Performance: the shaping commands on the selection, each with its small dialog, and copying a
+// passage's performance to paste it onto another; the view's context menu is the same), View
 // (zoom, fit, the note inspector), Playback (Play and Stop on Space, also on the toolbar; the
 // SoundFont) and the Plug-ins menu, built from the menu entries of every bundle in the plug-in
 // folders, each enabled by its menu status and invoked as the host invokes it. A status bar shows
 // the selection in the file's measure numbers and beats, and what the last action did (a play
 // without an audio device says so there).
+//
+// File > Export Audio and Export MIDI write the current score's whole performance through
+// playback's renderer, with a progress dialog whose Cancel stops it, writing nothing. Space, Play's
+// shortcut, plays and stops from any widget of the window but a text field, which keeps its
+// spaces. At its start the window makes the
+// tool's option file in each host folder where there is none (an empty file), since the tool
+// keeps its options and window position only in a file that exists.
 //
 // Playback stops when another tab is shown, when the document played changes, and when its tab
 // or the window closes.
@@ -21,9 +30,11 @@
 // with their tabs. Main thread only.
 #pragma once
 
+#include "align/performanceclip.h"
 #include "apps/workbench/playbackcontroller.h"
 #include "apps/workbench/pluginshelf.h"
 #include "apps/workbench/recentfiles.h"
+#include "apps/workbench/shapedialog.h"
 #include "playback/player.h"
 
 #include <QMainWindow>
@@ -49,6 +60,7 @@ namespace workbench {
 
 class DocumentTab;
 class ElidedLabel;
+class PerformanceView;
 class NoteInspector;
 class StartPage;
 
@@ -70,6 +82,9 @@ class WorkbenchWindow : public QMainWindow {
 public:
     /// The setting that names the SoundFont chosen in the Playback menu.
     static constexpr char kSoundFontSetting[] = "soundFont";
+    /// The settings of View's options: one pitch scale for all lanes, notes coloured by velocity.
+    static constexpr char kSharedScaleSetting[] = "view/sharedPitchScale";
+    static constexpr char kColourByVelocitySetting[] = "view/colourByVelocity";
 
     explicit WorkbenchWindow(WorkbenchSetup setup, QWidget* parent = nullptr);
     ~WorkbenchWindow() override;
@@ -113,9 +128,27 @@ public:
     QAction* PlayAction() const { return play_; }
     /// Stops what plays, else plays the current tab's document, the outcome in the status bar.
     void TogglePlayback();
+    /// Writes the current score's performance to a sound file (.wav, .flac) or a MIDI file; an
+    /// empty path asks for one. False, with a box saying why, when nothing was written (also
+    /// when the progress dialog's Cancel was pressed, then without a box).
+    bool ExportAudio(const QString& path = QString());
+    bool ExportMidi(const QString& path = QString());
+    /// The tool's option file in a host folder: it keeps its options only in a file that exists.
+    static constexpr char kToolOptionFile[] = "qxpluginprefs.txt";
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
     NoteInspector* Inspector() const { return inspector_; }
+    /// View > One Pitch Scale for All Lanes, and View > Colour Notes by Velocity.
+    QAction* SharedScaleAction() const { return sharedScale_; }
+    QAction* ColourByVelocityAction() const { return colourByVelocity_; }
+    /// Edit > Performance, also the view's context menu.
+    QMenu* PerformanceMenu() const { return performanceMenu_; }
+    /// Opens a shaping command's dialog for the current tab's selection and applies what it
+    /// shows when accepted; false when nothing was applied.
+    bool RunShapeCommand(ShapeDialog::Command command);
+    /// Keeps the performance of the current tab's selection for Paste Performance.
+    void CopyPerformance();
+    void PastePerformance();
     /// Keeps a note of the current tab in the inspector, as a click on it does.
     void PinNote(int lane, int note);
     /// The status bar's message: what the last edit or save did, for a while.
@@ -150,6 +183,12 @@ private:
     void EditPluginFolders();
     void ChooseSoundFont();
     void ShowPlaying(bool playing);
+    void ApplyViewOptions(PerformanceView* view) const;
+    bool Export(const QString& path, bool midi);
+    /// Makes the tool's option file in each host folder that lacks one.
+    void MakeOptionFiles();
+    /// Says in the status bar what a shaping did, or why it did nothing.
+    void ShowShaped(const tvxalign::ShapeResult& result);
     /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
     bool ConfirmClose(DocumentTab* tab);
     bool SaveTo(DocumentTab* tab, const std::string& target);
@@ -172,10 +211,18 @@ private:
     QTimer messageTimer_;
     QMenu* pluginsMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QMenu* performanceMenu_ = nullptr;
+    std::vector<QAction*> performanceActions_;
+    QAction* pastePerformance_ = nullptr;
+    QAction* sharedScale_ = nullptr;
+    QAction* colourByVelocity_ = nullptr;
+    tvxalign::PerformanceClip clip_;
     std::vector<QAction*> pluginActions_;
     QAction* save_ = nullptr;
     QAction* saveAs_ = nullptr;
     QAction* close_ = nullptr;
+    QAction* exportAudio_ = nullptr;
+    QAction* exportMidi_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* selectAll_ = nullptr;

@@ -127,7 +127,8 @@ TEST_F(PerformanceViewTest, PointingAtANoteShowsItInTheInspector) {
     EXPECT_EQ(inspector->Field("measure").toStdString(), "1 (measure 1 of the score)");
     EXPECT_EQ(inspector->Field("beat").toStdString(), "1 of 4/4 (position 0)");
     EXPECT_EQ(inspector->Field("pitch").toStdString(), "E5 (key 76)");
-    EXPECT_EQ(inspector->Field("velocity").toStdString(), "+11 \u2192 key 101 | dynamics 112 (base 100)");
+    EXPECT_EQ(inspector->Field("velocity").toStdString(),
+              "+11 \u2192 MIDI velocity 101 | dynamics 112 (base 100)");
     EXPECT_EQ(inspector->Field("start").toStdString(), "\u2212256 | attack -1 (4 per quarter)");
     EXPECT_EQ(inspector->Field("end").toStdString(), "0 | no release");
 

@@ -426,7 +426,7 @@ TEST_P(PlaybackFailure, SaysWhyInTheStatusBarAndNothingElseBreaks) {
     // The rest goes on: mute and solo, selecting, a run of the tool.
     QTest::mouseClick(Solo(0), Qt::LeftButton);
     EXPECT_EQ(Dimmed(), (std::vector<bool>{false, true, true, true}));
-    Drag(1, MeasureTick(2) + 40, 3, MeasureTick(4) - 40);
+    Drag(1, MeasureTick(2) + 200, 3, MeasureTick(4) - 40); // off the notes' edges, which edit
     EXPECT_EQ(tab->Document()->Selection().startSlot, 2);
     EXPECT_EQ(tab->Document()->Selection().endSlot, 4);
     SyncLowerStaves();

@@ -237,8 +237,9 @@ TEST_F(WorkbenchRoad, SaveAsOverAFifoIsRefusedAndLeavesIt) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(tab->Modified());
-    EXPECT_EQ(Folder().Entries(),
-              (std::set<std::string>{"joplin_maple_leaf_rag.musicxml", "pipe.musicxml", "workbench.ini"}))
+    // The test folder is the host folder too, where the window made the tool's option file.
+    EXPECT_EQ(Folder().Entries(), (std::set<std::string>{"joplin_maple_leaf_rag.musicxml", "pipe.musicxml",
+                                                         "qxpluginprefs.txt", "workbench.ini"}))
         << "no temporary file";
     tvxdriver::AlertAnswerer discard(tvxdriver::LabelsInTurn({"Don't Save"}));
     ASSERT_TRUE(Window().CloseTab(0));
