@@ -7,8 +7,12 @@ N = 1 and N = 8 as whole processes, interleaved, several times each. Prints the 
 of each, the median ratio of the pairs, and the machine it ran on (CPU model, processors, load
 average before and after), for bench/README.md.
 
+With --question both runs are serial (-j 1): every staff a target, so that the tool asks whether
+the source may stay in the selection and mirrex answers it, against `--staves 2-4`, where no
+question is asked; the ratio is what answering a question costs a batch.
+
 Needs only python3 and the bench build:  cmake --preset bench && cmake --build --preset bench
-Usage: bench/batch.py [--build build/bench] [--copies 200] [--jobs 8] [--rounds 5]
+Usage: bench/batch.py [--build build/bench] [--copies 200] [--jobs 8] [--rounds 5] [--question]
 """
 import argparse
 import os
@@ -51,6 +55,8 @@ def main():
     parser.add_argument("--copies", type=int, default=200, help="copies of the chorale (default 200)")
     parser.add_argument("--jobs", type=int, default=8, help="workers of the parallel run (default 8)")
     parser.add_argument("--rounds", type=int, default=5, help="pairs of runs (default 5)")
+    parser.add_argument("--question", action="store_true",
+                        help="serial runs with the tool's question against --staves 2-4 without it")
     args = parser.parse_args()
     build = pathlib.Path(args.build)
     mirrex = build / "apps/mirrex/mirrex"
@@ -73,29 +79,36 @@ def main():
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         out = scratch / "out"
 
-        def batch(jobs):
+        def batch(jobs, staves=None):
             shutil.rmtree(out, ignore_errors=True)
             return [mirrex, "sync", *files, "--source", "1", "--yes", "-o", f"{out}/", "-j", str(jobs),
-                    "--prefs-dir", scratch]
+                    "--prefs-dir", scratch, *(["--staves", staves] if staves else [])]
+
+        # The two runs of a pair: (label, command).
+        if args.question:
+            pair = [("-j 1, every staff (a question)", lambda: batch(1)),
+                    ("-j 1, --staves 2-4 (no question)", lambda: batch(1, "2-4"))]
+        else:
+            pair = [("-j 1", lambda: batch(1)), (f"-j {args.jobs}", lambda: batch(args.jobs))]
 
         load_before = os.getloadavg()
-        run(batch(args.jobs), env)  # warm the file cache and the libraries
-        serial, parallel = [], []
+        run(pair[1][1](), env)  # warm the file cache and the libraries
+        first, second = [], []
         for i in range(args.rounds):
-            order = [(1, serial), (args.jobs, parallel)]
-            for jobs, times in order if i % 2 == 0 else reversed(order):
-                times.append(run(batch(jobs), env))
+            order = [(pair[0][1], first), (pair[1][1], second)]
+            for command, times in order if i % 2 == 0 else reversed(order):
+                times.append(run(command(), env))
         load_after = os.getloadavg()
 
-    ratios = [s / p for s, p in zip(serial, parallel)]
+    ratios = [a / b for a, b in zip(first, second)]
     print(f"machine: {cpu_model()}, {os.cpu_count()} processors, load average "
           f"{load_before[0]:.1f} before and {load_after[0]:.1f} after")
     print(f"files: {args.copies} copies of {SCORE.name} with performance data on about half of the notes")
-    print(f"-j 1:  median {statistics.median(serial):.2f} s ({min(serial):.2f} to {max(serial):.2f})")
-    print(f"-j {args.jobs}:  median {statistics.median(parallel):.2f} s ({min(parallel):.2f} to {max(parallel):.2f})")
-    print(f"-j 1 / -j {args.jobs}: median {statistics.median(ratios):.2f} "
-          f"(pairs from {min(ratios):.2f} to {max(ratios):.2f}); per file at -j 1: "
-          f"{statistics.median(serial) / args.copies * 1000:.0f} ms")
+    for (label, _), times in zip(pair, (first, second)):
+        print(f"{label}:  median {statistics.median(times):.2f} s ({min(times):.2f} to {max(times):.2f}), "
+              f"per file {statistics.median(times) / args.copies * 1000:.1f} ms")
+    print(f"{pair[0][0]} / {pair[1][0]}: median {statistics.median(ratios):.2f} "
+          f"(pairs from {min(ratios):.2f} to {max(ratios):.2f})")
 
 
 if __name__ == "__main__":

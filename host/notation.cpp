@@ -75,7 +75,8 @@ const MidiInstrument& StaffSound::Instrument(int index) const {
 
 void Notation::Reserve(int count) {
     while (int(measures_.size()) < count) {
-        measures_.push_back(Measure{std::to_string(measures_.size() + 1), TimeSignature{}, 0, MeasureForm{}});
+        measures_.push_back(
+            Measure{std::to_string(measures_.size() + 1), TimeSignature{}, 0, false, MeasureForm{}});
     }
 }
 
@@ -142,6 +143,33 @@ void Notation::SetLength(int measure, int32_t length) {
     }
     Reserve(measure);
     measures_[size_t(measure - 1)].length = std::max<int32_t>(length, 0);
+}
+
+bool Notation::Implicit(int measure) const {
+    return measure >= 1 && measure <= int(measures_.size()) && measures_[size_t(measure - 1)].implicit;
+}
+
+void Notation::SetImplicit(int measure, bool implicit) {
+    if (measure < 1) {
+        return;
+    }
+    Reserve(measure);
+    measures_[size_t(measure - 1)].implicit = implicit;
+}
+
+int32_t Notation::PickupLead(int measure) const {
+    // The first measure of a score of one measure is a short measure, not a pickup to anything.
+    const bool opening = measure == 1 && measures_.size() > 1;
+    if (measure < 1 || measure > int(measures_.size()) || !(opening || Implicit(measure))) {
+        return 0;
+    }
+    const TimeSignature time = Time(measure);
+    const int32_t full = int32_t(time.beats) * time.BeatUnits();
+    return std::max<int32_t>(full - Length(measure), 0);
+}
+
+std::string Notation::BeatText(int measure, int32_t pos) const {
+    return Time(measure).BeatText(pos + PickupLead(measure));
 }
 
 const MeasureForm& Notation::Form(int measure) const {

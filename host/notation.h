@@ -182,6 +182,20 @@ public:
     int32_t Length(int measure) const;
     /// Sets the length the file fills; 0 goes back to the time signature's.
     void SetLength(int measure, int32_t length);
+    /// Whether the file marks the measure implicit (`implicit="yes"`: it does not count as a
+    /// measure of its own, as a pickup, or the second part of a measure split by a bar line).
+    bool Implicit(int measure) const;
+    void SetImplicit(int measure, bool implicit);
+    /// The part of the time signature that comes before the measure's start: for a pickup (a
+    /// measure the file marks implicit, or the first measure of a score of several, shorter than
+    /// its time signature) what its time signature holds before the measure's notes, so that its
+    /// beats are counted from its end; 0 for every other measure (a short last measure, or a score's
+    /// only one, is counted from its start, as musicians count it).
+    int32_t PickupLead(int measure) const;
+    /// The beat a position of the measure falls on, as musicians count it: TimeSignature::BeatText
+    /// of the position after the pickup's lead ("4" and "4.5" for a two-eighth pickup in 4/4).
+    /// The one place beats are counted: every report, dump, message and view calls this.
+    std::string BeatText(int measure, int32_t pos) const;
     /// The measure's repeats, ending marks and jumps; none outside the measures.
     const MeasureForm& Form(int measure) const;
     void SetForm(int measure, MeasureForm form);
@@ -216,6 +230,7 @@ private:
         std::string number;
         TimeSignature time;
         int32_t length = 0; ///< 0: the time signature's
+        bool implicit = false;
         MeasureForm form;
     };
     struct KeyedNote {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 
 namespace tvxhost {
@@ -170,6 +171,49 @@ std::vector<MeasureRow> MeasureRows(const Document& document) {
     return rows;
 }
 
+namespace {
+
+// The rows of one entry of a frame, whose grace notes directly before it number graceRun.
+void AppendEntryRows(const Document& document, const Notation& notation, int16_t slot, int16_t staff,
+                     int measure, std::string_view number, int layer, const EXENTRY& entry, int graceRun,
+                     std::vector<NoteRow>* rows) {
+    const bool grace = (entry.ef & FX_EF_GRACE) != 0;
+    const int count = std::clamp<int>(entry.numNotes, 0, FX_MAX_ENTRY_NOTES);
+    for (int i = 0; i < count; ++i) {
+        NoteRow row;
+        row.slot = slot;
+        row.staff = staff;
+        row.measure = measure;
+        row.number = number;
+        row.layer = int16_t(layer);
+        row.entry = entry.entnum;
+        row.pos = entry.measPos;
+        row.duration = entry.duration;
+        row.actual = entry.actualDur;
+        row.grace = grace;
+        row.graceIndex = grace ? int16_t(graceRun) : int16_t(-1);
+        row.note = int16_t(i);
+        row.noteId = entry.notes[i].noteID;
+        row.id = notation.NoteId(row.entry, row.noteId);
+        if (const NoteFacts* facts = notation.Note(row.entry, row.noteId)) {
+            row.pitch = facts->pitch;
+            row.tieStart = facts->tieStart;
+            row.tieStop = facts->tieStop;
+            row.instrument = facts->instrument;
+            row.dynamics = facts->dynamics;
+        }
+        if (const std::optional<PerfValues> perf = document.Performance(row.entry, row.noteId)) {
+            row.record = true;
+            row.velocity = perf->velocity;
+            row.start = perf->startTime;
+            row.end = perf->endTime;
+        }
+        rows->push_back(row);
+    }
+}
+
+} // namespace
+
 std::vector<NoteRow> NoteRows(const Document& document) {
     std::vector<NoteRow> rows;
     const DocumentState& state = document.State();
@@ -186,45 +230,49 @@ std::vector<NoteRow> NoteRows(const Document& document) {
                 }
                 int graceRun = 0; // grace entries directly before the current one
                 for (const EXENTRY& entry : *frame) {
-                    const bool grace = (entry.ef & FX_EF_GRACE) != 0;
-                    const int16_t graceIndex = grace ? int16_t(graceRun) : int16_t(-1);
-                    graceRun = grace ? graceRun + 1 : 0;
-                    const int count = std::clamp<int>(entry.numNotes, 0, FX_MAX_ENTRY_NOTES);
-                    for (int i = 0; i < count; ++i) {
-                        NoteRow row;
-                        row.slot = int16_t(slot + 1);
-                        row.staff = staff;
-                        row.measure = measure;
-                        row.number = number;
-                        row.layer = int16_t(layer);
-                        row.entry = entry.entnum;
-                        row.pos = entry.measPos;
-                        row.duration = entry.duration;
-                        row.actual = entry.actualDur;
-                        row.grace = grace;
-                        row.graceIndex = graceIndex;
-                        row.note = int16_t(i);
-                        row.noteId = entry.notes[i].noteID;
-                        row.id = notation.NoteId(row.entry, row.noteId);
-                        if (const NoteFacts* facts = notation.Note(row.entry, row.noteId)) {
-                            row.pitch = facts->pitch;
-                            row.tieStart = facts->tieStart;
-                            row.tieStop = facts->tieStop;
-                            row.instrument = facts->instrument;
-                            row.dynamics = facts->dynamics;
-                        }
-                        if (const std::optional<PerfValues> perf =
-                                document.Performance(row.entry, row.noteId)) {
-                            row.record = true;
-                            row.velocity = perf->velocity;
-                            row.start = perf->startTime;
-                            row.end = perf->endTime;
-                        }
-                        rows.push_back(row);
-                    }
+                    AppendEntryRows(document, notation, int16_t(slot + 1), staff, measure, number, layer,
+                                    entry, graceRun, &rows);
+                    graceRun = (entry.ef & FX_EF_GRACE) != 0 ? graceRun + 1 : 0;
                 }
             }
         }
+    }
+    return rows;
+}
+
+std::vector<NoteRow> NoteRowsOfEntries(const Document& document, std::vector<int32_t> entries) {
+    const DocumentState& state = document.State();
+    struct Placed {
+        int16_t slot;
+        DocumentState::EntryPlace place;
+        bool operator<(const Placed& other) const {
+            return std::tie(slot, place.measure, place.layer, place.index) <
+                   std::tie(other.slot, other.place.measure, other.place.layer, other.place.index);
+        }
+    };
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    std::vector<Placed> placed;
+    placed.reserve(entries.size());
+    for (const int32_t entnum : entries) {
+        const DocumentState::EntryPlace place = state.PlaceOf(entnum);
+        const int16_t slot = place.staff != 0 ? state.SlotOfStaff(place.staff) : int16_t(0);
+        if (slot != 0) {
+            placed.push_back(Placed{slot, place});
+        }
+    }
+    std::sort(placed.begin(), placed.end());
+    std::vector<NoteRow> rows;
+    for (const Placed& entry : placed) {
+        const DocumentState::Frame& frame =
+            *state.FindFrame(entry.place.staff, entry.place.measure, entry.place.layer);
+        int graceRun = 0;
+        for (uint32_t i = entry.place.index; i > 0 && (frame[i - 1].ef & FX_EF_GRACE) != 0; --i) {
+            ++graceRun;
+        }
+        AppendEntryRows(document, state.notation, entry.slot, entry.place.staff, entry.place.measure,
+                        state.notation.MeasureNumber(entry.place.measure), entry.place.layer,
+                        frame[entry.place.index], graceRun, &rows);
     }
     return rows;
 }

@@ -94,6 +94,10 @@ std::vector<MeasureRow> MeasureRows(const Document& document);
 /// Every note (rests have none), ordered by slot, measure, layer, entry and note.
 std::vector<NoteRow> NoteRows(const Document& document);
 
+/// The notes of these entries, in the order NoteRows gives them; entries the document no longer
+/// has, or whose staff stands in no slot, are left out.
+std::vector<NoteRow> NoteRowsOfEntries(const Document& document, std::vector<int32_t> entries);
+
 /// A note whose performance values differ between two takes of the rows.
 struct NoteChange {
     NoteRow before; ///< as `after` with the earlier values; all 0 and no record when it was not there

@@ -9,6 +9,7 @@
 //                                lengths, time signatures, tempo and rehearsal marks, how staves
 //                                sound (part and instrument names, MIDI values), pitches, ties
 //   host/noterows.h              the document's staves, groups and notes as typed rows
+//   host/editchanges.h           the notes the newest edits changed, read from the host's journal
 //   host/recordid.h              builders for the 8-byte record IDs
 //   host/misuse.h                the channel on which broken contracts are reported
 //   host/musicxml/musicxmlfile.h MusicXML in and out: load, save, read back, the size limit
@@ -16,6 +17,7 @@
 #pragma once
 
 #include "host/document.h"
+#include "host/editchanges.h"
 #include "host/host.h"
 #include "host/misuse.h"
 #include "host/musicxml/fileunits.h"

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -13,6 +16,9 @@ namespace {
 
 // A button's label as read: "&Yes" is "Yes", "Save && Quit" is "Save & Quit".
 std::string Label(const QAbstractButton* button) {
+    if (button == nullptr) {
+        return std::string();
+    }
     const QString text = button->text();
     QString label;
     label.reserve(text.size());
@@ -25,27 +31,60 @@ std::string Label(const QAbstractButton* button) {
     return label.toStdString();
 }
 
+bool ShownModal(const QMessageBox* box) {
+    return box->isVisible() && box->windowModality() != Qt::NonModal;
+}
+
 } // namespace
 
 AlertAnswerer::AlertAnswerer(AlertRule rule, std::function<void(const SeenAlert&)> onSeen)
     : rule_(std::move(rule)), onSeen_(std::move(onSeen)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start();
+    qApp->installEventFilter(this);
+    // A box already up when the answerer comes is answered as one that comes up now.
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Post(box);
+    }
 }
 
-AlertAnswerer::~AlertAnswerer() = default;
+AlertAnswerer::AlertAnswerer(Qt::Key key, std::function<void(const SeenAlert&)> onSeen)
+    : AlertAnswerer(AlertRule(), std::move(onSeen)) {
+    key_ = key;
+}
 
-void AlertAnswerer::Poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (answering_ || box == nullptr || !box->isVisible()) {
-        return;
+AlertAnswerer::~AlertAnswerer() {
+    qApp->removeEventFilter(this);
+}
+
+bool AlertAnswerer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            Post(box);
+        }
     }
-    answering_ = true;
+    return false;
+}
+
+// The box is being shown: its modal loop starts after the show, so the answer waits for that loop's
+// first turn (a box closed before its loop runs would leave the loop waiting).
+void AlertAnswerer::Post(QMessageBox* box) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, guarded = QPointer<QMessageBox>(box)] {
+            if (guarded != nullptr && ShownModal(guarded)) {
+                Answer(guarded);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void AlertAnswerer::Answer(QMessageBox* box) {
     SeenAlert alert;
     alert.title = box->windowTitle().toStdString();
     alert.text = box->text().toStdString();
     alert.detail = box->informativeText().toStdString();
+    alert.defaultButton = Label(box->defaultButton());
+    alert.format = box->textFormat();
+    alert.applicationModal = box->windowModality() == Qt::ApplicationModal;
     QList<QAbstractButton*> buttons = box->buttons();
     std::stable_sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
         return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
@@ -53,25 +92,37 @@ void AlertAnswerer::Poll() {
     for (const QAbstractButton* button : buttons) {
         alert.buttons.push_back(Label(button));
     }
-    QAbstractButton* press = nullptr;
-    if (const std::optional<std::string> pick = rule_ ? rule_(alert) : std::nullopt) {
-        const auto at = std::find(alert.buttons.begin(), alert.buttons.end(), *pick);
-        if (at != alert.buttons.end()) {
-            press = buttons[at - alert.buttons.begin()];
-            alert.answer = *pick;
+    QPointer<QMessageBox> guarded(box);
+    if (key_ != Qt::Key_unknown) {
+        const size_t index = seen_.size();
+        seen_.push_back(alert);
+        if (onSeen_) {
+            onSeen_(alert);
+        }
+        QTest::keyClick(box, key_);
+        if (guarded != nullptr) {
+            seen_[index].answer = Label(guarded->clickedButton());
+        }
+    } else {
+        QAbstractButton* press = nullptr;
+        if (const std::optional<std::string> pick = rule_ ? rule_(alert) : std::nullopt) {
+            const auto at = std::find(alert.buttons.begin(), alert.buttons.end(), *pick);
+            if (at != alert.buttons.end()) {
+                press = buttons[at - alert.buttons.begin()];
+                alert.answer = *pick;
+            }
+        }
+        seen_.push_back(alert);
+        if (onSeen_) {
+            onSeen_(alert);
+        }
+        if (press != nullptr) {
+            QTest::mouseClick(press, Qt::LeftButton);
         }
     }
-    seen_.push_back(alert);
-    if (onSeen_) {
-        onSeen_(alert);
+    if (guarded != nullptr && guarded->isVisible()) {
+        guarded->done(-1);
     }
-    if (press != nullptr) {
-        QTest::mouseClick(press, Qt::LeftButton);
-    }
-    if (box->isVisible()) {
-        box->done(-1);
-    }
-    answering_ = false;
 }
 
 } // namespace tvxdriver

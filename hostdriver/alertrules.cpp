@@ -40,6 +40,10 @@ AlertRule NoToQuestions() {
     return AnswerQuestions("No");
 }
 
+AlertRule NoAnswer() {
+    return [](const SeenAlert&) { return std::optional<std::string>(); };
+}
+
 AlertRule LabelsInTurn(std::vector<std::string> labels) {
     return [labels = std::move(labels),
             next = size_t(0)](const SeenAlert&) mutable -> std::optional<std::string> {

@@ -17,6 +17,10 @@ AlertRule YesToQuestions();
 /// No to questions; any other box as YesToQuestions answers it.
 AlertRule NoToQuestions();
 
+/// Nothing for any box: each is closed unanswered and recorded, for a host program whose steps
+/// have no user to answer.
+AlertRule NoAnswer();
+
 /// The first box seen gets the first label, the second the second, and so on; a box beyond the
 /// list gets none. Keeps its place in the list, so it serves one answerer.
 AlertRule LabelsInTurn(std::vector<std::string> labels);

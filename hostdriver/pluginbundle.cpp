@@ -1,6 +1,8 @@
 #include "hostdriver/pluginbundle.h"
 
 #include "host/host.h"
+#include "util/filehandle.h"
+#include "util/regularfile.h"
 #include "util/utf.h"
 
 #include <QCoreApplication>
@@ -8,8 +10,11 @@
 #include <QString>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -101,6 +106,22 @@ bool PluginBundle::Load(const std::string& path, std::string* error) {
     if (path.empty() || !std::filesystem::exists(path, failure)) {
         *error = path + ": no plug-in bundle there";
         return false;
+    }
+    // A FIFO in the bundle's place would hold the loader's open until someone writes to it, and a
+    // device would be read without end: the file is opened without waiting and its kind taken
+    // from what was opened. (The loader is then given the name, not that descriptor: a bundle
+    // finds its own libraries from where its name says it lies.)
+    {
+        tvxutil::FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat info {};
+        if (!file.IsOpen() || ::fstat(file.Fd(), &info) != 0) {
+            *error = path + ": cannot load the plug-in bundle: " + std::strerror(errno);
+            return false;
+        }
+        if (const char* kind = tvxutil::NotRegularKind(info.st_mode)) {
+            *error = path + ": cannot load the plug-in bundle: it is " + kind + ", not a regular file";
+            return false;
+        }
     }
     // dlopen looks a name without a slash up in the library path instead of the working folder:
     // the file the user named is the one loaded.

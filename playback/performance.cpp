@@ -29,23 +29,6 @@ struct Candidate {
     bool grace = false;
 };
 
-// The sounding key of a note, -1 when it has none.
-int KeyOf(const NoteRow& row, const StaffSound& sound) {
-    if (row.pitch.step == 0) {
-        return -1;
-    }
-    if (row.pitch.unpitched) {
-        const int key = sound.Instrument(row.instrument).unpitched;
-        return key >= 0 ? key : row.pitch.MidiKey();
-    }
-    const int written = row.pitch.MidiKey();
-    if (written < 0) {
-        return -1;
-    }
-    const int key = written + sound.TranspositionAt(row.measure, row.pos).semitones;
-    return key >= 0 && key <= 127 ? key : -1;
-}
-
 // How many grace notes stand before each grace note's main entry: the length of its run.
 std::vector<int> GraceRunLengths(const std::vector<NoteRow>& rows) {
     std::vector<int> runs(rows.size(), 0);
@@ -177,6 +160,22 @@ bool Selected(const PlaybackRange& range, int lastMeasure, const NoteRow& row) {
 }
 
 } // namespace
+
+int SoundingKey(const NoteRow& row, const StaffSound& sound) {
+    if (row.pitch.step == 0) {
+        return -1;
+    }
+    if (row.pitch.unpitched) {
+        const int key = sound.Instrument(row.instrument).unpitched;
+        return key >= 0 ? key : row.pitch.MidiKey();
+    }
+    const int written = row.pitch.MidiKey();
+    if (written < 0) {
+        return -1;
+    }
+    const int key = written + sound.TranspositionAt(row.measure, row.pos).semitones;
+    return key >= 0 && key <= 127 ? key : -1;
+}
 
 uint8_t KeyVelocity(double dynamics, int16_t velocity) {
     const double value = std::round(dynamics * 0.9 + double(velocity)); // std::round: half away from 0
@@ -362,7 +361,7 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
             continue;
         }
         const StaffSound& sound = notation.Sound(row.staff);
-        const int key = KeyOf(row, sound);
+        const int key = SoundingKey(row, sound);
         if (key < 0) {
             ++performance.silentNotes;
             continue;

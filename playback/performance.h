@@ -38,6 +38,7 @@
 
 #include "host/document.h"
 #include "host/notation.h"
+#include "host/noterows.h"
 #include "kit/fxtypes.h"
 #include "playback/tempomap.h"
 
@@ -145,6 +146,9 @@ public:
     /// The tick (from the start of measure 1) that is tick 0 of the range.
     int64_t rangeStart = 0;
 };
+
+/// The MIDI key a note sounds, by the rule above; -1 for a note that is not heard.
+int SoundingKey(const tvxhost::NoteRow& row, const tvxhost::StaffSound& sound);
 
 /// The key velocity of a note at dynamics `dynamics` (percent) with recorded velocity `velocity`,
 /// by the rule above.

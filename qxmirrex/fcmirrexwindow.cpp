@@ -8,6 +8,7 @@
 #include "tolvexframework/core/tolvexframeworkversion.h"
 #include "tolvexframework/data/fcgroup.h"
 #include "tolvexframework/data/fchumanplaybackprefs.h"
+#include "tolvexframework/data/fcscorestafforder.h"
 #include "tolvexframework/data/fcstaff.h"
 #include "tolvexframework/data/fcsystemstaff.h"
 #include "tolvexframework/music/fcmusicregion.h"
@@ -19,31 +20,97 @@
 #include "tolvexframework/ui/fcctrlstatic.h"
 #include "tolvexframework/ui/fcui.h"
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kGroupNamesFromVersion = 0x10000000;
 
-/// The smallest group that stands for one instrument (value 1), holds the staff and has a full
-/// name; the earlier of two equal ones. Null when none.
-FCGroup* FindNamingGroup(FCGroups* groups, short staff) {
-    FCGroup* best = nullptr;
-    int bestSpan = 0;
-    for (int i = 0; i < groups->GetCount(); ++i) {
-        FCGroup* group = groups->GetItemAt(i);
-        if (group == nullptr || group->GetInstrumentGroup() != 1 || group->GetFullNameID() == 0 ||
-            !group->ContainsStaff(staff)) {
-            continue;
+/// The group whose name a staff without a name of its own takes in the list, for every place of
+/// the score's staff order: of the groups that stand for one instrument (value 1), have a full
+/// name and contain the staff, the one with the fewest staves, the earlier of two equal ones. The
+/// groups are loaded when first asked for. Each place is settled once, the groups taken smallest
+/// first, so the whole costs time linear in the staves and groups (and a sort of the groups): the
+/// list of a part with thousands of staves is built as fast as its lines are added.
+class NamingGroups {
+public:
+    explicit NamingGroups(const __FCScoreStaffOrder& order) : _order(order) {}
+
+    /// The naming group of the staff at that place; null when none.
+    FCGroup* At(int place) {
+        if (!_settled) {
+            Settle();
         }
-        const int span = group->CalcStaffSpan();
-        if (best == nullptr || span < bestSpan) {
-            best = group;
-            bestSpan = span;
+        return place >= 0 && place < _order.GetCount() ? _byPlace[static_cast<size_t>(place)] : nullptr;
+    }
+
+private:
+    struct Candidate {
+        int span;
+        int index; ///< in the host's order of groups
+        FCGroup* group;
+    };
+
+    void Settle() {
+        _settled = true;
+        const int count = _order.GetCount();
+        _byPlace.assign(static_cast<size_t>(count), nullptr);
+        _groups.LoadAll();
+        std::vector<Candidate> candidates;
+        for (int i = 0; i < _groups.GetCount(); ++i) {
+            FCGroup* group = _groups.GetItemAt(i);
+            if (group != nullptr && group->GetInstrumentGroup() == 1 && group->GetFullNameID() != 0) {
+                candidates.push_back({group->CalcStaffSpan(_order), i, group});
+            }
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.span != b.span ? a.span < b.span : a.index < b.index;
+        });
+        // next[p]: the first place from p on that no group has taken yet (count when none).
+        std::vector<int> next(static_cast<size_t>(count) + 1);
+        std::iota(next.begin(), next.end(), 0);
+        const auto firstFree = [&next](int place) {
+            int free = place;
+            while (next[static_cast<size_t>(free)] != free) {
+                free = next[static_cast<size_t>(free)];
+            }
+            while (next[static_cast<size_t>(place)] != free) { // shorten the road for the next search
+                place = std::exchange(next[static_cast<size_t>(place)], free);
+            }
+            return free;
+        };
+        const auto take = [&](int place, FCGroup* group) {
+            if (place >= 0 && _byPlace[static_cast<size_t>(place)] == nullptr) {
+                _byPlace[static_cast<size_t>(place)] = group;
+                next[static_cast<size_t>(place)] = place + 1;
+            }
+        };
+        for (const Candidate& candidate : candidates) {
+            // The staves FCGroup::ContainsStaff holds: its first and last staff, and those between
+            // in score order (to the order's end when the last is not in it).
+            const int first = _order.FindPlace(candidate.group->GetStartStaff());
+            const int last = _order.FindPlace(candidate.group->GetEndStaff());
+            take(first, candidate.group);
+            take(last, candidate.group);
+            if (first < 0 || (last >= 0 && last < first)) {
+                continue;
+            }
+            const int end = last >= 0 ? last : count - 1;
+            for (int place = firstFree(first); place <= end; place = firstFree(place)) {
+                take(place, candidate.group);
+            }
         }
     }
-    return best;
-}
+
+    const __FCScoreStaffOrder& _order;
+    FCGroups _groups;
+    std::vector<FCGroup*> _byPlace;
+    bool _settled = false;
+};
 
 /// The display name of a staff; empty when it has none or does not load.
 std::unique_ptr<FCString> CreateStaffName(short staff) {
@@ -57,6 +124,43 @@ std::unique_ptr<FCString> CreateStaffName(short staff) {
 /// The number of slots the region covers, from its start slot to its end slot.
 int SlotCount(const FCMusicRegion& region) {
     return region.GetEndSlot() + 1 - region.GetStartSlot();
+}
+
+/// The list text of the staff at that place of the order: its display name, else its naming group's
+/// name with the staff's place in the group, else "Staff #" and the number.
+void MakeStaffLineText(const __FCScoreStaffOrder& order, int place, NamingGroups* groups, FCString* text) {
+    // Groups are loaded only for a staff without a name of its own.
+    const short staff = order.GetStaffAt(place);
+    std::unique_ptr<FCString> name = CreateStaffName(staff);
+    if (!name->IsEmpty()) {
+        text->SetString(name.get());
+        return;
+    }
+    text->SetCString("Staff #");
+    text->AppendInteger(staff);
+    if (GetTolvexFrameworkVersion() < kGroupNamesFromVersion) {
+        return;
+    }
+    FCGroup* group = groups->At(place);
+    if (group == nullptr) {
+        return;
+    }
+    std::unique_ptr<FCString> groupName(group->CreateTrimmedFullNameString());
+    if (groupName->IsEmpty()) {
+        return;
+    }
+    const int index = group->CalcStaffIndex(staff, order);
+    const int span = group->CalcStaffSpan(order);
+    text->SetString(groupName.get());
+    if (span == 2) {
+        text->AppendCString(index == 0 ? " (top staff)" : " (bottom staff)");
+    } else {
+        text->AppendCString(" (");
+        text->AppendInteger(index + 1);
+        text->AppendCString("/");
+        text->AppendInteger(span);
+        text->AppendCString(")");
+    }
 }
 
 } // namespace
@@ -117,42 +221,6 @@ void FCMirrexWindow::EnableControls() {
     _endTimeText->SetEnable(endTime);
 }
 
-void FCMirrexWindow::_MakeStaffLineText(short staff, FCString* text) {
-    // Groups are loaded only for a staff without a name of its own.
-    std::unique_ptr<FCString> name = CreateStaffName(staff);
-    if (!name->IsEmpty()) {
-        text->SetString(name.get());
-        return;
-    }
-    text->SetCString("Staff #");
-    text->AppendInteger(staff);
-    if (GetTolvexFrameworkVersion() < kGroupNamesFromVersion) {
-        return;
-    }
-    FCGroups groups;
-    groups.LoadAll();
-    FCGroup* group = FindNamingGroup(&groups, staff);
-    if (group == nullptr) {
-        return;
-    }
-    std::unique_ptr<FCString> groupName(group->CreateTrimmedFullNameString());
-    if (groupName->IsEmpty()) {
-        return;
-    }
-    const int index = group->CalcStaffIndex(staff);
-    const int span = group->CalcStaffSpan();
-    text->SetString(groupName.get());
-    if (span == 2) {
-        text->AppendCString(index == 0 ? " (top staff)" : " (bottom staff)");
-    } else {
-        text->AppendCString(" (");
-        text->AppendInteger(index + 1);
-        text->AppendCString("/");
-        text->AppendInteger(span);
-        text->AppendCString(")");
-    }
-}
-
 void FCMirrexWindow::UpdateStaffList() {
     if (_staffList == nullptr) {
         return;
@@ -160,17 +228,13 @@ void FCMirrexWindow::UpdateStaffList() {
     _staffListMap.ClearAll();
     _staffList->DeleteAll();
 
-    FCSystemStaves staves;
-    staves.LoadAllForItem(0);
-    for (int i = 0; i < staves.GetCount(); ++i) {
-        FCSystemStaff* place = staves.GetItemAt(i);
-        if (place == nullptr) {
-            continue;
-        }
-        const short staff = place->GetStaff();
+    // The order and the groups are read once for the whole list.
+    const __FCScoreStaffOrder order;
+    NamingGroups groups(order);
+    for (int place = 0; place < order.GetCount(); ++place) {
         FCString text;
-        _MakeStaffLineText(staff, &text);
-        _staffListMap.AddNode(_staffList->GetCount(), staff);
+        MakeStaffLineText(order, place, &groups, &text);
+        _staffListMap.AddNode(_staffList->GetCount(), order.GetStaffAt(place));
         _staffList->AddString(&text);
     }
 

@@ -95,9 +95,6 @@ public:
     int GetSourceStaff() const { return _sourceStaff; }
 
 private:
-    /// The list text of one staff: its display name, else its group's name with the staff's place,
-    /// else "Staff #" and the number. Fills text.
-    static void _MakeStaffLineText(short staff, FCString* text);
     /// The edit name for the region's slots: "Mirrex to " and the staff or the number of staves.
     static void _MakeUndoName(int startSlot, int endSlot, short instList, FCString* name);
 

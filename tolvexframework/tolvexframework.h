@@ -27,6 +27,7 @@
 #include "tolvexframework/data/fcperformancemod.h"
 #include "tolvexframework/data/fcprefsbase.h"
 #include "tolvexframework/data/fcrawtext.h"
+#include "tolvexframework/data/fcscorestafforder.h"
 #include "tolvexframework/data/fcstaff.h"
 #include "tolvexframework/data/fcstafflistmap.h"
 #include "tolvexframework/data/fcsystemstaff.h"

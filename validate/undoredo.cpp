@@ -11,12 +11,10 @@
 #include "validate/subcommands.h"
 
 #include "host/tolvexhost.h"
-#include "hostdriver/alertanswerer.h"
+#include "hostapp/toolanswers.h"
+#include "hostapp/toolsession.h"
 #include "hostdriver/alertrules.h"
 #include "hostdriver/hostfolders.h"
-#include "hostdriver/pluginbundle.h"
-#include "hostdriver/toolwindow.h"
-#include "qxmirrex/mirrexcontrolids.h"
 
 #include <CLI/CLI.hpp>
 #include <QTemporaryDir>
@@ -141,52 +139,34 @@ Choices PickChoices(const tvxhost::Document& document, Random& random) {
     return choices;
 }
 
-constexpr std::array<int, 3> kCheckBoxes = {mirrexcontrols::kUseVelocity, mirrexcontrols::kUseStartTime,
-                                            mirrexcontrols::kUseEndTime};
-constexpr std::array<int, 3> kFields = {mirrexcontrols::kVelocity, mirrexcontrols::kStartTime,
-                                        mirrexcontrols::kEndTime};
-
 // Picks the menu item, uses the dialog as the choices say, presses the action button, closes the
 // dialog and terminates the tool, as a host does when the user is done. The boxes the tool showed
 // go to *seen. False with *error when a step could not be taken.
-bool RunTool(tvxdriver::PluginBundle& bundle, const Choices& choices, std::vector<tvxdriver::SeenAlert>* seen,
-             std::string* error) {
-    if (!bundle.Invoke(0, nullptr, error)) {
-        return false;
-    }
-    bool ok = true;
-    tvxdriver::ToolWindow window;
-    if (!window.Attach({mirrexcontrols::kStaffList, mirrexcontrols::kAction})) {
-        *error = "the tool showed no dialog";
-        ok = false;
-    }
-    const std::vector<std::string> lines =
-        ok ? window.ListLines(mirrexcontrols::kStaffList) : std::vector<std::string>{};
+bool RunTool(tvxhostapp::ToolSession& session, const tvxhost::Document& document, const Choices& choices,
+             std::vector<tvxdriver::SeenAlert>* seen, std::string* error) {
+    using tvxhostapp::DialogOption;
+    bool ok = session.OpenDialog(error);
+    tvxhostapp::DialogDriver& dialog = session.Dialog();
+    const std::vector<std::string> lines = ok ? dialog.StaffLines() : std::vector<std::string>{};
     if (ok && lines.empty()) {
         *error = "the dialog's staff list is empty";
         ok = false;
     }
-    ok =
-        ok && window.ClickListLine(mirrexcontrols::kStaffList, choices.sourceLine % int(lines.size()), error);
-    for (size_t i = 0; ok && i < kCheckBoxes.size(); ++i) {
-        ok = window.SetChecked(kCheckBoxes[i], choices.use[i], error) &&
-             (!choices.use[i] || window.TypeInto(kFields[i], QString::number(choices.percent[i]), error));
+    if (ok && !dialog.SelectLine(choices.sourceLine % int(lines.size()))) {
+        *error = "the dialog did not select the source line";
+        ok = false;
+    }
+    constexpr DialogOption kOptions[] = {DialogOption::Velocity, DialogOption::StartTime,
+                                         DialogOption::EndTime};
+    for (size_t i = 0; ok && i < choices.use.size(); ++i) {
+        ok = dialog.SetOption(kOptions[i], choices.use[i], choices.percent[i], error);
     }
     if (ok) {
-        const bool yes = choices.yes;
-        const tvxdriver::AlertRule others = tvxdriver::YesToQuestions();
-        tvxdriver::AlertAnswerer answerer([yes, others](const tvxdriver::SeenAlert& alert) {
-            return tvxdriver::IsQuestion(alert) ? std::optional<std::string>(yes ? "Yes" : "No")
-                                                : others(alert);
-        });
-        ok = window.PressButton(mirrexcontrols::kAction, error);
-        *seen = answerer.Seen();
+        tvxhostapp::ToolPress press;
+        ok = dialog.PressAction(document, tvxhostapp::ToolAnswers(choices.yes, false), {}, &press, error);
+        *seen = press.alerts;
     }
-    if (window.IsOpen()) {
-        std::string ignored;
-        window.PressButton(mirrexcontrols::kClose, &ignored);
-    }
-    bundle.Terminate();
+    session.Close();
     return ok;
 }
 
@@ -204,7 +184,7 @@ struct Figures {
 // undo gives the digest before and whose redo the digest after, or no step and the digest as
 // before. The document is left as the run left it; each digest it passes through is appended to
 // *states. False with *failure saying what was not so.
-bool CheckedRun(tvxdriver::PluginBundle& bundle, tvxhost::Document& document, const Choices& choices,
+bool CheckedRun(tvxhostapp::ToolSession& session, tvxhost::Document& document, const Choices& choices,
                 Figures* figures, std::vector<std::string>* states, std::string* failure) {
     ++figures->runs;
     const std::string before = document.Digest();
@@ -212,7 +192,7 @@ bool CheckedRun(tvxdriver::PluginBundle& bundle, tvxhost::Document& document, co
     document.SetSelection(choices.region);
     std::vector<tvxdriver::SeenAlert> seen;
     std::string error;
-    if (!RunTool(bundle, choices, &seen, &error)) {
+    if (!RunTool(session, document, choices, &seen, &error)) {
         *failure = "the run could not be made: " + error;
         return false;
     }
@@ -253,20 +233,20 @@ bool CheckedRun(tvxdriver::PluginBundle& bundle, tvxhost::Document& document, co
 // first run's region with every option at 100 percent, and the same again, which finds the
 // targets equal to the source where nothing else pulls them apart; then every step undone, each
 // undo giving the digest before its run.
-bool CheckDocument(tvxdriver::PluginBundle& bundle, tvxhost::Document& document, Random& random,
+bool CheckDocument(tvxhostapp::ToolSession& session, tvxhost::Document& document, Random& random,
                    Figures* figures, std::string* failure, std::string* described) {
     figures->notesLaid += LayPerformance(document, random);
     std::vector<std::string> states = {document.Digest()};
     const Choices choices = PickChoices(document, random);
     *described = choices.Describe();
-    if (!CheckedRun(bundle, document, choices, figures, &states, failure)) {
+    if (!CheckedRun(session, document, choices, figures, &states, failure)) {
         return false;
     }
     Choices declined = choices;
     declined.region = document.WholeDocumentRegion();
     declined.use = {true, true, true};
     declined.yes = false;
-    if (!CheckedRun(bundle, document, declined, figures, &states, failure)) {
+    if (!CheckedRun(session, document, declined, figures, &states, failure)) {
         *failure = "declined: " + *failure;
         return false;
     }
@@ -275,7 +255,7 @@ bool CheckDocument(tvxdriver::PluginBundle& bundle, tvxhost::Document& document,
     full.percent = {100, 100, 100};
     full.yes = true;
     for (int repeat = 0; repeat < 2; ++repeat) {
-        if (!CheckedRun(bundle, document, full, figures, &states, failure)) {
+        if (!CheckedRun(session, document, full, figures, &states, failure)) {
             *failure = "at 100 percent: " + *failure;
             return false;
         }
@@ -333,11 +313,8 @@ int RunUndoRedo(int argc, char** argv) {
     struct MisuseHandlerReset {
         ~MisuseHandlerReset() { tvxhost::SetMisuseHandler(nullptr); }
     } resetHandler;
-    tvxdriver::PluginBundle bundle;
-    if (!bundle.Load(bundlePath.empty() ? tvxdriver::PluginBundle::BesideExecutable("qxmirrex.so")
-                                        : bundlePath,
-                     &error) ||
-        !bundle.Start(&error)) {
+    tvxhostapp::ToolSession session(bundlePath);
+    if (!session.Load(&error)) {
         std::fprintf(stderr, "undo-redo: %s\n", error.c_str());
         return kFile;
     }
@@ -361,7 +338,7 @@ int RunUndoRedo(int argc, char** argv) {
         Random random(seed, uint64_t(run));
         const int misusesBefore = misuses;
         std::string failure, described;
-        const bool passed = CheckDocument(bundle, *loaded.document, random, &figures, &failure, &described);
+        const bool passed = CheckDocument(session, *loaded.document, random, &figures, &failure, &described);
         if (passed && misuses != misusesBefore) {
             failure = "the host reported a misuse: " + firstMisuse;
         }
@@ -371,7 +348,6 @@ int RunUndoRedo(int argc, char** argv) {
                         static_cast<unsigned long long>(seed), described.c_str(), failure.c_str());
         }
     }
-    bundle.Unload();
     std::printf("undo-redo: %s: %d documents, %zu notes given random data, %d runs: %d committed (undone and "
                 "redone exactly), %d cancelled by the tool, %d refused (unchanged); %d failed\n",
                 score.c_str(), figures.documents, figures.notesLaid, figures.runs, figures.committed,

@@ -228,6 +228,25 @@ std::string TextOf(const json& value) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
 
+// The summary of a worker's report, a staff each.
+std::vector<tvxhostapp::StaffSummary> StavesOf(const json& report) {
+    std::vector<tvxhostapp::StaffSummary> staves;
+    if (!report.contains("summary") || !report["summary"].is_array()) {
+        return staves;
+    }
+    for (const json& staff : report["summary"]) {
+        tvxhostapp::StaffSummary summary;
+        summary.staff = staff.value("staff", int16_t(0));
+        summary.name = TextOf(staff.value("name", json()));
+        summary.notes = staff.value("notes", 0);
+        summary.matched = staff.value("matched", 0);
+        summary.changed = staff.value("changed", 0);
+        summary.flattened = staff.value("flattened", 0);
+        staves.push_back(summary);
+    }
+    return staves;
+}
+
 // The line a file gets, from the report its worker handed back.
 std::string FileLine(const std::string& file, const json& report, int status) {
     const std::string name = ScoreLabel(file);
@@ -235,9 +254,17 @@ std::string FileLine(const std::string& file, const json& report, int status) {
     case kExitOk: {
         const size_t changed = report["changes"].size();
         const std::string output = TextOf(report["output"]);
-        return name + ": " + std::to_string(changed) + (changed == 1 ? " note" : " notes") + " changed, " +
-               (output.empty() ? std::string("not saved (no -o)")
-                               : "written to " + (output == "-" ? std::string("standard output") : output));
+        std::string line =
+            name + ": " + std::to_string(changed) + (changed == 1 ? " note" : " notes") + " changed, " +
+            (output.empty() ? std::string("not saved (no -o)")
+                            : "written to " + (output == "-" ? std::string("standard output") : output));
+        // A staff that took a source note without data where it had its own is said per file.
+        for (const tvxhostapp::StaffSummary& staff : StavesOf(report)) {
+            if (staff.flattened > 0) {
+                line += "; " + tvxhostapp::FlattenedLine(staff);
+            }
+        }
+        return line;
     }
     case kExitNothingWritten:
         return name + ": nothing written: " + TextOf(report["reason"]);
@@ -327,12 +354,11 @@ int RunBatch(const BatchRequest& request) {
                 std::cout << report.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
             } else {
                 std::cout << FileLine(file.file, report, status) << '\n';
-                if (request.report == ReportForm::Summary && report.contains("summary")) {
-                    for (const json& staff : report["summary"]) {
+                if (request.report == ReportForm::Summary) {
+                    for (const tvxhostapp::StaffSummary& staff : StavesOf(report)) {
                         std::cout << "  "
-                                  << SummaryLine(staff["staff"].get<int16_t>(), TextOf(staff["name"]),
-                                                 staff["notes"].get<int>(), staff["matched"].get<int>(),
-                                                 staff["changed"].get<int>())
+                                  << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched,
+                                                 staff.changed)
                                   << '\n';
                     }
                 }

@@ -32,6 +32,7 @@ public:
         command->add_option("--plugin", plugin_, "The plug-in bundle (default: qxmirrex.so beside mirrex)")
             ->option_text("PATH")
             ->group(kHostOptionsGroup);
+        command->footer(kDemoExitHelp);
         return command;
     }
 
@@ -67,12 +68,12 @@ public:
         const SyncOutcome outcome = RunSync(request);
         if (!outcome.staffLines.empty()) {
             std::cout << "Staff list of the dialog (slot, staff, line):\n"
-                      << StaffListText(outcome.staffLines, outcome.staffNumbers);
+                      << tvxhostapp::StaffListText(outcome.staffLines, outcome.staffNumbers);
         }
         if (outcome.sourceLine >= 0 && outcome.document != nullptr) {
             std::cout << "Source: slot " << outcome.sourceLine + 1 << ", "
                       << outcome.staffLines[outcome.sourceLine] << '\n';
-            std::cout << "Region: " << DescribeRegion(*outcome.document, outcome.region) << '\n';
+            std::cout << "Region: " << tvxhostapp::DescribeRegion(*outcome.document, outcome.region) << '\n';
             std::cout << "Options: velocity 100%, start time 100%, end time 100%\n";
         }
         if (!outcome.error.empty()) {

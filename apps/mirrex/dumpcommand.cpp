@@ -2,11 +2,11 @@
 // data, where it stands and its pitch. Needs no dialog, so no display and no Qt application.
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/measureplace.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
+#include "hostapp/measureplace.h"
 #include "util/utf.h"
 
 #include <nlohmann/json.hpp>
@@ -23,8 +23,9 @@ using tvxhost::FileValues;
 using tvxhost::NoteRow;
 using tvxhost::StaffRow;
 
-// {"staves":[{"slot","staff","name"}], "notes":[{the file's "number","beat","pitch","dynamics",
-// "attack","release","divisions", and the host's "staff","measure","layer","entry","pos",
+// {"staves":[{"slot","staff","name" (its own), "line" (as the staff list shows it)}], "notes":[{the file's
+// "number","beat","pitch","dynamics", "attack","release","divisions", and the host's
+// "staff","measure","layer","entry","pos",
 // "duration","actual","grace","graceIndex","note","noteId","record","velocity","start","end"}]}.
 // The file's performance values are null for a note without a record.
 void PrintJson(const tvxhost::Document& document, const std::vector<StaffRow>& staves,
@@ -33,8 +34,13 @@ void PrintJson(const tvxhost::Document& document, const std::vector<StaffRow>& s
     const tvxhost::Notation& notation = document.GetNotation();
     ordered_json root;
     ordered_json& staffList = root["staves"] = ordered_json::array();
+    const std::vector<std::string> lines = tvxhost::StaffListLines(document);
     for (const StaffRow& staff : staves) {
-        staffList.push_back({{"slot", staff.slot}, {"staff", staff.staff}, {"name", staff.name}});
+        const size_t line = size_t(staff.slot - 1);
+        staffList.push_back({{"slot", staff.slot},
+                             {"staff", staff.staff},
+                             {"name", staff.name},
+                             {"line", line < lines.size() ? lines[line] : staff.name}});
     }
     ordered_json& noteList = root["notes"] = ordered_json::array();
     for (const NoteRow& n : notes) {
@@ -44,7 +50,7 @@ void PrintJson(const tvxhost::Document& document, const std::vector<StaffRow>& s
             return n.record ? DecimalNumber(text) : ordered_json(nullptr);
         };
         noteList.push_back({{"number", std::string(n.number)},
-                            {"beat", DecimalNumber(notation.Time(n.measure).BeatText(n.pos))},
+                            {"beat", DecimalNumber(notation.BeatText(n.measure, n.pos))},
                             {"pitch", pitch.empty() ? ordered_json(nullptr) : ordered_json(pitch)},
                             {"dynamics", value(spelled.dynamics)},
                             {"attack", value(spelled.attack)},
@@ -70,17 +76,21 @@ void PrintJson(const tvxhost::Document& document, const std::vector<StaffRow>& s
     out << root.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
 }
 
-void PrintStaves(const std::vector<StaffRow>& staves, std::string* text) {
+// Each staff named as the staff list names it (`mirrex staves`): the staves of a piano part as
+// "Piano (top staff)" and "Piano (bottom staff)", where they have no name of their own.
+void PrintStaves(const std::vector<StaffRow>& staves, const std::vector<std::string>& lines,
+                 std::string* text) {
     for (const StaffRow& staff : staves) {
+        const size_t line = size_t(staff.slot - 1);
         *text += "staff " + std::to_string(staff.staff) + " (slot " + std::to_string(staff.slot) +
-                 "): " + staff.name + '\n';
+                 "): " + (line < lines.size() ? lines[line] : staff.name) + '\n';
     }
 }
 
-void PrintHostText(const std::vector<StaffRow>& staves, const std::vector<NoteRow>& notes,
-                   std::ostream& out) {
+void PrintHostText(const tvxhost::Document& document, const std::vector<StaffRow>& staves,
+                   const std::vector<NoteRow>& notes, std::ostream& out) {
     std::string text;
-    PrintStaves(staves, &text);
+    PrintStaves(staves, tvxhost::StaffListLines(document), &text);
     text +=
         "staff\tmeasure\tlayer\tentry\tpos\tduration\tactual\tgrace\tnote\tnoteId\tvelocity\tstart\tend\n";
     for (const NoteRow& n : notes) {
@@ -100,12 +110,12 @@ void PrintFileText(const tvxhost::Document& document, const std::vector<StaffRow
     const tvxhost::FileUnits units(document);
     const tvxhost::Notation& notation = document.GetNotation();
     std::string text;
-    PrintStaves(staves, &text);
+    PrintStaves(staves, tvxhost::StaffListLines(document), &text);
     text += "staff\tmeasure\tbeat\tgrace\tpitch\tdynamics\tattack\trelease\n";
     for (const NoteRow& n : notes) {
         const std::string pitch = n.pitch.Name();
         text += std::to_string(n.staff) + '\t' + std::string(n.number) + '\t' +
-                notation.Time(n.measure).BeatText(n.pos) + '\t' +
+                notation.BeatText(n.measure, n.pos) + '\t' +
                 (n.grace ? std::to_string(n.graceIndex + 1) : std::string("-")) + '\t' +
                 (pitch.empty() ? std::string("-") : pitch) + '\t';
         if (n.record) {
@@ -133,6 +143,7 @@ public:
                          "divisions (the default); host: the host's values")
             ->option_text("file|host")
             ->check(CLI::IsMember({"file", "host"}));
+        command->footer(kDumpExitHelp);
         return command;
     }
 
@@ -150,7 +161,7 @@ public:
         if (json_) {
             PrintJson(*score.document, staves, notes, std::cout);
         } else if (units == Units::Host) {
-            PrintHostText(staves, notes, std::cout);
+            PrintHostText(*score.document, staves, notes, std::cout);
         } else {
             PrintFileText(*score.document, staves, notes, std::cout);
         }

@@ -22,7 +22,7 @@ bool HostOptions::Finish(std::string* error) {
     if (version.empty()) {
         return true;
     }
-    const std::optional<uint32_t> parsed = ParseHostVersion(version);
+    const std::optional<uint32_t> parsed = tvxhostapp::ParseHostVersion(version);
     if (!parsed) {
         *error = "--host-version " + version + ": not a hexadecimal version such as 0x12000000";
         return false;

@@ -3,7 +3,7 @@
 // the musician's options.
 #pragma once
 
-#include "apps/mirrex/toolsession.h"
+#include "hostapp/toolsession.h"
 
 #include <CLI/CLI.hpp>
 
@@ -13,7 +13,7 @@ namespace mirrex {
 
 struct HostOptions {
     std::string version; ///< --host-version as given; empty: the default
-    HostSetup setup;
+    tvxhostapp::HostSetup setup;
 
     /// Adds --host-version, --prefs-dir and --plugin to the command.
     void Add(CLI::App* command);

@@ -6,6 +6,7 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/helpformatter.h"
 #include "apps/mirrex/phasetimes.h"
+#include "hostapp/optionvalues.h"
 #include "util/signalcleanup.h"
 #include "util/standardoutput.h"
 #include "util/utf.h"
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,7 @@ int Run(int argc, char** argv) {
     app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(1);
     app.set_version_flag("--version", "mirrex " MIRREX_VERSION, "Print the version and exit");
-    app.footer(kExitStatusHelp); // the commands inherit it
+    app.footer(kExitStatusHelp); // each command names its own statuses in its footer
 
     std::vector<std::unique_ptr<Command>> commands;
     std::vector<CLI::App*> subcommands;
@@ -89,6 +91,22 @@ int Run(int argc, char** argv) {
                       << "\"; the commands are " << names << " (mirrex --help)\n";
             return kExitUsage;
         }
+    }
+    // An empty value ("--measures=") would take the next word for itself: refused before parsing.
+    const CLI::App* given = nullptr;
+    for (const CLI::App* command : subcommands) {
+        given = argc > 1 && command->get_name() == argv[1] ? command : given;
+    }
+    const auto takesValue = [&app, given](const std::string& name) {
+        const CLI::Option* option = given != nullptr ? given->get_option_no_throw(name) : nullptr;
+        option = option != nullptr ? option : static_cast<const CLI::App&>(app).get_option_no_throw(name);
+        return option != nullptr && option->get_items_expected_min() > 0;
+    };
+    if (const std::optional<std::string> empty =
+            tvxhostapp::EmptyOptionValue(std::vector<std::string>(argv + 1, argv + argc), takesValue)) {
+        std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(*empty)
+                  << "\nRun 'mirrex --help' for the commands and their options.\n";
+        return kExitUsage;
     }
     try {
         app.parse(argc, argv);

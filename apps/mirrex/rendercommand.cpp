@@ -2,11 +2,11 @@
 
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/measureplace.h"
 #include "apps/mirrex/progressbar.h"
 #include "apps/mirrex/scorefiles.h"
-#include "apps/mirrex/staffselection.h"
 #include "host/noterows.h"
+#include "hostapp/measureplace.h"
+#include "hostapp/staffselection.h"
 #include "playback/filerender.h"
 #include "playback/performance.h"
 #include "util/utf.h"
@@ -31,7 +31,8 @@ bool ReadStaves(const tvxhost::Document& document, const std::string& text, tvxp
         names.push_back(staff.name);
     }
     bool namesNoStaff = false;
-    const std::optional<std::vector<SlotBlock>> blocks = ResolveStaves(text, names, error, &namesNoStaff);
+    const std::optional<std::vector<tvxhostapp::SlotBlock>> blocks =
+        tvxhostapp::ResolveStaves(text, names, error, &namesNoStaff);
     if (!blocks) {
         if (namesNoStaff) {
             *error = "--staves: \"" + *error + "\" names no staff of the score; the staves are:";
@@ -41,7 +42,7 @@ bool ReadStaves(const tvxhost::Document& document, const std::string& text, tvxp
         }
         return false;
     }
-    for (const SlotBlock& block : *blocks) {
+    for (const tvxhostapp::SlotBlock& block : *blocks) {
         for (int16_t slot = block.first; slot <= block.last; ++slot) {
             range->staffSlots.push_back(slot);
         }
@@ -82,6 +83,7 @@ public:
             ->add_option("--max-length", request_.maxLength,
                          "The most music an audio render may take, as 48h, 90m or H:MM:SS (default: 24h)")
             ->option_text("LENGTH");
+        command->footer(kRenderExitHelp);
         return command;
     }
 
@@ -155,7 +157,7 @@ int RunRender(const RenderRequest& request) {
     tvxplayback::PlaybackRange range;
     std::optional<std::pair<int, int>> measures;
     if (!request.measures.empty()) {
-        measures = ResolveMeasureRange(*document, request.measures, "--measures", &error);
+        measures = tvxhostapp::ResolveMeasureRange(*document, request.measures, "--measures", &error);
         if (measures) {
             range.firstMeasure = measures->first;
             range.lastMeasure = measures->second;

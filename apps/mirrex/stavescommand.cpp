@@ -4,8 +4,9 @@
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/hostoptions.h"
-#include "apps/mirrex/staffselection.h"
-#include "apps/mirrex/toolsession.h"
+#include "apps/mirrex/scorefiles.h"
+#include "hostapp/staffselection.h"
+#include "hostapp/toolsession.h"
 #include "util/utf.h"
 
 #include <iostream>
@@ -22,6 +23,7 @@ public:
         command->add_option("FILE", file_, "MusicXML score (.musicxml, .xml or .mxl); - for standard input")
             ->required();
         host_.Add(command);
+        command->footer(kStavesExitHelp);
         return command;
     }
 
@@ -32,16 +34,18 @@ public:
             return kExitUsage;
         }
         StartApplication();
-        ToolSession session;
-        int status = session.OpenScore(host_.setup, file_, &error);
-        if (status == kExitOk) {
-            status = session.OpenDialog(&error);
+        LoadedScore score;
+        int status =
+            tvxhostapp::SetUpHost(host_.setup, &error) ? LoadScoreFile(file_, &score, &error) : kExitFile;
+        tvxhostapp::ToolSession session(host_.setup.plugin);
+        if (status == kExitOk && !session.OpenDialog(&error)) {
+            status = kExitFile;
         }
         if (status != kExitOk) {
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
-        std::cout << StaffListText(session.Dialog().StaffLines(), session.Document().StaffOrder());
+        std::cout << tvxhostapp::StaffListText(session.Dialog().StaffLines(), score.document->StaffOrder());
         session.Close();
         return kExitOk;
     }

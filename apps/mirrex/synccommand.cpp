@@ -109,7 +109,7 @@ public:
             ->group(kHostOptionsGroup);
         command->add_flag("--timings", timings_, "Print how long each phase took, on standard error")
             ->group(kHostOptionsGroup);
-        command->footer(std::string(kExamples) + "\n\n" + kExitStatusHelp);
+        command->footer(std::string(kExamples) + "\n\n" + kSyncExitHelp);
         return command;
     }
 

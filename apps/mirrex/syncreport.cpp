@@ -1,7 +1,7 @@
 #include "apps/mirrex/syncreport.h"
 
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/measureplace.h"
+#include "hostapp/measureplace.h"
 #include "util/rational.h"
 #include "util/utf.h"
 
@@ -119,7 +119,7 @@ void FileTable(const SyncOutcome& outcome, std::ostream& out) {
         const std::string pitch = a.pitch.Name();
         table.Cell(std::to_string(a.staff), 6);
         table.Cell(a.number, 8);
-        table.Cell(notation.Time(a.measure).BeatText(a.pos), 7);
+        table.Cell(notation.BeatText(a.measure, a.pos), 7);
         table.Cell(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex + 1), 6);
         table.Cell(pitch.empty() ? std::string_view("-") : std::string_view(pitch), 7);
         table.Transition(before.dynamics, after.dynamics, 18);
@@ -165,7 +165,7 @@ void AppendChange(const NoteChange& change, const SyncOutcome& outcome, std::str
     const NoteRow& a = change.after;
     *out += "{\"staff\":" + std::to_string(a.staff) + ",\"slot\":" + std::to_string(a.slot) + ",\"number\":";
     AppendString(a.number, out);
-    *out += ",\"beat\":" + outcome.document->GetNotation().Time(a.measure).BeatText(a.pos) + ",\"pitch\":";
+    *out += ",\"beat\":" + outcome.document->GetNotation().BeatText(a.measure, a.pos) + ",\"pitch\":";
     const std::string pitch = a.pitch.Name();
     if (pitch.empty()) {
         *out += "null";
@@ -220,7 +220,7 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     if (outcome.blocks.size() > 1) {
         out << outcome.blocks.size() << " blocks of staves, each synced as an edit of its own:\n";
         for (const BlockOutcome& block : outcome.blocks) {
-            out << "  " << BlockText(block.staves) << ": "
+            out << "  " << tvxhostapp::BlockText(block.staves) << ": "
                 << (block.edit.empty() ? "nothing written: " + block.reason : block.edit) << '\n';
         }
     } else if (!outcome.blocks.front().edit.empty()) {
@@ -245,9 +245,12 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     }
     if (!outcome.summary.empty()) {
         out << "summary:\n";
-        for (const StaffSummary& staff : outcome.summary) {
+        for (const tvxhostapp::StaffSummary& staff : outcome.summary) {
             out << "  " << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed)
                 << '\n';
+            if (staff.flattened > 0) {
+                out << "  " << tvxhostapp::FlattenedLine(staff) << '\n';
+            }
         }
     }
 }
@@ -266,7 +269,7 @@ std::string JsonReport(const SyncOutcome& outcome) {
         outcome.status == kExitNothingWritten ? TextOrNull(outcome.Reason()) : ordered_json(nullptr);
     ordered_json edits = ordered_json::array();
     for (const BlockOutcome& block : outcome.blocks) {
-        edits.push_back({{"staves", BlockText(block.staves)},
+        edits.push_back({{"staves", tvxhostapp::BlockText(block.staves)},
                          {"firstSlot", block.staves.first},
                          {"lastSlot", block.staves.last},
                          {"edit", TextOrNull(block.edit)},
@@ -283,14 +286,15 @@ std::string JsonReport(const SyncOutcome& outcome) {
     }
     report["alerts"] = alerts;
     ordered_json summary = ordered_json::array();
-    for (const StaffSummary& staff : outcome.summary) {
+    for (const tvxhostapp::StaffSummary& staff : outcome.summary) {
         summary.push_back({{"slot", staff.slot},
                            {"staff", staff.staff},
                            {"name", staff.name},
                            {"notes", staff.notes},
                            {"matched", staff.matched},
                            {"changed", staff.changed},
-                           {"unmatched", staff.Unmatched()}});
+                           {"unmatched", staff.Unmatched()},
+                           {"flattened", staff.flattened}});
     }
     report["summary"] = summary;
     // Names come from files: a byte that is not UTF-8 is shown as U+FFFD rather than refused.

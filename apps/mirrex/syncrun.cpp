@@ -1,14 +1,18 @@
 #include "apps/mirrex/syncrun.h"
 
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/measureplace.h"
 #include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/scorefiles.h"
+#include "host/editchanges.h"
 #include "host/host.h"
+#include "hostapp/measureplace.h"
+#include "hostapp/toolanswers.h"
+#include "hostdriver/alertrules.h"
 #include "util/atomicfile.h"
 #include "util/utf.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 namespace mirrex {
@@ -19,15 +23,24 @@ using tvxhost::NoteRow;
 
 namespace {
 
-bool ApplyOption(DialogDriver& dialog, DialogOption option, const OptionRequest& request,
-                 std::string* error) {
-    if (!request.given) {
-        return true;
-    }
-    if (!request.on) {
-        return dialog.SetOptionChecked(option, false, error);
-    }
-    return dialog.TypePercentage(option, request.percent, error);
+bool ApplyOption(tvxhostapp::DialogDriver& dialog, tvxhostapp::DialogOption option,
+                 const OptionRequest& request, std::string* error) {
+    return !request.given || dialog.SetOption(option, request.on, request.percent, error);
+}
+
+// Each box to standard error as it is answered: "alert: TITLE: MESSAGE", and a question's answer.
+std::function<void(const tvxdriver::SeenAlert&)> PrintAlerts(const std::string& prefix,
+                                                             bool sourceInSelectionYes) {
+    return [prefix, sourceInSelectionYes](const tvxdriver::SeenAlert& alert) {
+        std::cerr << prefix << "alert: " << alert.title << ": " << alert.text << '\n';
+        if (tvxdriver::IsQuestion(alert)) {
+            std::cerr << prefix << "answer: " << alert.answer;
+            if (sourceInSelectionYes && tvxhostapp::IsSourceInSelectionQuestion(alert)) {
+                std::cerr << " (for you: without --staves every staff is a target, the source too)";
+            }
+            std::cerr << '\n';
+        }
+    };
 }
 
 bool FolderOfExists(const std::string& path, const char* option, std::string* error) {
@@ -51,7 +64,7 @@ std::string NotePlace(const SyncOutcome& outcome, const NoteRow& note) {
         text += " (" + outcome.staffLines[line] + ")";
     }
     text += ", measure " + std::string(note.number) + ", beat " +
-            outcome.document->GetNotation().Time(note.measure).BeatText(note.pos);
+            outcome.document->GetNotation().BeatText(note.measure, note.pos);
     if (note.grace) {
         text += " (grace note " + std::to_string(note.graceIndex + 1) + ")";
     }
@@ -173,7 +186,8 @@ std::string SyncOutcome::Reason() const {
     std::string reasons;
     for (const BlockOutcome& block : blocks) {
         if (!block.reason.empty()) {
-            reasons += (reasons.empty() ? "" : "; ") + BlockText(block.staves) + ": " + block.reason;
+            reasons +=
+                (reasons.empty() ? "" : "; ") + tvxhostapp::BlockText(block.staves) + ": " + block.reason;
         }
     }
     return reasons;
@@ -203,12 +217,15 @@ SyncOutcome RunSync(const SyncRequest& request) {
         return fail(kExitFile, error);
     }
 
-    ToolSession session;
-    if (int status = session.OpenScore(request.host, request.file, &error); status != kExitOk) {
+    if (!tvxhostapp::SetUpHost(request.host, &error)) {
+        return fail(kExitFile, error);
+    }
+    LoadedScore score;
+    if (int status = LoadScoreFile(request.file, &score, &error); status != kExitOk) {
         return fail(status, error);
     }
     PhaseTimes::Instance().Mark("read");
-    tvxhost::Document& document = session.Document();
+    tvxhost::Document& document = *score.document;
     outcome.document = &document;
     const std::optional<EREGION> measures = request.region.Resolve(document, &error);
     if (!measures) {
@@ -224,26 +241,29 @@ SyncOutcome RunSync(const SyncRequest& request) {
     selection.startSlot = 1;
     selection.endSlot = slotCount;
     document.SetSelection(selection);
-    if (int status = session.OpenDialog(&error); status != kExitOk) {
-        return fail(status, error);
+    tvxhostapp::ToolSession session(request.host.plugin);
+    if (!session.OpenDialog(&error)) {
+        return fail(kExitFile, error);
     }
-    DialogDriver& dialog = session.Dialog();
+    tvxhostapp::DialogDriver& dialog = session.Dialog();
     outcome.staffLines = dialog.StaffLines();
-    std::string list = StaffListText(outcome.staffLines, outcome.staffNumbers);
+    std::string list = tvxhostapp::StaffListText(outcome.staffLines, outcome.staffNumbers);
     if (!list.empty()) {
         list.pop_back();
     }
-    outcome.sourceLine = FindSourceLine(request.source, outcome.staffLines);
+    bool namesNoLine = false;
+    outcome.sourceLine = tvxhostapp::FindSourceLine(request.source, outcome.staffLines, &error, &namesNoLine);
     if (outcome.sourceLine < 0) {
-        return fail(kExitUsage, "--source \"" + request.source + "\" names no line of the staff list of " +
-                                    label + "; the lines are:\n" + list);
+        return fail(kExitUsage, namesNoLine ? "--source \"" + request.source +
+                                                  "\" names no line of the staff list of " + label +
+                                                  "; the lines are:\n" + list
+                                            : label + ": --source " + error);
     }
-    std::vector<SlotBlock> blocks{SlotBlock{1, slotCount}};
+    std::vector<tvxhostapp::SlotBlock> blocks{tvxhostapp::SlotBlock{1, slotCount}};
     outcome.everyStaff = request.staves.empty();
     if (!outcome.everyStaff) {
-        bool namesNoLine = false;
-        std::optional<std::vector<SlotBlock>> chosen =
-            ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
+        std::optional<std::vector<tvxhostapp::SlotBlock>> chosen =
+            tvxhostapp::ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
         if (!chosen) {
             return fail(kExitUsage, namesNoLine
                                         ? "--staves \"" + error + "\" names no line of the staff list of " +
@@ -263,48 +283,41 @@ SyncOutcome RunSync(const SyncRequest& request) {
     if (!dialog.SelectLine(outcome.sourceLine)) {
         return fail(kExitFile, "the dialog did not select line " + std::to_string(outcome.sourceLine + 1));
     }
+    using tvxhostapp::DialogOption;
     if (!ApplyOption(dialog, DialogOption::Velocity, request.velocity, &error) ||
         !ApplyOption(dialog, DialogOption::StartTime, request.startTime, &error) ||
         !ApplyOption(dialog, DialogOption::EndTime, request.endTime, &error)) {
         return fail(kExitFile, error);
     }
-    outcome.options = OptionsInForce{dialog.OptionChecked(DialogOption::Velocity),
-                                     dialog.OptionChecked(DialogOption::StartTime),
-                                     dialog.OptionChecked(DialogOption::EndTime)};
+    outcome.options = tvxhostapp::OptionsInForce{dialog.OptionChecked(DialogOption::Velocity),
+                                                 dialog.OptionChecked(DialogOption::StartTime),
+                                                 dialog.OptionChecked(DialogOption::EndTime)};
     if (!request.screenshot.empty() && !dialog.SaveScreenshot(request.screenshot, &error)) {
         return fail(kExitFile, error);
     }
 
     PhaseTimes::Instance().Mark("dialog");
-    const std::vector<NoteRow> before = tvxhost::NoteRows(document);
     const int16_t sourceSlot = int16_t(outcome.sourceLine + 1);
-    bool committed = false;
+    size_t committed = 0;
     bool refused = false;
     // Each block of staves is a selection of its own and a press of the action button: one edit.
-    for (const SlotBlock& block : blocks) {
+    for (const tvxhostapp::SlotBlock& block : blocks) {
         selection.startSlot = block.first;
         selection.endSlot = block.last;
         document.SetSelection(selection);
         BlockOutcome run;
         run.staves = block;
-        run.facts = SummarizeBlock(before, sourceSlot, selection, outcome.staffLines, outcome.staffNumbers);
-        const size_t undoDepth = document.UndoDepth();
-        {
-            CommandLineAnswers answerer(request.answerYes, outcome.everyStaff, request.messagePrefix);
-            if (!dialog.PressAction(&error)) {
-                return fail(kExitFile, error);
-            }
-            const std::vector<AnsweredAlert> alerts = answerer.Alerts();
-            outcome.alerts.insert(outcome.alerts.end(), alerts.begin(), alerts.end());
-            run.refused = answerer.Refused();
+        tvxhostapp::ToolPress press;
+        if (!dialog.PressAction(document, tvxhostapp::ToolAnswers(request.answerYes, outcome.everyStaff),
+                                PrintAlerts(request.messagePrefix, outcome.everyStaff), &press, &error)) {
+            return fail(kExitFile, error);
         }
-        if (document.UndoDepth() > undoDepth) {
-            run.edit = document.UndoName();
-            run.refused = false;
-            committed = true;
-        } else if (!run.refused) {
-            run.reason = NothingWrittenReason(run.facts, outcome.options);
+        for (const tvxdriver::SeenAlert& alert : press.alerts) {
+            outcome.alerts.push_back({alert.title, alert.text, tvxdriver::IsQuestion(alert), alert.answer});
         }
+        run.edit = press.edit;
+        run.refused = press.refused;
+        committed += run.edit.empty() ? 0 : 1;
         refused = refused || run.refused;
         outcome.blocks.push_back(std::move(run));
         if (refused) {
@@ -313,16 +326,24 @@ SyncOutcome RunSync(const SyncRequest& request) {
     }
     session.Close();
 
-    if (committed) {
-        outcome.changes = tvxhost::ChangedNotes(before, tvxhost::NoteRows(document));
-    }
-    for (const BlockOutcome& block : outcome.blocks) {
+    // What the run did, from what its edits wrote (the host's journal) and the notes as they stand:
+    // the tool writes neither the source staff nor any position, so they are what it saw.
+    outcome.changes = tvxhost::EditChanges(document, committed);
+    const std::vector<NoteRow> rows = tvxhost::NoteRows(document);
+    for (BlockOutcome& block : outcome.blocks) {
+        EREGION region = selection;
+        region.startSlot = block.staves.first;
+        region.endSlot = block.staves.last;
+        block.facts = tvxhostapp::SummarizeBlock(rows, outcome.changes, sourceSlot, region,
+                                                 outcome.staffLines, outcome.staffNumbers);
+        if (block.edit.empty() && !block.refused) {
+            block.reason = tvxhostapp::NothingWrittenReason(block.facts, outcome.options);
+        }
         outcome.summary.insert(outcome.summary.end(), block.facts.staves.begin(), block.facts.staves.end());
     }
-    CountChanges(outcome.changes, &outcome.summary);
     outcome.units = std::make_shared<tvxhost::FileUnits>(document);
     PhaseTimes::Instance().Mark("tool");
-    if (refused || !committed) {
+    if (refused || committed == 0) {
         outcome.status = refused ? kExitRefused : kExitNothingWritten;
         return outcome;
     }
@@ -334,10 +355,10 @@ SyncOutcome RunSync(const SyncRequest& request) {
         std::vector<tvxhost::SavedNote> differences;
         std::string kept;
         // Another program's change to the input since it was read is not written over unasked.
-        const bool overTheInput = ReplacesTheFileRead(request.output, request.file, session.ScoreStamp());
-        const tvxutil::FileStamp* expected = overTheInput && !request.force ? &session.ScoreStamp() : nullptr;
-        const int status = SaveScore(document, request.output, request.backup, session.ScoreWasArchive(),
-                                     expected, &differences, &kept, &error);
+        const bool overTheInput = ReplacesTheFileRead(request.output, request.file, score.stamp);
+        const tvxutil::FileStamp* expected = overTheInput && !request.force ? &score.stamp : nullptr;
+        const int status = SaveScore(document, request.output, request.backup, score.archive, expected,
+                                     &differences, &kept, &error);
         if (status != kExitOk) {
             outcome.written.clear();
             return fail(status, error);

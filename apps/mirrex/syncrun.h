@@ -7,13 +7,12 @@
 // Main thread only; needs the Qt application (application.h).
 #pragma once
 
-#include "apps/mirrex/commandlineanswers.h"
-#include "apps/mirrex/regionrequest.h"
-#include "apps/mirrex/staffselection.h"
-#include "apps/mirrex/syncsummary.h"
-#include "apps/mirrex/toolsession.h"
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
+#include "hostapp/regionrequest.h"
+#include "hostapp/staffselection.h"
+#include "hostapp/syncsummary.h"
+#include "hostapp/toolsession.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +20,14 @@
 #include <vector>
 
 namespace mirrex {
+
+/// A box the tool showed during the run, as it was answered.
+struct AnsweredAlert {
+    std::string title;
+    std::string message;
+    bool question = false; ///< the box offered Yes and No
+    std::string answer;    ///< the label of the button pressed
+};
 
 /// An option as the command line gives it: not given, off, or on at a percentage.
 struct OptionRequest {
@@ -33,7 +40,7 @@ struct SyncRequest {
     std::string file;   ///< "-" for standard input
     std::string source; ///< a slot number or the exact text of a staff list line
     std::string staves; ///< as --staves gives it; empty: every staff, the source question answered Yes
-    RegionRequest region;
+    tvxhostapp::RegionRequest region;
     OptionRequest velocity, startTime, endTime;
     bool answerYes = false;
     std::string output; ///< empty: nothing is written; "-": standard output
@@ -41,17 +48,17 @@ struct SyncRequest {
     bool force = false;     ///< write over the input also when it changed on disk since it was read
     std::string screenshot; ///< empty: no picture
     bool humanPlayback = false;
-    HostSetup host;
+    tvxhostapp::HostSetup host;
     std::string messagePrefix; ///< before each alert line ("score.musicxml: " when several files run)
 };
 
 /// One run of the tool over one block of staves.
 struct BlockOutcome {
-    SlotBlock staves;
+    tvxhostapp::SlotBlock staves;
     std::string edit; ///< the committed edit's name; empty when nothing was committed
     bool refused = false;
     std::string reason; ///< why nothing was written into the block (neither committed nor refused)
-    BlockFacts facts;
+    tvxhostapp::BlockFacts facts;
 };
 
 struct SyncOutcome {
@@ -67,12 +74,12 @@ struct SyncOutcome {
     int sourceLine = -1;                             ///< 0-based line picked
     EREGION region{};        ///< measures and positions; slots from the first block to the last
     bool everyStaff = false; ///< no --staves: every staff a target
-    OptionsInForce options;
+    tvxhostapp::OptionsInForce options;
     std::vector<BlockOutcome> blocks; ///< in score order; after a refusal the rest did not run
     std::vector<AnsweredAlert> alerts;
     std::vector<tvxhost::NoteChange> changes;
-    std::vector<StaffSummary> summary; ///< every target staff, in score order
-    std::string written;               ///< the file written ("-": standard output); empty when none
+    std::vector<tvxhostapp::StaffSummary> summary; ///< every target staff, in score order
+    std::string written; ///< the file written ("-": standard output); empty when none
 
     /// Whether the tool ran into every block (no refusal, no error).
     bool ToolRan() const;

@@ -2,6 +2,7 @@
 // view; the Plug-ins menu runs the Mirrex tool on the selection in its own floating dialog; edits
 // undo, redo and save through the stand-in host.
 #include "apps/workbench/documenttab.h"
+#include "apps/workbench/pluginprobe.h"
 #include "apps/workbench/workbenchoptions.h"
 #include "apps/workbench/workbenchpicture.h"
 #include "apps/workbench/workbenchsteps.h"
@@ -15,8 +16,10 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -27,6 +30,10 @@ int Run(int argc, char** argv);
 } // namespace
 
 int main(int argc, char** argv) {
+    // The workbench trying a plug-in in a child process of its own (apps/workbench/pluginprobe.h).
+    if (argc > 1 && std::string(argv[1]) == workbench::kProbePluginOption) {
+        return workbench::RunPluginProbe(argc, argv);
+    }
     // An interrupted save leaves no temporary file; the exit status is then the signal's.
     tvxutil::SignalCleanup::Install();
     // Memory runs out on a machine too small for the scores open: a clear error, not an abort.
@@ -78,6 +85,9 @@ int Run(int argc, char** argv) {
     setup.pluginFolders = options.pluginDirs;
     setup.exampleScore = tvxdriver::ExampleScore(kExampleScore, WORKBENCH_EXAMPLES_DIR);
     setup.playback.soundFont = options.soundFont;
+    // Plug-ins it has not seen work are tried first in a child process: this program.
+    std::error_code noSelf;
+    setup.pluginProbe = std::filesystem::read_symlink("/proc/self/exe", noSelf).string();
     int status = kExitOk;
     {
         WorkbenchWindow window(setup);

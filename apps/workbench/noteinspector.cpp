@@ -228,7 +228,7 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
                                        .arg(QString::fromStdString(std::string(row.number)))
                                        .arg(row.measure));
     rows_["beat"].host->setText(tr("%1 of %2/%3 (position %4)")
-                                    .arg(QString::fromStdString(time.BeatText(row.pos)))
+                                    .arg(QString::fromStdString(model->BeatText(row.measure, row.pos)))
                                     .arg(time.beats)
                                     .arg(time.beatType)
                                     .arg(row.pos));

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -12,8 +13,9 @@ namespace workbench {
 
 const QString PluginFoldersDialog::kSettingsKey = QStringLiteral("pluginFolders");
 
-PluginFoldersDialog::PluginFoldersDialog(const QStringList& folders, QWidget* parent)
-    : QDialog(parent), list_(new QListWidget(this)) {
+PluginFoldersDialog::PluginFoldersDialog(const QStringList& folders,
+                                         const std::vector<PluginVerdict>& disabled, QWidget* parent)
+    : QDialog(parent), list_(new QListWidget(this)), disabled_(new QListWidget(this)) {
     setWindowTitle(tr("Plug-in Folders"));
     auto* layout = new QVBoxLayout(this);
     auto* note =
@@ -31,6 +33,45 @@ PluginFoldersDialog::PluginFoldersDialog(const QStringList& folders, QWidget* pa
     row->addWidget(remove);
     row->addStretch(1);
     layout->addLayout(row);
+
+    // The files a check disabled, each with what it did; selected ones are tried again on OK.
+    auto* disabledNote =
+        new QLabel(disabled.empty() ? tr("No plug-in is disabled.")
+                                    : tr("Disabled: these crashed, hung or quit the workbench's check when "
+                                         "tried, and are not loaded. Select one and press Try Again to have "
+                                         "it tried anew (after an update, say)."),
+                   this);
+    disabledNote->setWordWrap(true);
+    layout->addWidget(disabledNote);
+    for (const PluginVerdict& file : disabled) {
+        auto* item = new QListWidgetItem(tr("%1: it %2")
+                                             .arg(QFileInfo(QString::fromStdString(file.path)).fileName(),
+                                                  QString::fromStdString(file.detail)),
+                                         disabled_);
+        item->setData(Qt::UserRole, QString::fromStdString(file.path));
+        item->setToolTip(QString::fromStdString(file.path));
+    }
+    disabled_->setWordWrap(true);
+    disabled_->setVisible(!disabled.empty());
+    layout->addWidget(disabled_);
+    auto* retry = new QPushButton(tr("Try Again"), this);
+    retry->setVisible(!disabled.empty());
+    retry->setEnabled(false);
+    auto* retryRow = new QHBoxLayout;
+    retryRow->addWidget(retry);
+    retryRow->addStretch(1);
+    layout->addLayout(retryRow);
+    connect(disabled_, &QListWidget::currentItemChanged, this,
+            [retry](QListWidgetItem* current) { retry->setEnabled(current != nullptr); });
+    connect(retry, &QPushButton::clicked, this, [this] {
+        QListWidgetItem* item = disabled_->currentItem();
+        if (item == nullptr) {
+            return;
+        }
+        retried_ << item->data(Qt::UserRole).toString();
+        delete item;
+    });
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(add, &QPushButton::clicked, this, [this] {
@@ -42,7 +83,11 @@ PluginFoldersDialog::PluginFoldersDialog(const QStringList& folders, QWidget* pa
     connect(remove, &QPushButton::clicked, this, [this] { delete list_->currentItem(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(480, 300);
+    resize(560, disabled.empty() ? 300 : 420);
+}
+
+QStringList PluginFoldersDialog::Retried() const {
+    return retried_;
 }
 
 QStringList PluginFoldersDialog::Folders() const {

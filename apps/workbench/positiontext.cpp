@@ -6,7 +6,7 @@ namespace workbench {
 
 std::string PositionText(const ScoreModel& model, const ScorePosition& position) {
     return "m. " + model.MeasureNumber(position.measure) + " beat " +
-           model.Time(position.measure).BeatText(position.pos);
+           model.BeatText(position.measure, position.pos);
 }
 
 std::string SelectionText(const ScoreModel& model, const EREGION& region) {

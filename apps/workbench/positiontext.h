@@ -1,5 +1,6 @@
 // Places and regions of a score in its user's terms: the file's measure numbers and beats of the
-// time signature in force, counted from 1 ("m. 12a beat 2.5").
+// time signature in force, counted from 1, a pickup's from its end ("m. 12a beat 2.5", "m. 0 beat
+// 4").
 #pragma once
 
 #include "apps/workbench/scoremodel.h"

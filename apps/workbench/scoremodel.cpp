@@ -68,6 +68,7 @@ ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
     model.units_ = std::make_shared<const tvxalign::PerformanceUnits>(document);
     model.timeline_ = ScoreTimeline::Of(document);
     const tvxhost::Notation& notation = document.GetNotation();
+    model.notation_ = &notation;
     const int measures = model.timeline_.MeasureCount();
     model.times_.reserve(size_t(measures));
     model.numbers_.reserve(size_t(measures));
@@ -218,6 +219,10 @@ std::string ScoreModel::MeasureNumber(int measure) const {
         return std::string();
     }
     return numbers_[size_t(measure - 1)];
+}
+
+std::string ScoreModel::BeatText(int measure, int32_t pos) const {
+    return notation_ != nullptr ? notation_->BeatText(measure, pos) : Time(measure).BeatText(pos);
 }
 
 bool ScoreModel::NoteOfRow(uint32_t row, int* lane, uint32_t* note) const {

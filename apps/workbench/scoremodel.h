@@ -91,6 +91,9 @@ public:
     tvxhost::TimeSignature Time(int measure) const;
     /// The file's number of a measure; "" outside.
     std::string MeasureNumber(int measure) const;
+    /// The beat a position of a measure falls on, as the document's notation counts it (a
+    /// pickup's from its end: tvxhost::Notation::BeatText).
+    std::string BeatText(int measure, int32_t pos) const;
     size_t NoteCount() const { return rows_.size(); }
     /// The notes' values in their file's units (for a document not read from a file, the host's);
     /// a model made by Build only.
@@ -109,9 +112,10 @@ private:
     std::vector<Lane> lanes_;
     std::vector<tvxhost::GroupRow> groups_;
     ScoreTimeline timeline_;
-    std::vector<tvxhost::TimeSignature> times_; // [measure - 1]
-    std::vector<std::string> numbers_;          // [measure - 1]
-    std::vector<uint32_t> noteOfRow_;           // [row]: index in its lane's notes
+    std::vector<tvxhost::TimeSignature> times_;   // [measure - 1]
+    std::vector<std::string> numbers_;            // [measure - 1]
+    const tvxhost::Notation* notation_ = nullptr; // the document's, for its beats
+    std::vector<uint32_t> noteOfRow_;             // [row]: index in its lane's notes
     std::shared_ptr<const tvxalign::PerformanceUnits> units_;
     size_t changed_ = 0;
 };

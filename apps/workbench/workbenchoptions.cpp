@@ -1,6 +1,10 @@
 #include "apps/workbench/workbenchoptions.h"
 
+#include "hostapp/optionvalues.h"
+
 #include <CLI/CLI.hpp>
+
+#include <algorithm>
 
 #include <iostream>
 #include <regex>
@@ -30,10 +34,18 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
         ->option_text("PNG");
     std::string size;
     app.add_option("--size", size, "The window's size (default 1400x860)")->option_text("WxH");
-    app.add_option("--staves", options->staves, "Select these slots (default: every staff)")
+    app.add_option("--staves", options->staves,
+                   "Select these staves: slots, ranges and staff names, comma-separated; staves apart are "
+                   "selected and run (--run) one block at a time (default: every staff)")
+        ->option_text("LIST");
+    app.add_option(
+           "--measures", options->measures,
+           "Select these measures, by the file's numbers, or @N for the N-th (default: every measure)")
         ->option_text("A[-B]");
-    app.add_option("--measures", options->measures, "Select these measures, by the file's numbers")
-        ->option_text("A[-B]");
+    app.add_option("--from", options->from, "Start the selection at a beat of a measure")
+        ->option_text("M[:BEAT]");
+    app.add_option("--to", options->to, "End the selection with a beat of a measure (included)")
+        ->option_text("M[:BEAT]");
     app.add_option("--tool", options->tool, "Pick this entry of the Plug-ins menu (from 1)")
         ->option_text("N")
         ->check(CLI::PositiveNumber);
@@ -71,6 +83,16 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.footer(
         "Exit status: 0 done, 2 a step could not be taken, 3 usage error, 4 a file could not be read or "
         "written.");
+    // An empty value ("--measures=") would take the next word for itself: refused before parsing.
+    const auto takesValue = [&app](const std::string& name) {
+        const CLI::Option* option = static_cast<const CLI::App&>(app).get_option_no_throw(name);
+        return option != nullptr && option->get_items_expected_min() > 0;
+    };
+    if (const std::optional<std::string> empty = tvxhostapp::EmptyOptionValue(
+            std::vector<std::string>(argv + std::min(argc, 1), argv + argc), takesValue)) {
+        *error = *empty + "\nRun 'mirrex-workbench --help' for the options.";
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -96,9 +118,10 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
         return kExitUsage;
     }
     const bool steps = dialogSteps || options->tool != 0 || !options->staves.empty() ||
-                       !options->measures.empty() || !options->inspect.empty() || !options->mute.empty() ||
-                       !options->solo.empty() || options->play || options->sharedPitchScale ||
-                       options->colourByVelocity || !options->hover.empty() || !options->drawRamp.empty();
+                       !options->measures.empty() || !options->from.empty() || !options->to.empty() ||
+                       !options->inspect.empty() || !options->mute.empty() || !options->solo.empty() ||
+                       options->play || options->sharedPitchScale || options->colourByVelocity ||
+                       !options->hover.empty() || !options->drawRamp.empty();
     if (options->hold && options->drawRamp.empty()) {
         *error = "--hold leaves the line of --draw-ramp drawn: draw one";
         return kExitUsage;

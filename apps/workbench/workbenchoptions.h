@@ -25,8 +25,12 @@ struct WorkbenchOptions {
     std::string screenshot;
     int width = 1400, height = 860; ///< the window's size for --screenshot
     // Steps, in this order:
-    std::string staves;     ///< slots "A" or "A-B" to select (default: every staff)
-    std::string measures;   ///< the file's measure numbers "A" or "A-B" (default: every measure)
+    // The selection, read as mirrex reads it (hostapp/): staves by slots, ranges and names,
+    // measures by the file's numbers or @N, --from and --to at a beat.
+    std::string staves;     ///< "2,4-5", "Alto" (default: every staff)
+    std::string measures;   ///< "A" or "A-B" (default: every measure)
+    std::string from;       ///< "M" or "M:BEAT": where the selection starts
+    std::string to;         ///< "M" or "M:BEAT": the last beat it holds
     int tool = 0;           ///< the Plug-ins menu entry to pick, from 1; 0: none
     std::string source;     ///< the dialog's source line: a slot number or the line's text
     bool run = false;       ///< press the dialog's action button

@@ -1,8 +1,12 @@
 #include "apps/workbench/workbenchsteps.h"
 
 #include "apps/workbench/documenttab.h"
-#include "host/notation.h"
-#include "hostdriver/alertanswerer.h"
+#include "host/noterows.h"
+#include "hostapp/dialogdriver.h"
+#include "hostapp/measureplace.h"
+#include "hostapp/regionrequest.h"
+#include "hostapp/staffselection.h"
+#include "hostdriver/alertrules.h"
 #include "hostdriver/toolwindow.h"
 #include "qxmirrex/mirrexcontrolids.h"
 
@@ -12,25 +16,16 @@
 #include <QDockWidget>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace workbench {
 
 namespace {
 
-struct Run {
-    std::string first, last;
-};
-
-Run SplitRun(const std::string& text) {
-    const size_t dash = text.find('-', 1);
-    if (dash == std::string::npos) {
-        return Run{text, text};
-    }
-    return Run{text.substr(0, dash), text.substr(dash + 1)};
-}
-
+// A velocity of --draw-ramp: a whole number from 1.
 std::optional<int> PositiveNumber(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6) {
         return std::nullopt;
@@ -39,61 +34,69 @@ std::optional<int> PositiveNumber(const std::string& text) {
     return value > 0 ? std::optional<int>(value) : std::nullopt;
 }
 
-bool SelectRegion(DocumentTab& tab, const WorkbenchOptions& options, std::string* error) {
+// The selection as mirrex takes it (hostapp's grammar): staves by slot, range and lane name,
+// measures by the file's numbers and @N, --from and --to at a beat. Staves apart fall into blocks:
+// the first is selected, and --run runs the tool on each in turn.
+bool SelectRegion(DocumentTab& tab, const WorkbenchOptions& options,
+                  std::vector<tvxhostapp::SlotBlock>* blocks, std::string* error) {
     tvxhost::Document* document = tab.Document();
-    EREGION region = document->WholeDocumentRegion();
-    if (region.startMeas == 0) {
-        *error = "--staves/--measures: the score has no staves or measures";
+    tvxhostapp::RegionRequest request;
+    request.measures = options.measures;
+    request.from = options.from;
+    request.to = options.to;
+    std::optional<EREGION> region = request.Resolve(*document, error);
+    if (!region) {
         return false;
     }
+    const std::vector<std::string> lines = tvxhost::StaffListLines(*document);
+    *blocks = {tvxhostapp::SlotBlock{1, int16_t(lines.size())}};
     if (!options.staves.empty()) {
-        const Run run = SplitRun(options.staves);
-        const std::optional<int> first = PositiveNumber(run.first), last = PositiveNumber(run.last);
-        if (!first || !last || *first > *last || *last > region.endSlot) {
-            *error = "--staves " + options.staves + ": expected slots A or A-B within 1-" +
-                     std::to_string(region.endSlot);
+        bool namesNoLine = false;
+        std::optional<std::vector<tvxhostapp::SlotBlock>> chosen =
+            tvxhostapp::ResolveStaves(options.staves, lines, error, &namesNoLine);
+        if (!chosen) {
+            if (namesNoLine) {
+                *error = "--staves \"" + *error + "\" names no staff of the score; the staves are:\n" +
+                         tvxhostapp::StaffListText(lines, document->StaffOrder());
+                error->pop_back();
+            }
             return false;
         }
-        region.startSlot = int16_t(*first);
-        region.endSlot = int16_t(*last);
+        *blocks = std::move(*chosen);
     }
-    if (!options.measures.empty()) {
-        const Run run = SplitRun(options.measures);
-        const tvxhost::Notation& notation = document->GetNotation();
-        const int first = notation.FindMeasure(run.first), last = notation.FindMeasure(run.last);
-        if (first == 0 || last == 0 || first > last) {
-            *error = "--measures " + options.measures + ": the score numbers no such measures";
-            return false;
-        }
-        region.startMeas = int16_t(first);
-        region.endMeas = int16_t(last);
-    }
-    document->SetSelection(region);
+    region->startSlot = blocks->front().first;
+    region->endSlot = blocks->front().last;
+    document->SetSelection(*region);
     tab.Sync();
     return true;
 }
 
-/// The lane and tick of "SLOT:MEASURE[:BEAT]"; false with *error naming the option.
+/// The lane and tick of "SLOT:MEASURE[:BEAT]", read by hostapp's grammar (the slot or line text as
+/// --source takes it, the place as --from takes it); false with *error naming the option.
 bool PlaceOf(DocumentTab& tab, const std::string& place, const char* option, int* lane, int32_t* tick,
              std::string* error) {
     const size_t colon = place.find(':');
-    const size_t second = colon == std::string::npos ? std::string::npos : place.find(':', colon + 1);
-    const std::optional<int> slot = PositiveNumber(place.substr(0, colon));
-    const std::string number =
-        colon == std::string::npos ? std::string() : place.substr(colon + 1, second - colon - 1);
-    const std::string beatText = second == std::string::npos ? "1" : place.substr(second + 1);
     const ScoreModel& model = tab.Model();
-    const int measure = tab.Document()->GetNotation().FindMeasure(number);
-    char* end = nullptr;
-    const double beat = std::strtod(beatText.c_str(), &end);
-    if (!slot || *slot > int(model.Lanes().size()) || measure == 0 || end == beatText.c_str() || *end != 0 ||
-        beat < 1) {
-        *error = std::string(option) + " " + place + ": expected SLOT:MEASURE[:BEAT] of the score";
+    bool namesNoLine = false;
+    const int line =
+        colon == std::string::npos
+            ? -1
+            : tvxhostapp::FindSourceLine(place.substr(0, colon), tvxhost::StaffListLines(*tab.Document()),
+                                         error, &namesNoLine);
+    if (line < 0 || line >= int(model.Lanes().size())) {
+        *error = std::string(option) + " " + place + ": " +
+                 (line < 0 && !namesNoLine && colon != std::string::npos
+                      ? *error
+                      : "expected SLOT:MEASURE[:BEAT] of the score");
         return false;
     }
-    *lane = *slot - 1;
-    *tick =
-        model.Timeline().MeasureStart(measure) + int32_t((beat - 1) * model.Time(measure).BeatUnits() + 0.5);
+    const std::optional<tvxhostapp::MeasurePlace> at =
+        tvxhostapp::ResolvePlace(*tab.Document(), place.substr(colon + 1), option, error);
+    if (!at) {
+        return false;
+    }
+    *lane = line;
+    *tick = model.Timeline().MeasureStart(at->measure) + at->pos.value_or(0);
     return true;
 }
 
@@ -198,7 +201,10 @@ int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, 
         *error = "no score is open";
         return kExitStepFailed;
     }
-    if ((!options.staves.empty() || !options.measures.empty()) && !SelectRegion(*tab, options, error)) {
+    std::vector<tvxhostapp::SlotBlock> blocks;
+    const bool selects =
+        !options.staves.empty() || !options.measures.empty() || !options.from.empty() || !options.to.empty();
+    if (selects && !SelectRegion(*tab, options, &blocks, error)) {
         return kExitStepFailed;
     }
     if (options.fit) {
@@ -213,46 +219,54 @@ int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, 
             return kExitStepFailed;
         }
         action->trigger();
-        tvxdriver::ToolWindow dialog;
-        if (!dialog.Attach({mirrexcontrols::kStaffList, mirrexcontrols::kAction})) {
+        tvxhostapp::DialogDriver dialog;
+        if (!dialog.Attach(error)) {
             *error = "--tool " + std::to_string(options.tool) + ": no dialog with a staff list came up";
             return kExitStepFailed;
         }
         PlaceTool(window, dialog.Window());
 
         if (!options.source.empty()) {
-            const std::vector<std::string> lines = dialog.ListLines(mirrexcontrols::kStaffList);
-            int line = -1;
-            if (const std::optional<int> slot = PositiveNumber(options.source);
-                slot && *slot <= int(lines.size())) {
-                line = *slot - 1;
-            }
-            for (size_t i = 0; line < 0 && i < lines.size(); ++i) {
-                line = lines[i] == options.source ? int(i) : -1;
-            }
-            if (line < 0 || !dialog.ClickListLine(mirrexcontrols::kStaffList, line, error)) {
+            bool namesNoLine = false;
+            const int line =
+                tvxhostapp::FindSourceLine(options.source, dialog.StaffLines(), error, &namesNoLine);
+            if (line < 0 || !dialog.SelectLine(line)) {
                 *error = "--source " + options.source + ": " +
-                         (line < 0 ? "no such line in the staff list" : *error);
+                         (line >= 0     ? std::string("the line did not become selected")
+                          : namesNoLine ? std::string("no such line in the staff list")
+                                        : *error);
                 return kExitStepFailed;
             }
         }
         if (options.run) {
-            tvxdriver::AlertAnswerer nobody([](const tvxdriver::SeenAlert&) { return std::nullopt; });
-            if (!dialog.PressButton(mirrexcontrols::kAction, error)) {
-                *error = "--run: " + *error;
-                return kExitStepFailed;
-            }
-            tvxdriver::SettleEvents();
-            window.SyncWithHost();
-            if (!nobody.Seen().empty()) {
-                *error = "--run: the tool asked what only its user can answer:";
-                for (const tvxdriver::SeenAlert& alert : nobody.Seen()) {
-                    *error += "\nalert: " + alert.title + ": " + alert.text;
+            tvxhost::Document& document = *tab->Document();
+            // Each block of staves is a selection of its own and a press of the action button, as
+            // mirrex runs it; without a selection step, one press on the selection as it is. No
+            // user is there to answer a box.
+            for (size_t i = 0; i < std::max<size_t>(blocks.size(), 1); ++i) {
+                if (i < blocks.size()) {
+                    EREGION selection = document.Selection();
+                    selection.startSlot = blocks[i].first;
+                    selection.endSlot = blocks[i].last;
+                    document.SetSelection(selection);
                 }
-                return kExitStepFailed;
+                tvxhostapp::ToolPress press;
+                if (!dialog.PressAction(document, tvxdriver::NoAnswer(), {}, &press, error)) {
+                    *error = "--run: " + *error;
+                    return kExitStepFailed;
+                }
+                tvxdriver::SettleEvents();
+                window.SyncWithHost();
+                if (!press.alerts.empty()) {
+                    *error = "--run: the tool asked what only its user can answer:";
+                    for (const tvxdriver::SeenAlert& alert : press.alerts) {
+                        *error += "\nalert: " + alert.title + ": " + alert.text;
+                    }
+                    return kExitStepFailed;
+                }
             }
         }
-        if (options.closeTool && !dialog.PressButton(mirrexcontrols::kClose, error)) {
+        if (options.closeTool && !dialog.PressClose(error)) {
             *error = "--close-tool: " + *error;
             return kExitStepFailed;
         }

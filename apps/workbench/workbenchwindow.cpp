@@ -10,6 +10,7 @@
 #include "apps/workbench/startpage.h"
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
+#include "hostapp/lastrun.h"
 #include "hostdriver/pluginbundle.h"
 #include "playback/filerender.h"
 #include "playback/midifilewriter.h"
@@ -75,7 +76,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
                                                                            QStringLiteral("mirrex-workbench"))
                                              : nullptr),
       settings_(setup.settings != nullptr ? setup.settings : ownSettings_.get()), setup_(std::move(setup)),
-      recent_(settings_), playback_(nullptr), stack_(new QStackedWidget(this)),
+      recent_(settings_), pluginVerdicts_(settings_), playback_(nullptr), stack_(new QStackedWidget(this)),
       start_(new StartPage(QString::fromStdString(setup_.exampleScore), this)), tabs_(new QTabWidget(this)),
       inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)),
       messageLabel_(new ElidedLabel(this)), zoomLabel_(new QLabel(this)) {
@@ -103,6 +104,9 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     messageTimer_.setSingleShot(true);
     connect(&messageTimer_, &QTimer::timeout, messageLabel_, &ElidedLabel::Clear);
 
+    if (!setup_.pluginProbe.empty()) {
+        plugins_.SetProbe(setup_.pluginProbe, setup_.pluginProbeTimeoutMs, &pluginVerdicts_);
+    }
     for (const std::string& folder : setup_.pluginFolders) {
         plugins_.LoadFolder(folder);
     }
@@ -146,7 +150,11 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
             &WorkbenchWindow::SyncWithHost);
     MakeOptionFiles();
     ShowCurrentTab();
-    if (!plugins_.Refusals().empty()) {
+    if (!plugins_.Disabled().empty()) {
+        const size_t disabled = plugins_.Disabled().size();
+        ShowMessage(tr("%1 disabled: %2 crashed, hung or quit when tried (Plug-ins > Plug-in Folders)")
+                        .arg(Count(disabled, "plug-in", "plug-ins"), disabled == 1 ? tr("it") : tr("they")));
+    } else if (!plugins_.Refusals().empty()) {
         ShowMessage(tr("%1 in the plug-in folders did not load as plug-ins")
                         .arg(Count(plugins_.Refusals().size(), "file", "files")));
     }
@@ -322,6 +330,14 @@ void WorkbenchWindow::RebuildPluginsMenu() {
     if (entries.empty()) {
         pluginsMenu_->addAction(tr("No plug-ins found"))->setEnabled(false);
     }
+    for (const PluginVerdict& disabled : plugins_.Disabled()) {
+        const QString why = QString::fromStdString(disabled.path + ": it " + disabled.detail);
+        QAction* action = pluginsMenu_->addAction(
+            tr("Disabled: %1").arg(QFileInfo(QString::fromStdString(disabled.path)).fileName()));
+        action->setToolTip(why);
+        action->setStatusTip(why);
+        action->setEnabled(false);
+    }
     for (const std::string& refusal : plugins_.Refusals()) {
         QAction* action = pluginsMenu_->addAction(
             tr("Not loaded: %1")
@@ -363,15 +379,24 @@ QStringList WorkbenchWindow::PluginFolders() const {
 }
 
 void WorkbenchWindow::EditPluginFolders() {
-    PluginFoldersDialog dialog(PluginFolders(), this);
+    PluginFoldersDialog dialog(PluginFolders(), plugins_.Disabled(), this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     settings_->setValue(PluginFoldersDialog::kSettingsKey, dialog.Folders());
     settings_->sync();
+    for (const QString& file : dialog.Retried()) {
+        std::string error;
+        if (plugins_.Retry(file.toStdString(), &error)) {
+            ShowMessage(tr("%1 works and is loaded").arg(QFileInfo(file).fileName()));
+        } else {
+            ShowMessage(QString::fromStdString(error));
+        }
+    }
     for (const QString& folder : dialog.Folders()) {
         AddPluginFolder(folder);
     }
+    RebuildPluginsMenu();
 }
 
 void WorkbenchWindow::AddPluginFolder(const QString& folder) {
@@ -452,9 +477,8 @@ void WorkbenchWindow::ShowShaped(const tvxalign::ShapeResult& result) {
             tr("staff %1, m. %2 beat %3%4")
                 .arg(note.slot)
                 .arg(QString::fromStdString(std::string(note.number)))
-                .arg(tab != nullptr
-                         ? QString::fromStdString(tab->Model().Time(note.measure).BeatText(note.pos))
-                         : QString::number(note.pos))
+                .arg(tab != nullptr ? QString::fromStdString(tab->Model().BeatText(note.measure, note.pos))
+                                    : QString::number(note.pos))
                 .arg(note.pitch.step != 0 ? QStringLiteral(", ") + QString::fromStdString(note.pitch.Name())
                                           : QString());
         message += tr(" — %1 held to what the host can carry (first: %2)")
@@ -677,7 +701,16 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
             return;
         }
         if (!what.isEmpty()) {
-            ShowMessage(changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what);
+            QString message =
+                changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what;
+            // A run that moved notes with their own values toward a source note without any says so.
+            if (changed > 0) {
+                for (const std::string& line :
+                     tvxhostapp::FlattenedByLastRun(*tab->Document(), tab->Model().Rows())) {
+                    message += QStringLiteral("; ") + QString::fromStdString(line);
+                }
+            }
+            ShowMessage(message);
         }
         UpdateTitleAndActions();
         UpdateStatus();

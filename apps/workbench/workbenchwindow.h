@@ -75,6 +75,11 @@ struct WorkbenchSetup {
     std::string exampleScore;
     /// The player's audio drivers and SoundFont (empty: the soundFont setting, else the default).
     tvxplayback::PlayerOptions playback;
+    /// The program that tries a plug-in file the workbench has not seen work, in a child process
+    /// (the workbench's own executable, run with --probe-plugin), and how long it may take; empty:
+    /// files are loaded without being tried first.
+    std::string pluginProbe;
+    int pluginProbeTimeoutMs = 10000;
 };
 
 class WorkbenchWindow : public QMainWindow {
@@ -198,6 +203,7 @@ private:
     QSettings* settings_;
     WorkbenchSetup setup_;
     RecentFiles recent_;
+    PluginVerdicts pluginVerdicts_;
     PluginShelf plugins_;
     PlaybackController* playback_;
 

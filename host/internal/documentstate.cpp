@@ -24,7 +24,7 @@ void DocumentState::WriteRecord(fxtag tag, const FXRecordID& id, std::optional<R
 
 void DocumentState::WriteRecord(fxtag tag, uint64_t key, std::optional<RecordBlock> block) {
     if (tag == FX_TAG_SYSTEMSTAFF) {
-        orderDirty_ = true;
+        NoteOrderWrite(key, block ? &*block : nullptr);
     }
     RecordBlock* stored = records_.FindMutable(tag, key);
     if (open_) {
@@ -69,7 +69,7 @@ void DocumentState::OverwriteRecord(fxtag tag, uint64_t key, const RecordBlock& 
 
 void DocumentState::CreateRecord(fxtag tag, uint64_t key, RecordBlock block) {
     if (tag == FX_TAG_SYSTEMSTAFF) {
-        orderDirty_ = true;
+        NoteOrderWrite(key, &block);
     }
     if (open_) {
         open_->step.records.push_back(RecordChange{key, tag, kAbsent});
@@ -303,18 +303,40 @@ void DocumentState::RebuildOrder() const {
         order_.push_back(staff);
     }
     for (size_t slot = 0; slot < order_.size(); ++slot) {
-        const int16_t staff = order_[slot];
-        if (staff <= 0) {
-            continue;
-        }
-        if (size_t(staff) >= slotOf_.size()) {
-            slotOf_.resize(size_t(staff) + 1, 0);
-        }
-        if (slotOf_[size_t(staff)] == 0) {
-            slotOf_[size_t(staff)] = int16_t(slot + 1);
-        }
+        AddSlot(order_[slot], slot + 1);
     }
     orderDirty_ = false;
+}
+
+void DocumentState::AddSlot(int16_t staff, size_t slot) const {
+    if (staff <= 0) {
+        return;
+    }
+    if (size_t(staff) >= slotOf_.size()) {
+        slotOf_.resize(size_t(staff) + 1, 0);
+    }
+    if (slotOf_[size_t(staff)] == 0) {
+        slotOf_[size_t(staff)] = int16_t(slot);
+    }
+}
+
+void DocumentState::NoteOrderWrite(uint64_t key, const RecordBlock* block) {
+    if (orderDirty_) {
+        return;
+    }
+    const RecordLayout& layout = RecordLayout::ForTag(FX_TAG_SYSTEMSTAFF);
+    const size_t end = order_.size();
+    // The run of places from 0 grows by this one only when no place follows it already.
+    if (block != nullptr && block->Size() >= sizeof(int16_t) && end < 0x7FFF &&
+        key == layout.KeyOf(OtherID(0, int16_t(end))) &&
+        records_.Find(FX_TAG_SYSTEMSTAFF, layout.KeyOf(OtherID(0, int16_t(end + 1)))) == nullptr) {
+        int16_t staff = 0;
+        std::memcpy(&staff, block->Data(), sizeof staff);
+        order_.push_back(staff);
+        AddSlot(staff, end + 1);
+        return;
+    }
+    orderDirty_ = true;
 }
 
 bool DocumentState::StaffExists(int16_t staff) const {
@@ -401,6 +423,26 @@ void DocumentState::Swap(Step& step, bool newestFirst) {
     }
     if (step.measureCount) {
         std::swap(*step.measureCount, measureCount_);
+    }
+}
+
+void DocumentState::ForEachJournaledRecord(
+    fxtag tag, size_t steps,
+    const std::function<void(uint64_t key, const RecordBlock* before)>& visit) const {
+    // In a step on the undo stack the first change of a key holds its state before the step (undo
+    // and redo swap in opposite orders, so a key journaled twice comes back so); going from the
+    // newest step to the oldest, the oldest one's wins.
+    std::map<uint64_t, const RecordBlock*> before;
+    for (size_t n = 0; n < steps && n < undo_.size(); ++n) {
+        const Step& step = undo_[undo_.size() - 1 - n];
+        for (auto change = step.records.rbegin(); change != step.records.rend(); ++change) {
+            if (change->tag == tag) {
+                before[change->key] = change->block == kAbsent ? nullptr : &step.blocks[change->block];
+            }
+        }
+    }
+    for (const auto& [key, block] : before) {
+        visit(key, block);
     }
 }
 

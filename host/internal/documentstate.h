@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,6 +130,12 @@ public:
     std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().name; }
     size_t UndoDepth() const { return undo_.size(); }
     size_t RedoDepth() const { return redo_.size(); }
+    /// Each record under the tag that the newest `steps` undo steps wrote, once, in key order, with
+    /// what it held before the oldest of them (null: it did not exist then). What is read is the
+    /// journal, so the cost follows the steps' size, not the document's.
+    void
+    ForEachJournaledRecord(fxtag tag, size_t steps,
+                           const std::function<void(uint64_t key, const RecordBlock* before)>& visit) const;
 
     std::string Digest() const;
 
@@ -219,6 +226,12 @@ private:
     void Swap(Step& step, bool newestFirst);
     /// Reads the staff order and the slot of each staff from the 'SOIu' records.
     void RebuildOrder() const;
+    /// Before a 'SOIu' record is written (block null: removed): a place appended at the end of
+    /// system 0's order, as each staff a score adds is, extends the order kept; any other change
+    /// has the order read again when next asked for. Reading a score of N staves so costs N, not N².
+    void NoteOrderWrite(uint64_t key, const RecordBlock* block);
+    /// Records the staff's slot (1-based) unless it has an earlier one.
+    void AddSlot(int16_t staff, size_t slot) const;
 
     uint16_t id_;
     RecordStore records_;

@@ -126,6 +126,7 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
         notation.SetTime(int(i + 1), score.measures[i].time);
         notation.SetLength(int(i + 1), score.measures[i].length);
         notation.SetForm(int(i + 1), score.measures[i].form);
+        notation.SetImplicit(int(i + 1), score.measures[i].implicit);
     }
     for (const TempoMark& mark : score.tempi)
         notation.SetTempo(mark);

@@ -51,6 +51,19 @@ TEST_P(StavesList, PrintsTheDialogsLines) {
     const mirrextest::RunResult run = RunMirrex(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, GetParam().list);
+    if (!GetParam().options.empty()) {
+        return; // the dump runs the host at its own version
+    }
+    // The dump's header names each staff as the list does.
+    std::string header;
+    std::istringstream lines(GetParam().list);
+    for (std::string slot, staff, line;
+         std::getline(lines, slot, '\t') && std::getline(lines, staff, '\t') && std::getline(lines, line);) {
+        header += "staff " + staff + " (slot " + slot + "): " + line + "\n";
+    }
+    const mirrextest::RunResult dump = RunMirrex({"dump", mirrextest::CorpusPath(GetParam().file)});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out.substr(0, header.size()), header);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, StavesList, ::testing::ValuesIn(kStavesRows),
@@ -90,7 +103,7 @@ TEST_F(Commands, DumpJsonHoldsEveryNoteInOrder) {
     ASSERT_EQ(run.status, 0) << run.err;
     const json dump = json::parse(run.out);
     ASSERT_EQ(dump["staves"].size(), 4u);
-    EXPECT_EQ(dump["staves"][0], json::parse(R"({"slot":1,"staff":1,"name":"Violin I"})"));
+    EXPECT_EQ(dump["staves"][0], json::parse(R"({"slot":1,"staff":1,"name":"Violin I","line":"Violin I"})"));
     // The first violin's first quarter: attack -1 in 4 divisions, dynamics 112: round(12 * 0.9).
     const json& first = dump["notes"][0];
     EXPECT_EQ(first["staff"], 1);
@@ -120,6 +133,51 @@ TEST_F(Commands, DemoSyncsTheQuartetIntoTheFolder) {
     ASSERT_TRUE(std::filesystem::exists(written));
     EXPECT_NE(mirrextest::ReadFile(written), mirrextest::ReadFile(mirrextest::ExamplePath()));
 }
+
+struct HelpRow {
+    const char* name;
+    std::vector<std::string> command;
+    std::string says;    ///< the exit statuses' line as the command's help gives them
+    std::string notSaid; ///< another command's status
+};
+
+void PrintTo(const HelpRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const HelpRow kHelpRows[] = {
+    {"SyncTellsAPreviewApart",
+     {"sync", "--help"},
+     "Exit status: 0 synced and saved, or synced (not saved) for a preview without -o or --in-place; 1 "
+     "nothing "
+     "written",
+     "0 written;"},
+    {"RenderHasItsOwn",
+     {"render", "--help"},
+     "Exit status: 0 written; 3 usage error, or a measure or staff",
+     "refused"},
+    {"DumpHasItsOwn",
+     {"dump", "--help"},
+     "Exit status: 0 printed; 3 usage error; 4 the score could not be read.",
+     "refused"},
+    {"StavesHasItsOwn",
+     {"staves", "--help"},
+     "Exit status: 0 printed; 3 usage error; 4 the score or the plug-in",
+     "refused"},
+    {"TheProgramPointsToTheCommands", {"--help"}, "Each command's --help names its own.", "synced and saved"},
+};
+
+class HelpStatuses : public ::testing::TestWithParam<HelpRow> {};
+
+TEST_P(HelpStatuses, AreTheCommandsOwn) {
+    const mirrextest::RunResult run = RunMirrex(GetParam().command);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(GetParam().says), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(GetParam().notSaid), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpStatuses, ::testing::ValuesIn(kHelpRows),
+                         [](const ::testing::TestParamInfo<HelpRow>& info) { return info.param.name; });
 
 TEST_F(Commands, HelpListsTheCommands) {
     const mirrextest::RunResult run = RunMirrex({"--help"});

@@ -81,6 +81,7 @@ const MeasuresRow kMeasuresRows[] = {
     {"PickupThroughTwo", {"--measures", "0-2"}, {"0", "1", "2"}},
     {"OrdinalToNumber", {"--measures", "@2-2"}, {"1", "2"}},
     {"FromABeatToTheEndOfAMeasure", {"--from", "1:3", "--to", "1"}, {"1"}},
+    {"FromThePickupsFirstBeat", {"--from", "0:4", "--to", "1"}, {"0", "1"}},
 };
 
 // The notes the file's numbers name change, and no other: in the report and in the file written.
@@ -123,6 +124,24 @@ TEST_F(PickupChorale, FromABeatLeavesTheBeatsBefore) {
     }
 }
 
+// The pickup's beats count from its end: --from 0:4.5 starts at its second eighth, and the report
+// names the notes there as beat 4.5.
+TEST_F(PickupChorale, FromThePickupsSecondEighth) {
+    const mirrextest::RunResult run = RunMirrex({"sync", score, "--source", "1", "--from", "0:4.5", "--to",
+                                                 "1", "--report", "json", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = json::parse(run.out);
+    int inThePickup = 0;
+    for (const json& change : report["changes"]) {
+        if (change["number"] == "0") {
+            ++inThePickup;
+            EXPECT_EQ(change["beat"], 4.5) << change;
+            EXPECT_EQ(change["pos"], 512) << change;
+        }
+    }
+    EXPECT_GT(inThePickup, 0) << run.out;
+}
+
 struct RefusalRow {
     const char* name;
     std::string from, to; ///< replaced in the score's text before the run
@@ -154,6 +173,11 @@ const RefusalRow kRefusalRows[] = {
      {"--to", "1"},
      "--to 1: the score numbers 2 measures \"1\" (@2 and @3)"},
     {"OrdinalPastTheEnd", "", "", {"--from", "@11"}, "--from @11: the score has 10 measures, @1 to @10\n"},
+    {"BeatPastThePickup",
+     "",
+     "",
+     {"--from", "0:5"},
+     "--from 0:5: measure 0 is a pickup, its beats counted from its end: beat 4 up to 5 (4/4)\n"},
 };
 
 class MeasureRefusal : public PickupChorale, public ::testing::WithParamInterface<RefusalRow> {};
@@ -196,14 +220,15 @@ TEST_F(PickupChorale, EveryStaffSyncsWithoutYes) {
     EXPECT_EQ(run.out.find("\n2     3 "), std::string::npos) << "measure \"3\" lies outside --measures 1-2";
 }
 
-// The dump in the file's units: the pickup "0" at beats 1 and 1.5 with its pitches; the values as
-// the file writes them. --units host gives the host's table as it always was.
+// The dump in the file's units: the two-eighth pickup "0" at beats 4 and 4.5 (counted from its end,
+// as musicians count it) with its pitches; the values as the file writes them. --units host gives the host's
+// table as it always was.
 TEST_F(PickupChorale, DumpShowsPitchesBeatsAndTheFilesUnits) {
     const mirrextest::RunResult file =
         RunMirrex({"dump", mirrextest::CorpusPath("music21/bach_bwv66.6.musicxml")});
     ASSERT_EQ(file.status, 0) << file.err;
     EXPECT_NE(file.out.find("staff\tmeasure\tbeat\tgrace\tpitch\tdynamics\tattack\trelease\n"
-                            "1\t0\t1\t-\tC#5\t-\t-\t-\n1\t0\t1.5\t-\tB4\t-\t-\t-\n1\t1\t1\t-\tA4\t-\t-\t-\n"),
+                            "1\t0\t4\t-\tC#5\t-\t-\t-\n1\t0\t4.5\t-\tB4\t-\t-\t-\n1\t1\t1\t-\tA4\t-\t-\t-\n"),
               std::string::npos)
         << file.out.substr(0, 600);
 
@@ -240,7 +265,7 @@ TEST_F(PickupChorale, DumpShowsPitchesBeatsAndTheFilesUnits) {
     EXPECT_GT(withRecord, 0u);
     EXPECT_EQ(notes[0]["number"], "0");
     EXPECT_EQ(notes[0]["pitch"], "C#5");
-    EXPECT_EQ(notes[1]["beat"], 1.5);
+    EXPECT_EQ(notes[1]["beat"], 4.5);
 }
 
 } // namespace

@@ -42,6 +42,11 @@ private:
 
 RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder,
                     const std::string& input) {
+    return RunProgram(MIRREX_PATH, arguments, folder, input);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& folder, const std::string& input) {
     QStringList list;
     for (const std::string& argument : arguments) {
         list << QString::fromStdString(argument);
@@ -55,7 +60,7 @@ RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string
     if (!folder.empty()) {
         process.setWorkingDirectory(QString::fromStdString(folder));
     }
-    process.start(QStringLiteral(MIRREX_PATH), list);
+    process.start(QString::fromStdString(program), list);
     if (process.waitForStarted()) {
         process.write(input.data(), qint64(input.size()));
         process.closeWriteChannel();
@@ -64,7 +69,7 @@ RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
-        result.err = "mirrex did not finish";
+        result.err = program + " did not finish";
         return result;
     }
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

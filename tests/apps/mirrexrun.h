@@ -24,6 +24,10 @@ struct RunResult {
 RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder = {},
                     const std::string& input = {});
 
+/// As RunMirrex, for another program of the build (the workbench).
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& folder = {}, const std::string& input = {});
+
 /// As RunMirrex, with every argument passed as its bytes (a file name that is not UTF-8 stays as
 /// it is, where RunMirrex's Qt strings would change it) and, when dataLimit is not 0, the child's
 /// data segment limited to that many bytes (RLIMIT_DATA: its heap), so that it runs out of memory.

@@ -1,6 +1,8 @@
 // The summary per target staff: of a staff's notes in the region, those with a source note at
 // their position, those changed, those without one; on a ragtime whose top staff carries a
-// performer's data, across the whole score and a region of it.
+// performer's data, across the whole score and a region of it. And the notes a run flattened,
+// which had values of their own and took a source note without any: said in the report, the
+// summary, the JSON and per file of a batch.
 #include "tests/apps/mirrexrun.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/performanceseed.h"
@@ -91,5 +93,77 @@ TEST_P(RagSummary, CountsAddUpToTheStaffsNotes) {
 
 INSTANTIATE_TEST_SUITE_P(Rag, RagSummary, ::testing::ValuesIn(kSummaryRows),
                          [](const ::testing::TestParamInfo<SummaryRow>& info) { return info.param.name; });
+
+// A source whose first note has no data, a chord whose average has, and a target whose notes all
+// have their own values: the first target note is flattened, the next two take values, the last
+// pairs with nothing that has data and stays.
+class FlattenedTarget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using mirrextest::ScoreNote;
+        score = scratch.Write(
+            "flat.musicxml",
+            mirrextest::ScoreText(
+                {{"Right",
+                  {{ScoreNote{4, ""}, ScoreNote{4, "attack=\"1\" dynamics=\"110\""},
+                    ScoreNote{4, "dynamics=\"120\""}, ScoreNote{4, "", true}, ScoreNote{4, ""}}}},
+                 {"Left",
+                  {{ScoreNote{4, "attack=\"-1\" dynamics=\"94\""}, ScoreNote{4, "dynamics=\"94\""},
+                    ScoreNote{4, "dynamics=\"94\""}, ScoreNote{4, ""}}}}}));
+    }
+    mirrextest::Scratch scratch;
+    std::string score;
+};
+
+TEST_F(FlattenedTarget, IsSaidInTheReportTheJsonAndPerFileOfABatch) {
+    const std::string line =
+        "  staff 2 (Left): 1 note had its own values and took a source note without any\n";
+    const mirrextest::RunResult text =
+        RunMirrex({"sync", score, "--source", "Right", "--staves", "Left", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("3 notes changed\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" changed, 0 without a source note at their position\n" + line),
+              std::string::npos)
+        << text.out;
+
+    const mirrextest::RunResult summary = RunMirrex({"sync", score, "--source", "1", "--staves", "2",
+                                                     "--report", "summary", "--prefs-dir", scratch.Dir()});
+    EXPECT_NE(summary.out.find(line), std::string::npos) << summary.out;
+
+    const mirrextest::RunResult report = RunMirrex(
+        {"sync", score, "--source", "1", "--staves", "2", "--report", "json", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(report.status, 0) << report.err;
+    const json staff = json::parse(report.out)["summary"][0];
+    EXPECT_EQ(staff["changed"], 3);
+    EXPECT_EQ(staff["flattened"], 1);
+
+    const std::string copy = scratch.Write("copy.musicxml", mirrextest::ReadFile(score));
+    const mirrextest::RunResult batch =
+        RunMirrex({"sync", score, copy, "--source", "1", "--staves", "2", "--yes", "-o",
+                   scratch.Path("out") + "/", "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    for (const std::string name : {"flat.musicxml", "copy.musicxml"}) {
+        EXPECT_NE(batch.out.find(
+                      name + ": 3 notes changed, written to " + scratch.Path("out/" + name) +
+                      "; staff 2 (Left): 1 note had its own values and took a source note without any\n"),
+                  std::string::npos)
+            << batch.out;
+    }
+}
+
+// The ragtime as it is: the left hand's notes carry their own values, the right hand's none.
+TEST(FlattenedRag, TheLeftHandFromTheRightIsSaid) {
+    mirrextest::Scratch scratch;
+    const mirrextest::RunResult run =
+        RunMirrex({"sync", mirrextest::CorpusPath("music21/joplin_maple_leaf_rag.musicxml"), "--source",
+                   "Piano (top staff)", "--staves", "Piano (bottom staff)", "--report", "summary",
+                   "--prefs-dir", scratch.Dir()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.out.find("  staff 2 (Piano (bottom staff)): 600 notes had their own values and took a source "
+                     "note without any\n"),
+        std::string::npos)
+        << run.out;
+}
 
 } // namespace

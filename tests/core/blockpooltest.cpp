@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -13,11 +14,29 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-// The bytes the heap has handed out and not taken back.
+// The bytes the heap has handed out and not taken back. glibc's per-thread cache keeps small
+// freed blocks out of the heap's count of free memory, as many per size as it holds (the module's
+// own growing vector gives some back there in the first cycle): it is filled to the brim first, so
+// that it holds the same at every reading and the count changes only by what the code under test
+// took and gave back.
 size_t HeapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     return __sanitizer_get_current_allocated_bytes();
 #else
+    constexpr size_t kLargestCached = 1032;
+    constexpr int kPerSize = 64; // more than the cache holds of each size (7 unless tuned)
+    // Called through volatile pointers, so that the compiler cannot drop the pairs as unused.
+    void* (*volatile allocate)(size_t) = malloc;
+    void (*volatile release)(void*) = free;
+    for (size_t size = 8; size <= kLargestCached; size += 16) {
+        void* blocks[kPerSize];
+        for (void*& block : blocks) {
+            block = allocate(size);
+        }
+        for (void* block : blocks) {
+            release(block);
+        }
+    }
     return mallinfo2().uordblks;
 #endif
 }

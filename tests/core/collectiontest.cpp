@@ -107,8 +107,13 @@ TEST_F(CollectionTest, CapacityGrowsInStepsOfTenKeepingOrder) {
     __FCCollection list;
     std::vector<int> capacities;
     for (int i = 0; i < 31; ++i) {
+        const int before = list._GetCapacity();
         list.Add(Make(i));
         capacities.push_back(list._GetCapacity());
+        for (int slot = list.GetCount(); before != list._GetCapacity() && slot < list._GetCapacity();
+             ++slot) {
+            EXPECT_EQ(list._GetSlot(slot), nullptr) << "slot " << slot << " above the count after a growth";
+        }
     }
     EXPECT_EQ(capacities[0], 10);
     EXPECT_EQ(capacities[9], 10) << "ten elements fit the first allocation";

@@ -133,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MemberRow{"OverlappingNotByNumber", 3, 6, 5, false, -1},
                     MemberRow{"OverlappingShared", 3, 6, 4, true, 1},
                     MemberRow{"OneStaffIndexZero", 4, 4, 4, true, 0},
-                    MemberRow{"NotInTheScore", 1, 6, 9, false, -1}),
+                    MemberRow{"NotInTheScore", 1, 6, 9, false, -1},
+                    // A last staff before the first ends the walk before it is inside...
+                    MemberRow{"LastBeforeFirstHoldsOnlyItsEnds", 6, 1, 3, false, -1},
+                    MemberRow{"LastBeforeFirstHoldsItsLast", 6, 1, 1, true, -1},
+                    // ...and one not in the score never ends it: the order's end does.
+                    MemberRow{"LastNotInTheScoreRunsToTheEnd", 3, 9, 6, true, 2}),
     [](const testing::TestParamInfo<MemberRow>& info) { return std::string(info.param.name); });
 
 TEST_F(StaffTest, GroupsInHostOrderWithTrimmedNames) {

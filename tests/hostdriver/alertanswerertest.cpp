@@ -82,10 +82,7 @@ const RuleRow kRuleRows[] = {
      [] { return tvxdriver::LabelsInTurn({"No"}); },
      {kQuestion, kQuestion},
      {{{"Yes", "No"}, "No", "No"}, {{"Yes", "No"}, "", ""}}},
-    {"RuleThatPicksNothing",
-     [] { return AlertRule([](const SeenAlert&) { return std::optional<std::string>(); }); },
-     {kQuestion},
-     {{{"Yes", "No"}, "", ""}}},
+    {"RuleThatPicksNothing", tvxdriver::NoAnswer, {kQuestion}, {{{"Yes", "No"}, "", ""}}},
 };
 
 std::string RawLabel(const QAbstractButton* button) {

@@ -6,17 +6,12 @@
 #include "host/musicxml/musicxmlfile.h"
 #include "qxmirrex/mirrexcontrolids.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/loadedcode.h"
 
-#include <QMetaType>
-#include <QtGlobal>
-
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,34 +24,6 @@ const tvxdriver::CycleDialog kMirrexDialog{{mirrexcontrols::kStaffList, mirrexco
                                            0,
                                            mirrexcontrols::kAction,
                                            mirrexcontrols::kClose};
-
-// Qt's registry of custom types keeps each type's interface where the library that registered it
-// has it. An interface in no loaded object is one a later registration of that name reads, and
-// crashes on.
-std::vector<std::string> TypesInUnloadedCode() {
-    std::vector<std::string> stale;
-    // The walk ends at the first free ID, of which Qt warns.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    for (int id = QMetaType::User + 1;; ++id) {
-        const QMetaType type(id);
-        if (!type.isValid()) {
-            break;
-        }
-        Dl_info info{};
-        if (dladdr(type.iface(), &info) == 0) {
-            stale.push_back("type " + std::to_string(id));
-        }
-    }
-    qInstallMessageHandler(previous);
-    return stale;
-}
-
-bool Mapped(const std::string& path) {
-    std::ifstream maps("/proc/self/maps");
-    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    return mapped.find(path) != std::string::npos;
-}
 
 class BundleCycleTest : public tvxtest::HostTest {
 protected:
@@ -88,8 +55,8 @@ TEST_F(BundleCycleTest, TheBundleSurvivesUnloadingAndLoadingAgain) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         std::string error;
         ASSERT_TRUE(tvxdriver::RunBundleCycle(bundle, *document, kMirrexDialog, &error)) << error;
-        EXPECT_FALSE(Mapped(bundle)) << "the bundle stayed loaded";
-        ASSERT_EQ(TypesInUnloadedCode(), std::vector<std::string>());
+        EXPECT_FALSE(tvxtest::Mapped(bundle)) << "the bundle stayed loaded";
+        ASSERT_EQ(tvxtest::TypesInUnloadedCode(), std::vector<std::string>());
     }
     EXPECT_EQ(document->Digest(), digest);
     EXPECT_EQ(document->UndoDepth(), 0u);
@@ -99,7 +66,7 @@ TEST_F(BundleCycleTest, ABundleThatShowsNoDialogFailsTheCycle) {
     std::string error;
     EXPECT_FALSE(tvxdriver::RunBundleCycle(TVX_TESTBUNDLE_MENUS, *document, kMirrexDialog, &error));
     EXPECT_EQ(error, std::string(TVX_TESTBUNDLE_MENUS) + ": the menu item showed no dialog");
-    EXPECT_FALSE(Mapped(TVX_TESTBUNDLE_MENUS));
+    EXPECT_FALSE(tvxtest::Mapped(TVX_TESTBUNDLE_MENUS));
 }
 
 } // namespace

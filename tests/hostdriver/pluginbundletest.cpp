@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -62,7 +63,16 @@ const RefusalRow kRefusalRows[] = {
          return file.string();
      },
      "cannot load the plug-in bundle: "},
-    {"Folder", [](const fs::path& scratch) { return scratch.string(); }, "cannot load the plug-in bundle: "},
+    {"Folder", [](const fs::path& scratch) { return scratch.string(); },
+     "cannot load the plug-in bundle: it is a folder, not a regular file"},
+    // Nobody writes into it: the load must not wait for a writer.
+    {"Fifo",
+     [](const fs::path& scratch) {
+         const fs::path fifo = scratch / "fifo.so";
+         ::mkfifo(fifo.c_str(), 0600);
+         return fifo.string();
+     },
+     "cannot load the plug-in bundle: it is a FIFO, not a regular file"},
     {"LibraryWithoutEntryPoints", [](const fs::path&) { return std::string(TVX_HOST_LIBRARY); },
      "not a plug-in bundle: it exports no Ext_getversion"},
     {"BundleWithoutTerminate", [](const fs::path&) { return std::string(TVX_TESTBUNDLE_NOTERMINATE); },

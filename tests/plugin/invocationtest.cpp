@@ -147,6 +147,23 @@ TEST_F(InvocationTest, OptionFileOpensTheDialogWhereAndAsItWasLeft) {
     EXPECT_EQ(Control<QLineEdit>(110)->text().toStdString(), "100");
 }
 
+// A frame the user left partly off the screen, its title bar still on it, comes back and is stored
+// again as it was: on the offscreen platform's 800 x 800 screen, X 700 and Y 500.
+TEST_F(InvocationTest, APartlyVisibleFrameComesBackAsItWasStored) {
+    WritePrefs("QXMIRREX_WINDOWX2=700\nQXMIRREX_WINDOWY2=500\nQXMIRREX_WINDOWWIDTH2=340\n"
+               "QXMIRREX_WINDOWHEIGHT2=450\n");
+    Invoke();
+    QWidget* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EVENTUALLY_EQ(dialog->frameGeometry().topLeft(), QPoint(700, 500));
+    PressClose();
+    Terminate();
+    const std::vector<std::string> lines = SplitLines(ReadPrefs());
+    ASSERT_GE(lines.size(), 2u) << ReadPrefs();
+    EXPECT_EQ(lines[0], "QXMIRREX_WINDOWX2=700");
+    EXPECT_EQ(lines[1], "QXMIRREX_WINDOWY2=500");
+}
+
 // Stored frames no screen can show, as any plug-in sharing the file may leave them: each field at
 // the ends of the int range and far beyond the screen, the others ordinary.
 struct StoredFrameRow {

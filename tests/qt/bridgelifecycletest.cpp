@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +15,21 @@
 #include "tolvexframework/qt/fcplatformwindowcontroller.h"
 
 using namespace tvxqt;
+
+namespace {
+/// How often anything in this process set the application's library folders.
+int gLibraryPathSets = 0;
+} // namespace
+
+// Stands in for Qt's own, which it calls, to count the calls: a plug-in has no business with the
+// host's library folders, not even for a moment.
+void QCoreApplication::setLibraryPaths(const QStringList& paths) {
+    ++gLibraryPathSets;
+    using Real = void (*)(const QStringList&);
+    static const auto real =
+        reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_ZN16QCoreApplication15setLibraryPathsERK5QListI7QStringE"));
+    real(paths);
+}
 
 namespace {
 
@@ -103,10 +119,12 @@ TEST_F(BridgeLifecycle, AWindowWithoutDefinitionLoadsNothing) {
 }
 
 // Window definitions use stock widgets; the designer plug-ins in Qt's folders stay unloaded, and
-// the application's library folders are as they were.
+// the application's library folders are left alone.
 TEST_F(BridgeLifecycle, LoadingADefinitionLoadsNoDesignerPlugin) {
     const QStringList folders = QCoreApplication::libraryPaths();
+    const int sets = gLibraryPathSets;
     Show();
+    EXPECT_EQ(gLibraryPathSets, sets);
     EXPECT_EQ(QCoreApplication::libraryPaths(), folders);
     std::ifstream maps("/proc/self/maps");
     const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());

@@ -3,13 +3,35 @@
 #include "tests/support/testfolder.h"
 #include "tolvexframework/settings/fctextfilestream.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+/// While set, the next stat of this path in the process, once answered, swaps a FIFO nobody
+/// writes into the file's place: as someone else may, between a check of the file and its open.
+std::string gSwapAfterStat;
+} // namespace
+
+extern "C" int stat(const char* path, struct stat* info) noexcept {
+    using Real = int (*)(const char*, struct stat*);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "stat"));
+    const int result = real(path, info);
+    if (!gSwapAfterStat.empty() && path == gSwapAfterStat) {
+        gSwapAfterStat.clear();
+        ::unlink(path);
+        ::mkfifo(path, 0600);
+    }
+    return result;
+}
 
 namespace {
 
@@ -215,6 +237,30 @@ TEST(FCFileStreamKinds, WhatIsNoRegularFileOpensNothing) {
         EXPECT_FALSE(stream->OpenWrite()) << name;
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.txt")));
+}
+
+// A FIFO put in the file's place after any check of it by name still opens nothing at once: the
+// kind is that of what was opened.
+TEST(FCFileStreamKinds, AFifoSwappedInAfterACheckOpensNothing) {
+    tvxtest::TestFolder folder;
+    folder.Write("p.txt", "A=1\n");
+    auto stream = StreamIn(folder.Path(), "p.txt");
+    gSwapAfterStat = folder.File("p.txt");
+    auto opening = std::async(std::launch::async, [&stream] { return stream->OpenRead(); });
+    if (opening.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the open waits on the FIFO";
+        // A writer lets the waiting open return, so that the test can end.
+        const int writer = ::open(folder.File("p.txt").c_str(), O_WRONLY | O_NONBLOCK);
+        opening.wait();
+        ::close(writer);
+        return;
+    }
+    gSwapAfterStat.clear();
+    if (std::filesystem::is_fifo(folder.File("p.txt"))) {
+        EXPECT_FALSE(opening.get()) << "a FIFO was opened as the file";
+    } else {
+        EXPECT_TRUE(opening.get()); // nothing looked at the name before the open
+    }
 }
 
 TEST_F(FCFileStreamReplace, MissingFolderOpensNothing) {

@@ -122,4 +122,12 @@ std::pair<std::vector<int32_t>, std::vector<int32_t>> AddTwoLayers(tvxhost::Docu
     return entries;
 }
 
+void NumberFromPickup(tvxhost::Document& document, int32_t length) {
+    tvxhost::Notation& notation = document.GetNotation();
+    for (int m = 1; m <= document.MeasureCount(); ++m) {
+        notation.SetMeasureNumber(m, std::to_string(m - 1));
+    }
+    notation.SetLength(1, length);
+}
+
 } // namespace tvxtest

@@ -94,6 +94,10 @@ int32_t AddChord(tvxhost::Document& document, int16_t staff, int measure, int la
 int32_t AddNote(tvxhost::Document& document, int16_t staff, int measure, int layer, int32_t pos,
                 int16_t duration = 1024);
 
+/// Numbers the measures as a file that opens with a pickup does ("0", "1", ...) and makes the first
+/// a pickup as long as `length` (host units) of its time signature.
+void NumberFromPickup(tvxhost::Document& document, int32_t length);
+
 /// count grace notes (eighths, actual duration 0) at pos, followed by a quarter note at pos;
 /// returns the entry numbers in order, the main note last.
 std::vector<int32_t> AddGraceRun(tvxhost::Document& document, int16_t staff, int measure, int32_t pos,

@@ -1,8 +1,13 @@
-// FCUI's alerts, answered by clicking the buttons of the box that is on screen.
-#include "alertresponder.h"
-
+// FCUI's alerts, answered by clicking the buttons of the box that is on screen (or pressing a key
+// on it), as the host driver's answerer does for the host programs.
+#include "hostdriver/alertanswerer.h"
+#include "hostdriver/alertrules.h"
 #include "tolvexframework/core/fcstring.h"
 #include "tolvexframework/ui/fcui.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,51 @@
 #include <vector>
 
 namespace {
+
+using tvxdriver::SeenAlert;
+
+// A user who answers the first box with a button's label (or a key) and notes whether the window
+// shade was allowed while it was on screen.
+class AlertUser {
+public:
+    explicit AlertUser(const std::string& button)
+        : answerer_(tvxdriver::LabelsInTurn({button}), [this](const SeenAlert&) { Note(); }) {}
+    explicit AlertUser(Qt::Key key) : answerer_(key, [this](const SeenAlert&) { Note(); }) {}
+
+    bool Shown() const { return !answerer_.Seen().empty(); }
+    /// The first box; a box without anything when none came up.
+    SeenAlert Seen() const { return Shown() ? answerer_.Seen().front() : SeenAlert{}; }
+    bool WindowshadeAllowedWhileShown() const { return windowshadeAllowed_; }
+
+private:
+    void Note() {
+        if (answerer_.Seen().size() == 1) {
+            windowshadeAllowed_ = __bWindowshadeAllowed;
+        }
+    }
+
+    tvxdriver::AlertAnswerer answerer_;
+    bool windowshadeAllowed_ = true;
+};
+
+/// Counts message boxes that become visible while it lives.
+class MessageBoxCounter : public QObject {
+public:
+    MessageBoxCounter() { qApp->installEventFilter(this); }
+    ~MessageBoxCounter() override { qApp->removeEventFilter(this); }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched) != nullptr) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
 
 using Strings = std::vector<std::string>;
 
@@ -142,17 +192,17 @@ protected:
 
 TEST_P(AlertTest, ShowsButtonsAndTitleAndAnswersThePressedButton) {
     const AlertRow& row = GetParam();
-    AlertResponder user(row.click);
+    AlertUser user(row.click);
     const int result = row.show(ui);
-    const ShownAlert& seen = user.Seen();
+    const SeenAlert seen = user.Seen();
 
-    ASSERT_TRUE(seen.shown);
+    ASSERT_TRUE(user.Shown());
     EXPECT_EQ(result, row.expectedResult);
     EXPECT_EQ(seen.title, row.expectedTitle);
     EXPECT_EQ(seen.buttons, row.expectedButtons);
     EXPECT_EQ(seen.defaultButton, row.expectedButtons.front());
     EXPECT_TRUE(seen.applicationModal);
-    EXPECT_FALSE(seen.windowshadeAllowedWhileShown);
+    EXPECT_FALSE(user.WindowshadeAllowedWhileShown());
     EXPECT_TRUE(__bWindowshadeAllowed);
 }
 
@@ -188,10 +238,10 @@ protected:
 TEST_P(NullMessageTest, ShowsNothing) {
     MessageBoxCounter boxes;
     // A user ready to answer: if a box did come up it would be answered and counted.
-    AlertResponder user("Ok");
+    AlertUser user("Ok");
     EXPECT_EQ(GetParam().show(ui), GetParam().expectedResult);
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_FALSE(user.Seen().shown);
+    EXPECT_FALSE(user.Shown());
     EXPECT_TRUE(__bWindowshadeAllowed);
 }
 
@@ -202,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Alerts, NullMessageTest, ::testing::ValuesIn(kNullMessa
 
 TEST(AlertText, MessageIsShownLiterally) {
     FCUI ui(nullptr);
-    AlertResponder user("Ok");
+    AlertUser user("Ok");
     ui.AlertErrorCString("100% of %d <b>staves</b> &amp;", "50% <i>done</i>");
     EXPECT_EQ(user.Seen().text, "100% of %d <b>staves</b> &amp;");
     EXPECT_EQ(user.Seen().title, "50% <i>done</i>");
@@ -212,7 +262,7 @@ TEST(AlertText, MessageIsShownLiterally) {
 TEST(AlertText, UTF8FormsDecodeAndCStringFormsTakeBytes) {
     FCUI ui(nullptr);
     {
-        AlertResponder user("Ok");
+        AlertUser user("Ok");
         ui.AlertInfoUTF8("Gr\xC3\xB6\xC3\x9F"
                          "e \xE2\x99\xAF",
                          "Fl\xC3\xB6te");
@@ -222,7 +272,7 @@ TEST(AlertText, UTF8FormsDecodeAndCStringFormsTakeBytes) {
     }
     {
         // Each byte one unit: the two bytes of a UTF-8 "ö" show as two characters.
-        AlertResponder user("Ok");
+        AlertUser user("Ok");
         ui.AlertInfoCString("Gr\xC3\xB6", nullptr);
         EXPECT_EQ(QString::fromStdString(user.Seen().text).size(), 4);
     }
@@ -230,7 +280,7 @@ TEST(AlertText, UTF8FormsDecodeAndCStringFormsTakeBytes) {
 
 TEST(AlertText, MessageKeepsLineBreaks) {
     FCUI ui(nullptr);
-    AlertResponder user("Yes");
+    AlertUser user("Yes");
     EXPECT_EQ(
         ui.AlertYesNoCString("Human Playback is ON.\n\nDo you want to continue?", "Human Playback is ON"), 2);
     EXPECT_EQ(user.Seen().text, "Human Playback is ON.\n\nDo you want to continue?");
@@ -262,9 +312,9 @@ class KeyTest : public ::testing::TestWithParam<KeyRow> {};
 
 TEST_P(KeyTest, KeyAnswersTheBox) {
     FCUI ui(nullptr);
-    AlertResponder user("", GetParam().key);
+    AlertUser user(GetParam().key);
     EXPECT_EQ(GetParam().show(ui), GetParam().expectedResult);
-    EXPECT_TRUE(user.Seen().shown);
+    EXPECT_TRUE(user.Shown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Alerts, KeyTest, ::testing::ValuesIn(kKeyRows),

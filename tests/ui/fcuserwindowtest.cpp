@@ -387,15 +387,25 @@ struct OnScreenRow {
 
 const OnScreenRow kOnScreenRows[] = {
     {"OnTheScreenStays", 50, 60, kDefinitionSize, kDefinitionSize, 50, 60, kDefinitionSize, kDefinitionSize},
+    // While the screen shows some of the title bar, the frame comes back as stored.
+    {"PartlyOffTheRightStays", 700, 500, kDefinitionSize, kDefinitionSize, 700, 500, kDefinitionSize,
+     kDefinitionSize},
+    {"PartlyBelowStays", 50, 790, kDefinitionSize, kDefinitionSize, 50, 790, kDefinitionSize,
+     kDefinitionSize},
+    // (The offscreen platform's title bar is 2 points high.)
+    {"TitleBarPartlyAboveStays", 50, -1, kDefinitionSize, kDefinitionSize, 50, -1, kDefinitionSize,
+     kDefinitionSize},
+    {"LargerThanTheScreenStays", 50, 60, 5000, 4000, 50, 60, 5000, 4000},
+    // No screen shows its title bar: the frame is moved onto the screen, and held to it.
     {"OffTheRightMovesIn", 5000, 60, kDefinitionSize, kDefinitionSize, kAgainstTheFarEdge, 60,
      kDefinitionSize, kDefinitionSize},
     {"OffTheLeftMovesIn", -5000, 60, kDefinitionSize, kDefinitionSize, 0, 60, kDefinitionSize,
      kDefinitionSize},
-    {"PartlyBelowMovesUp", 50, 700, kDefinitionSize, kDefinitionSize, 50, kAgainstTheFarEdge, kDefinitionSize,
+    {"BelowMovesUp", 50, 800, kDefinitionSize, kDefinitionSize, 50, kAgainstTheFarEdge, kDefinitionSize,
      kDefinitionSize},
-    {"PartlyAboveMovesDown", 50, -30, kDefinitionSize, kDefinitionSize, 50, 0, kDefinitionSize,
+    {"TitleBarAboveMovesDown", 50, -300, kDefinitionSize, kDefinitionSize, 50, 0, kDefinitionSize,
      kDefinitionSize},
-    {"LargerThanTheScreenShrinksToIt", 50, 60, 5000, 4000, 0, 0, kScreenSize, kScreenSize},
+    {"LargerThanTheScreenAndOffItShrinksToIt", 5000, 60, 5000, 4000, 0, 0, kScreenSize, kScreenSize},
     {"AtIntMaxFillsTheScreen", INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, kScreenSize, kScreenSize},
     {"AtIntMinAtTheMinimumInTheCorner", INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 0, kDefinitionSize,
      kDefinitionSize},
@@ -404,7 +414,7 @@ const OnScreenRow kOnScreenRows[] = {
 
 class OnScreenTest : public LoadedWindowTest, public ::testing::WithParamInterface<OnScreenRow> {};
 
-TEST_P(OnScreenTest, RestoredFrameLiesOnTheScreen) {
+TEST_P(OnScreenTest, RestoredFrameIsReachable) {
     const OnScreenRow& row = GetParam();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(screen.topLeft(), QPoint(0, 0));

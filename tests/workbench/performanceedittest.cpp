@@ -279,9 +279,11 @@ TEST_F(PerformanceEditTest, TheStepsDrawARampAndNameWhatIsWrong) {
         {"velocity past 127",
          {"2:1:2@40", "2:3:4@128"},
          "--draw-ramp 2:3:4@128: expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
+        // Places are read as mirrex reads --from: the measure the score lacks is named, with those it has.
         {"no such measure",
          {"2:9:1@40", "2:3:4@120"},
-         "--draw-ramp 2:9:1: expected SLOT:MEASURE[:BEAT] of the score"},
+         "--draw-ramp 9: the score has no measure numbered \"9\"; its measures are numbered 1-4 (@N is the "
+         "N-th measure, @1 to @4)"},
         {"two staves",
          {"1:1:2@40", "2:3:4@120"},
          "--draw-ramp: a line is drawn over one staff's velocity lane"},

@@ -228,4 +228,17 @@ TEST_F(ModelTest, SelectionTextInTheFilesTerms) {
     }
 }
 
+// A pickup's beats are counted from its end, as musicians count them: a one-beat pickup of 4/4
+// holds beat 4, and its second eighth is beat 4.5.
+TEST_F(ModelTest, APickupsBeatsCountFromItsEnd) {
+    tvxhost::Document& document = NewDocument();
+    tvxtest::BuildFourStaffScore(document, 3);
+    tvxtest::NumberFromPickup(document, 1024);
+    const ScoreModel model = ScoreModel::Build(document);
+    EXPECT_EQ(model.BeatText(1, 0), "4");
+    EXPECT_EQ(model.BeatText(2, 0), "1");
+    EXPECT_EQ(workbench::SelectionText(model, EREGION{0, 1, 1, 512, 0, 1, 2, 1023}),
+              "Staff 1 (Violin I), m. 0 beat 4.5 up to m. 1 beat 2");
+}
+
 } // namespace

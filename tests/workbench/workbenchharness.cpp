@@ -119,6 +119,14 @@ QWidget* WorkbenchTest::PickPlugin(int entry) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     QWidget* dialog = nullptr;
     EXPECT_TRUE(WaitUntil([&dialog] { return (dialog = ToolDialog()) != nullptr; })) << "no dialog came up";
+    // A dialog left open from a score closed before follows the new one on its own timer: the
+    // list holds the new score's staves once it has caught up.
+    const size_t staves =
+        Window().CurrentTab() != nullptr ? Window().CurrentTab()->Model().Lanes().size() : 0;
+    EXPECT_TRUE(WaitUntil([&dialog, staves] {
+        return dialog == nullptr ||
+               tvxdriver::ToolWindow(dialog).ListLines(mirrexcontrols::kStaffList).size() == staves;
+    })) << "the dialog's staff list did not come to the score's staves";
     return dialog;
 }
 

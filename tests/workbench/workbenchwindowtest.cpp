@@ -118,7 +118,10 @@ TEST_F(WorkbenchRoad, SelectRunMarkUndoRedoSave) {
     EXPECT_TRUE(tab->Modified());
     EXPECT_TRUE(Window().isWindowModified());
     EXPECT_EQ(Window().UndoAction()->text().toStdString(), "&Undo Mirrex to staff #2");
-    EXPECT_EQ(Window().Message().toStdString(), "Mirrex to staff #2: 14 notes changed");
+    // The left hand's notes had their own values; the right hand's have none: the run says so.
+    EXPECT_EQ(Window().Message().toStdString(),
+              "Mirrex to staff #2: 14 notes changed; staff 2 (Piano (bottom staff)): 14 notes had their own "
+              "values and took a source note without any");
     const std::string synced = document.Digest();
     EXPECT_NE(synced, read);
 

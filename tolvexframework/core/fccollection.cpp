@@ -32,10 +32,12 @@ void __FCCollection::_Grow() {
     // The next multiple of ten strictly above what is needed.
     const int newCapacity = ((needed + kCapacityStep) / kCapacityStep) * kCapacityStep;
     __FCBase** items = NewSlots(newCapacity);
-    // Slots from the count on are never read before they are written.
     if (_count > 0) {
         std::memcpy(items, _items, sizeof(__FCBase*) * static_cast<size_t>(_count));
     }
+    // The slots above the count are null, as the collection's contract has them: a recycled or
+    // fresh array holds whatever its memory held.
+    std::memset(items + _count, 0, sizeof(__FCBase*) * static_cast<size_t>(newCapacity - _count));
     DeleteSlots(_items, _capacity);
     _items = items;
     _capacity = newCapacity;

@@ -31,6 +31,9 @@ public:
     int GetCount() const { return _count; }
     /// Number of slots allocated; grows in steps of ten (10, 20, 30, ...).
     int _GetCapacity() const { return _capacity; }
+    /// What a slot below the capacity holds, in use or not: the slots from the count up are null
+    /// after a growth. Null outside the slots.
+    __FCBase* _GetSlot(int slot) const { return slot >= 0 && slot < _capacity ? _items[slot] : nullptr; }
 
     /// Appends item; the collection owns it from now on. Null is stored as a null slot.
     void Add(__FCBase* item) {

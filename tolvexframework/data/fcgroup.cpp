@@ -2,21 +2,8 @@
 
 #include "tolvexframework/core/fcstring.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
-#include "tolvexframework/data/fcsystemstaff.h"
+#include "tolvexframework/data/fcscorestafforder.h"
 #include "tolvexframework/data/fctextblock.h"
-
-namespace {
-// The score's staff order, loaded afresh for each calculation.
-struct ScoreOrder {
-    FCSystemStaves staves;
-    ScoreOrder() { staves.LoadAllForItem(0); }
-    int Count() { return staves.GetCount(); }
-    short StaffAt(int position) {
-        FCSystemStaff* place = staves.GetItemAt(position);
-        return place != nullptr ? place->GetStaff() : 0;
-    }
-};
-} // namespace
 
 uint32_t FCGroup::VeltraVersion() {
     return GetTolvexFrameworkVersion() < FX_VERSION_10 ? FX_VERSION_GROUP_OLD : FX_VERSION_12;
@@ -32,71 +19,52 @@ bool FCGroup::LoadFirst() {
 }
 
 bool FCGroup::ContainsStaff(short staff) {
-    const short first = GetStartStaff();
-    const short last = GetEndStaff();
-    if (staff == first || staff == last) {
+    return ContainsStaff(staff, __FCScoreStaffOrder());
+}
+
+// A walk of the order from its start: inside from the first staff on, true on meeting the staff
+// while inside, ended at the last staff.
+bool FCGroup::ContainsStaff(short staff, const __FCScoreStaffOrder& order) const {
+    if (staff == GetStartStaff() || staff == GetEndStaff()) {
         return true;
     }
-    ScoreOrder order;
-    bool inside = false;
-    for (int i = 0; i < order.Count(); i++) {
-        const short current = order.StaffAt(i);
-        if (current == first) {
-            inside = true;
-        }
-        if (inside && current == staff) {
-            return true;
-        }
-        if (current == last) {
-            break;
-        }
+    const int first = order.FindPlace(GetStartStaff());
+    const int last = order.FindPlace(GetEndStaff());
+    const int place = order.FindPlace(staff);
+    if (first < 0 || place < 0 || (last >= 0 && last < first)) {
+        return false; // never inside, or the walk ended before it began
     }
-    return false;
+    return place > first && (last < 0 || place < last);
 }
 
 int FCGroup::CalcStaffSpan() {
-    const short first = GetStartStaff();
-    const short last = GetEndStaff();
-    ScoreOrder order;
-    bool inside = false;
-    int count = 0;
-    for (int i = 0; i < order.Count(); i++) {
-        const short current = order.StaffAt(i);
-        if (current == first) {
-            inside = true;
-        }
-        if (inside) {
-            count++;
-        }
-        if (current == last) {
-            return count;
-        }
+    return CalcStaffSpan(__FCScoreStaffOrder());
+}
+
+// A walk counting the staves from the first on, answering at the last.
+int FCGroup::CalcStaffSpan(const __FCScoreStaffOrder& order) const {
+    const int first = order.FindPlace(GetStartStaff());
+    const int last = order.FindPlace(GetEndStaff());
+    if (first < 0 || last < first) {
+        return 0;
     }
-    return 0;
+    return last - first + 1;
 }
 
 int FCGroup::CalcStaffIndex(short staff) {
-    const short first = GetStartStaff();
-    const short last = GetEndStaff();
-    ScoreOrder order;
-    bool inside = false;
-    int index = 0;
-    for (int i = 0; i < order.Count(); i++) {
-        const short current = order.StaffAt(i);
-        if (current == first) {
-            inside = true;
-        }
-        if (inside) {
-            if (current == staff) {
-                return index;
-            }
-            index++;
-        }
-        if (current == last) {
-            inside = false;
-        }
+    return CalcStaffIndex(staff, __FCScoreStaffOrder());
+}
+
+// A walk counting from the first staff, inside until the last staff (to the order's end when the
+// last comes before the first or not at all).
+int FCGroup::CalcStaffIndex(short staff, const __FCScoreStaffOrder& order) const {
+    const int first = order.FindPlace(GetStartStaff());
+    const int last = order.FindPlace(GetEndStaff());
+    const int place = order.FindPlace(staff);
+    if (first < 0 || place < first || (last >= first && place > last)) {
+        return -1;
     }
-    return -1;
+    return place - first;
 }
 
 FCString* FCGroup::CreateTrimmedFullNameString() {

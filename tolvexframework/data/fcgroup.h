@@ -2,12 +2,17 @@
 // blocks and the host's 16-bit setting at offset 32 (1 marks a group that stands for one
 // instrument). The group's staves are those from its first to its last staff in the score's staff
 // order. FCGroups: every group of the document in the host's order (LoadAll).
+//
+// The staff calculations read the score's staff order afresh, in time linear in its length; the
+// forms that take an order read nothing and answer in constant time, for callers that ask about
+// many staves or groups (they give the same answers as a walk of that order from its start).
 #pragma once
 
 #include "tolvexframework/data/fccollectiondata.h"
 #include "tolvexframework/data/fcdetail.h"
 
 class FCString;
+class __FCScoreStaffOrder;
 
 class FCGroup : public __FCNoInciDetail {
 public:
@@ -39,13 +44,18 @@ public:
     /// The group number (the ID's second number).
     unsigned short GetItemID() const { return GetItemNo2(); }
 
-    /// Whether the staff is one of the group's staves in the score's staff order.
+    /// Whether the staff is the group's first or last staff, or comes after the first and before
+    /// the last in the score's staff order (to the order's end when the last is not in it).
     bool ContainsStaff(short staff);
+    bool ContainsStaff(short staff, const __FCScoreStaffOrder& order) const;
     /// The number of staves from the first to the last staff in score order; 0 when the last
     /// staff does not come after the first.
     int CalcStaffSpan();
-    /// The staff's place in the group from 0; -1 when it is not in the group.
+    int CalcStaffSpan(const __FCScoreStaffOrder& order) const;
+    /// The staff's place in the group from 0, counted from the first staff in score order; -1
+    /// when it is not in the group.
     int CalcStaffIndex(short staff);
+    int CalcStaffIndex(short staff, const __FCScoreStaffOrder& order) const;
     /// The full name without font tags, owned by the caller; empty when the group has none.
     FCString* CreateTrimmedFullNameString();
 

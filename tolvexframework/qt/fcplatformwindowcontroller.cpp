@@ -23,8 +23,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
-#include <QUiLoader>
 #include <QWindow>
+#include <QtDesigner/QFormBuilder>
+
+#include <dlfcn.h>
+
+#include <vector>
 
 #include "tolvexframework/qt/fcdatalistmodel.h"
 #include "tolvexframework/qt/fctreemodel.h"
@@ -35,19 +39,51 @@ namespace {
 /// The frame margins of the last window the window system framed; used for windows not framed yet.
 QMargins lastFrameMargins;
 
+/// Platform controllers released and waiting for the event loop to delete them.
+std::vector<QPointer<_FCPlatformWindowController>>& Released() {
+    static std::vector<QPointer<_FCPlatformWindowController>> released;
+    return released;
+}
+
 /// The loader of window definitions. It also knows the segmented control, a QTabBar, which
 /// the stock loader does not make.
-class DefinitionLoader : public QUiLoader {
-public:
+///
+/// A form builder made without plug-in folders looks in none: the definitions use stock widgets
+/// only, so the designer plug-ins in Qt's folders (and the dozen libraries they pull in) stay
+/// unloaded, and nothing of the host's is changed to keep them so (a QUiLoader reads the
+/// application's library folders as it is made). It registers no type of its own either.
+class DefinitionLoader : public QFormBuilder {
+protected:
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
         if (className == QLatin1String("QTabBar")) {
             auto* tabs = new QTabBar(parent);
             tabs->setObjectName(name);
             return tabs;
         }
-        return QUiLoader::createWidget(className, parent, name);
+        return QFormBuilder::createWidget(className, parent, name);
     }
+
+public:
+    /// Code of the form builder's module, to find the module by.
+    static void* ModuleCode() { return reinterpret_cast<void*>(&QFormBuilder::widgetByName); }
 };
+
+/// The form builder's module (with the modules it needs) is one the plug-in brings into a host,
+/// which need not link it. It stays loaded for the life of the process, as the host's own Qt
+/// does: whatever it leaves registered with the rest of Qt must not point into unmapped code when
+/// the plug-in is unloaded and loaded again, by this host or any other.
+void KeepFormBuilderModuleLoaded() {
+    static bool kept = false;
+    Dl_info info{};
+    if (kept || dladdr(DefinitionLoader::ModuleCode(), &info) == 0 || info.dli_fname == nullptr) {
+        return;
+    }
+    // Loaded already: the call only marks it never to be unloaded, and its reference goes back.
+    if (void* module = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(module);
+        kept = true;
+    }
+}
 
 /// The widget's "tag" property; 0 when it has none.
 int TagOf(const QObject* object) {
@@ -95,13 +131,8 @@ bool _FCPlatformWindowController::LoadWindow(int resourceNumber, bool modal) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    // The loader looks for designer plug-ins in the library folders as it is made; the definitions
-    // use stock widgets only, and those plug-ins pull in a dozen Qt libraries (and register types
-    // into libraries a host may later unload), so it is made with no folders to look in.
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
+    KeepFormBuilderModuleLoaded();
     DefinitionLoader loader;
-    QCoreApplication::setLibraryPaths(libraryPaths);
     QWidget* window = loader.load(&file, nullptr);
     if (!window) {
         return false;
@@ -384,10 +415,29 @@ void _FCPlatformWindowController::Release() {
         return;
     }
     _released = true;
+    _releasedBy = _pOwner;
     _pOwner = nullptr;
     if (_window) {
         _window->removeEventFilter(this);
         _window->hide();
     }
+    std::vector<QPointer<_FCPlatformWindowController>>& released = Released();
+    std::erase_if(released, [](const QPointer<_FCPlatformWindowController>& gone) { return gone.isNull(); });
+    released.emplace_back(this);
     deleteLater();
+}
+
+void _FCPlatformWindowController::DeleteReleasedOf(const _FCWindowController_qt* owner) {
+    std::vector<QPointer<_FCPlatformWindowController>>& released = Released();
+    std::vector<_FCPlatformWindowController*> doomed;
+    for (const QPointer<_FCPlatformWindowController>& controller : released) {
+        if (!controller.isNull() && controller->_releasedBy == owner) {
+            doomed.push_back(controller.data());
+        }
+    }
+    // Deleting one also takes its posted deletion out of the event queue.
+    for (_FCPlatformWindowController* controller : doomed) {
+        delete controller;
+    }
+    std::erase_if(released, [](const QPointer<_FCPlatformWindowController>& gone) { return gone.isNull(); });
 }

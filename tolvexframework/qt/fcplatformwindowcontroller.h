@@ -74,6 +74,10 @@ public:
     /// Stops reporting, hides the window and deletes the platform controller (and with it the
     /// window) once control is back in the event loop.
     void Release();
+    /// Deletes at once every platform controller that owner released and the event loop has not
+    /// deleted yet: the window controller goes, and with it, perhaps, the plug-in's code, which a
+    /// later deletion would call into. Not from inside those controllers' own signals or events.
+    static void DeleteReleasedOf(const _FCWindowController_qt* owner);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +92,8 @@ private:
     void NoteFrameMargins() const;
 
     _FCWindowController_qt* _pOwner = nullptr;
+    /// The owner at Release(), which DeleteReleasedOf matches.
+    const _FCWindowController_qt* _releasedBy = nullptr;
     QPointer<QWidget> _window;
     bool _modal = false;
     bool _released = false;

@@ -151,6 +151,9 @@ _FCWindowController_qt::_FCWindowController_qt(FCUserWindow* owner, int resource
 _FCWindowController_qt::~_FCWindowController_qt() {
     _destroying = true;
     DestroyWindow();
+    // Windows closed earlier wait for the event loop to delete them; a plug-in whose window goes
+    // (its terminate) may be unloaded before the loop runs again.
+    _FCPlatformWindowController::DeleteReleasedOf(this);
     _owner = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "util/regularfile.h"
 #include "util/utf.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -21,6 +22,33 @@ bool AppendNameAsUTF8(const uint16_t* units, int count, std::string* out) {
         name[static_cast<size_t>(i)] = static_cast<char16_t>(units[i]);
     }
     return tvxutil::Utf16ToUtf8(name, tvxutil::BadInput::Refuse, out);
+}
+
+// The open(2) flags of an fopen mode ("r", "w+", "ab", ...); false for a mode fopen would refuse.
+bool FlagsOfMode(const char* mode, int* flags) {
+    int access = 0;
+    switch (mode[0]) {
+    case 'r':
+        access = O_RDONLY;
+        break;
+    case 'w':
+        access = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        access = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        return false;
+    }
+    for (const char* c = mode + 1; *c != '\0'; ++c) {
+        if (*c == '+') {
+            access = (access & ~O_ACCMODE) | O_RDWR;
+        } else if (*c == 'x') {
+            access |= O_EXCL;
+        }
+    }
+    *flags = access;
+    return true;
 }
 
 // The bytes of a string's text (low 8 bits of each unit), zero units included.
@@ -57,13 +85,29 @@ bool FCFileStream::OpenFile(const char* mode) {
     if (path.find('\0') != std::string::npos) {
         return false; // a zero unit would name some other file
     }
-    // A FIFO or a device (a link to one too) would block the open or read without end: the
-    // option file is shared with every plug-in, and anyone may have put such a thing there.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && tvxutil::NotRegularKind(info.st_mode) != nullptr) {
+    int flags = 0;
+    if (!FlagsOfMode(mode, &flags)) {
         return false;
     }
-    _file = fopen(path.c_str(), mode);
+    // A FIFO or a device (a link to one too) would block the open or read without end: the
+    // option file is shared with every plug-in, and anyone may have put such a thing there. The
+    // open does not wait (a FIFO opened for writing with no reader fails at once), and the kind is
+    // taken from what was opened, so nothing can be swapped in between a check and the open. A
+    // device or FIFO is not truncated by the open.
+    tvxutil::FileHandle opened(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    struct stat info {};
+    if (!opened.IsOpen() || ::fstat(opened.Fd(), &info) != 0 ||
+        tvxutil::NotRegularKind(info.st_mode) != nullptr) {
+        return false;
+    }
+    const int status = ::fcntl(opened.Fd(), F_GETFL);
+    if (status < 0 || ::fcntl(opened.Fd(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        return false;
+    }
+    _file = ::fdopen(opened.Fd(), mode);
+    if (_file != nullptr) {
+        opened.Release(); // the stream owns the descriptor now
+    }
     return _file != nullptr;
 }
 

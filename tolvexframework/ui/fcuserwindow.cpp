@@ -242,13 +242,34 @@ void FCUserWindow::_SetFrame(int left, int top, int width, int height) {
 }
 
 void FCUserWindow::_KeepOnScreen(int* left, int* top, int* width, int* height) {
+    if (_controller == nullptr) {
+        return;
+    }
+    // The title bar is what the user takes a window by: while any screen shows some of it, the
+    // frame stays as it was stored, even when the rest of it lies off the screens.
+    const int titleHeight = std::max(_controller->GetWindowTitleHeight(), 1);
+    Rect titleBar;
+    titleBar.left = static_cast<int16_t>(*left);
+    titleBar.top = static_cast<int16_t>(*top);
+    titleBar.right = static_cast<int16_t>(*left + std::max(*width, 1));
+    titleBar.bottom = static_cast<int16_t>(HeldPosition(*top + titleHeight));
+    Rect area;
+    if (!_controller->GetScreenAreaOfFrame(titleBar, &area)) {
+        return;
+    }
+    if (titleBar.left < area.right && area.left < titleBar.right && titleBar.top < area.bottom &&
+        area.top < titleBar.bottom) {
+        return;
+    }
+    // No screen shows the title bar: the window could not be reached. It comes back onto the
+    // screen nearest to it, held to that screen's size (not below its minimum size) and moved as
+    // little as that takes.
     Rect frame;
     frame.left = static_cast<int16_t>(*left);
     frame.top = static_cast<int16_t>(*top);
     frame.right = static_cast<int16_t>(*left + *width);
     frame.bottom = static_cast<int16_t>(*top + *height);
-    Rect area;
-    if (_controller == nullptr || !_controller->GetScreenAreaOfFrame(frame, &area)) {
+    if (!_controller->GetScreenAreaOfFrame(frame, &area)) {
         return;
     }
     *width = std::max(std::min(*width, area.right - area.left), _minWidth);
@@ -313,7 +334,7 @@ bool FCUserWindow::RestorePosition() {
     left = _storedLeft;
     top = _storedTop;
     // A frame remembered on a screen that is gone, or stored out of any screen's reach, comes
-    // back where the user can see and move it.
+    // back where the user can see and move it; any other comes back as it was stored.
     _KeepOnScreen(&left, &top, &width, &height);
     _SetFrame(left, top, width, height);
     if (!_shaded) {

@@ -144,9 +144,10 @@ public:
     void StorePosition(bool storeSize);
     /// Puts the frame at the remembered position, with the remembered size (raised to the minimum
     /// size) when one is stored, else keeping the present size; reports the size change through
-    /// HandleResize. A frame that would not lie wholly on one screen's available area is moved onto
-    /// the screen it overlaps most (the nearest when none), and made smaller when larger than it,
-    /// down to the minimum size; its top left corner then stays on that screen. False, nothing
+    /// HandleResize. The frame is set as stored unless no screen's available area shows any of its
+    /// title bar (the strip of the title bar's height along its top): such a frame, which the user
+    /// could not reach, is moved onto the screen nearest to it and made smaller when larger than
+    /// that screen, down to the minimum size, its top left corner on the screen. False, nothing
     /// changed, when no position is stored or no window is loaded.
     bool RestorePosition();
     /// Frame values are held to -FRAME_LIMIT ... FRAME_LIMIT (positions) and 0 ... FRAME_LIMIT
@@ -210,7 +211,8 @@ private:
     void _ReadFrame(int* left, int* top, int* width, int* height);
     /// Sets the frame; the values are held to the FRAME_LIMIT range first.
     void _SetFrame(int left, int top, int width, int height);
-    /// RestorePosition's move onto a screen (values already held to the FRAME_LIMIT range).
+    /// RestorePosition's rescue of a frame whose title bar no screen shows (values already held to
+    /// the FRAME_LIMIT range).
     void _KeepOnScreen(int* left, int* top, int* width, int* height);
 
     short _modalResult = MODALRESULT_NONE;

@@ -49,6 +49,7 @@ struct ImportedMeasure {
     int32_t length = 0;
     /// Bar lines and endings from the first part that has the measure, jumps from every part.
     MeasureForm form;
+    bool implicit = false; ///< the first part that has the measure marks it implicit="yes"
 };
 
 struct ImportedScore {

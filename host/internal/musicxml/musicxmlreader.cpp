@@ -708,9 +708,9 @@ bool ReadSession::ReadPart(const BodyPart& part) {
         definesMeasure_ = measureIndex_ > score_->measureCount;
         if (definesMeasure_) {
             score_->measureCount = measureIndex_;
-            score_->measures.push_back(
-                ImportedMeasure{measureNumber_.empty() ? std::to_string(measureIndex_) : measureNumber_,
-                                time_, 0, MeasureForm{}});
+            score_->measures.push_back(ImportedMeasure{
+                measureNumber_.empty() ? std::to_string(measureIndex_) : measureNumber_, time_, 0,
+                MeasureForm{}, Trimmed(measure.attribute("implicit").value()) == "yes"});
         }
         cursor_ = Rational(0);
         measureEnd_ = Rational(0);
