@@ -94,6 +94,15 @@ struct SaveReceipt {
 bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
                   SaveReceipt* receipt = nullptr, const tvxutil::FileStamp* expected = nullptr);
 
+/// As SaveMusicXml, to an open descriptor the caller keeps (standard output): the same bytes a
+/// file of that form would get, as an archive or as plain XML, written as they are made, every
+/// write checked. `label` names the output in errors ("standard output: cannot write: No space
+/// left on device"); a new archive's score is named score.musicxml. A failed write may leave part
+/// of the score written. *receipt (when given) says what was written; a stream cannot be read
+/// back, so it has no file.
+bool SaveMusicXmlToStream(const Document& document, int fd, bool archive, const std::string& label,
+                          std::string* error, SaveReceipt* receipt = nullptr);
+
 /// Reads a saved file back as a reader of it would (the file this save committed, whatever has
 /// replaced it at its path since): true when its score text is the one the save wrote, with the rewritten
 /// notes that read back as other values than the document held put in *differences (in file order). False
