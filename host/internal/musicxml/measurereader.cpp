@@ -234,7 +234,8 @@ bool MeasureReader::DurationOf(const pugi::xml_node& node, const pugi::xml_node&
 
 bool MeasureReader::ReadNote(const pugi::xml_node& note) {
     const NoteChildren children = ChildrenOf(note);
-    const NoteFacts facts = FactsOf(children);
+    NoteFacts facts = FactsOf(children);
+    facts.hidden = Trimmed(note.attribute("print-object").value()) == "no";
     // Actual duration: grace notes take none and leave the cursor where it is.
     Rational quarters;
     int32_t actual = 0;
