@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <tuple>
@@ -48,6 +49,9 @@ constexpr double kMatchReach = 0;
 // first times the keys by maps through the matches of the round before (the first refit through
 // those no other note of their key could have taken).
 constexpr int kRounds = 8;
+// A hidden note's match is kept when the best matching that pairs either of its notes otherwise
+// costs at least this much more (a pairing e^2, about seven times, as likely as any other).
+constexpr double kDoubt = 2;
 
 // A chord of the take: the score notes at one score time, graces at their main note's.
 struct Chord {
@@ -147,22 +151,20 @@ struct KeyedNote {
     double expected; // seconds
     double deviation;
     int32_t index;
+    bool hidden;
 };
 
-// Matches one key's score notes and performed notes (each by time) one to one in order.
+// Matches one key's score notes and performed notes (each by time) one to one in order. For a
+// match of a hidden score note, its margin: how much more the best matching costs in which either
+// of its two notes is matched otherwise (not to a unison duplicate of the score note); infinity
+// when none can be.
 void MatchRun(const std::vector<KeyedNote>& score, const std::vector<std::pair<double, int32_t>>& take,
-              std::vector<int32_t>* performed) {
+              std::vector<int32_t>* performed, std::vector<double>* margins) {
     const size_t n = score.size(), m = take.size();
     if (n == 0 || m == 0) {
         return;
     }
     const size_t width = m + 1;
-    std::vector<double> cost((n + 1) * width);
-    std::vector<uint8_t> move((n + 1) * width, 0);
-    for (size_t b = 0; b <= m; ++b) {
-        cost[b] = double(b) * kUnmatched;
-        move[b] = 2;
-    }
     // A key written twice in a row and struck once is the first of the two: leaving the first
     // unplayed costs a little more.
     std::vector<double> unplayed(n, kUnmatched);
@@ -171,40 +173,96 @@ void MatchRun(const std::vector<KeyedNote>& score, const std::vector<std::pair<d
             unplayed[a] += kRestruck;
         }
     }
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    const auto matchCost = [&](size_t a, size_t b) {
+        const double d = (take[b].first - score[a].expected) / score[a].deviation;
+        return std::fabs(d) <= kMatchWindow ? 0.5 * d * d : kNever;
+    };
+    // The best cost of the first a score notes and b performed notes.
+    std::vector<double> forward((n + 1) * width);
+    std::vector<uint8_t> move((n + 1) * width, 0);
+    for (size_t b = 0; b <= m; ++b) {
+        forward[b] = double(b) * kUnmatched;
+        move[b] = 2;
+    }
     for (size_t a = 1; a <= n; ++a) {
-        cost[a * width] = cost[(a - 1) * width] + unplayed[a - 1];
+        forward[a * width] = forward[(a - 1) * width] + unplayed[a - 1];
         move[a * width] = 1;
         for (size_t b = 1; b <= m; ++b) {
-            double best = cost[(a - 1) * width + b] + unplayed[a - 1];
+            double best = forward[(a - 1) * width + b] + unplayed[a - 1];
             uint8_t how = 1;
-            if (cost[a * width + b - 1] + kUnmatched < best) {
-                best = cost[a * width + b - 1] + kUnmatched;
+            if (forward[a * width + b - 1] + kUnmatched < best) {
+                best = forward[a * width + b - 1] + kUnmatched;
                 how = 2;
             }
-            const double d = (take[b - 1].first - score[a - 1].expected) / score[a - 1].deviation;
-            if (std::fabs(d) <= kMatchWindow) {
-                const double c = cost[(a - 1) * width + b - 1] + 0.5 * d * d;
-                if (c < best) {
-                    best = c;
-                    how = 0;
-                }
+            const double c = forward[(a - 1) * width + b - 1] + matchCost(a - 1, b - 1);
+            if (c < best) {
+                best = c;
+                how = 0;
             }
-            cost[a * width + b] = best;
+            forward[a * width + b] = best;
             move[a * width + b] = how;
         }
     }
-    size_t a = n, b = m;
-    while (a > 0 || b > 0) {
+    std::vector<std::pair<size_t, size_t>> matches;
+    for (size_t a = n, b = m; a > 0 || b > 0;) {
         const uint8_t how = move[a * width + b];
         if (how == 0) {
-            (*performed)[size_t(score[a - 1].index)] = take[b - 1].second;
-            --a;
-            --b;
+            matches.push_back({--a, --b});
+            (*performed)[size_t(score[a].index)] = take[b].second;
         } else if (how == 1) {
             --a;
         } else {
             --b;
         }
+    }
+    if (std::none_of(score.begin(), score.end(), [](const KeyedNote& x) { return x.hidden; })) {
+        return;
+    }
+    // The best cost of the score notes from a and the performed notes from b; with the forward
+    // cost, the best matching through any pair.
+    std::vector<double> backward((n + 1) * width);
+    for (size_t b = m + 1; b-- > 0;) {
+        backward[n * width + b] = double(m - b) * kUnmatched;
+    }
+    for (size_t a = n; a-- > 0;) {
+        backward[a * width + m] = backward[(a + 1) * width + m] + unplayed[a];
+        for (size_t b = m; b-- > 0;) {
+            backward[a * width + b] = std::min({backward[(a + 1) * width + b] + unplayed[a],
+                                                backward[a * width + b + 1] + kUnmatched,
+                                                backward[(a + 1) * width + b + 1] + matchCost(a, b)});
+        }
+    }
+    const double best = forward[n * width + m];
+    const auto through = [&](size_t a, size_t b) {
+        return forward[a * width + b] + matchCost(a, b) + backward[(a + 1) * width + b + 1];
+    };
+    double widest = 0;
+    for (const KeyedNote& x : score) {
+        widest = std::max(widest, kMatchWindow * x.deviation);
+    }
+    for (const auto& [a, b] : matches) {
+        if (!score[a].hidden) {
+            continue;
+        }
+        // Only notes within a window of each other can be paired: the others cost nothing to try.
+        double other = kNever;
+        const double w = kMatchWindow * score[a].deviation;
+        for (auto k = std::lower_bound(take.begin(), take.end(), score[a].expected - w,
+                                       [](const auto&x, double v) { return x.first < v; });
+             k != take.end() && k->first <= score[a].expected + w; ++k) {
+            if (size_t(k - take.begin()) != b) {
+                other = std::min(other, through(a, size_t(k - take.begin())));
+            }
+        }
+        for (auto k = std::lower_bound(score.begin(), score.end(), take[b].first - widest,
+                                       [](const KeyedNote&x, double v) { return x.expected < v; });
+             k != score.end() && k->expected <= take[b].first + widest; ++k) {
+            if (k->expected != score[a].expected) {
+                other = std::min(other, through(size_t(k - score.begin()), b));
+            }
+        }
+        (*margins)[size_t(score[a].index)] = other - best;
     }
 }
 
@@ -212,9 +270,10 @@ void MatchRun(const std::vector<KeyedNote>& score, const std::vector<std::pair<d
 // them. Notes whose takeQuarter is negative are not played.
 std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<double>& takeQuarter,
                                const std::vector<PerformedNote>& take, const std::vector<TimeMap>& maps,
-                               std::vector<bool>* alone) {
+                               std::vector<bool>* alone, std::vector<double>* margins) {
     std::vector<int32_t> performed(timeline.notes.size(), -1);
     alone->assign(timeline.notes.size(), false);
+    margins->assign(timeline.notes.size(), std::numeric_limits<double>::infinity());
     std::vector<std::vector<KeyedNote>> scoreByKey(128);
     std::vector<std::vector<std::pair<double, int32_t>>> takeByKey(128);
     for (size_t i = 0; i < timeline.notes.size(); ++i) {
@@ -230,7 +289,7 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
             expected -= note.graceRank * std::min(kGraceLead, kGraceShare * beat);
             deviation *= kGraceDeviation;
         }
-        scoreByKey[note.key].push_back({expected, deviation, int32_t(i)});
+        scoreByKey[note.key].push_back({expected, deviation, int32_t(i), note.hidden});
     }
     for (size_t i = 0; i < take.size(); ++i) {
         takeByKey[take[i].key].push_back({take[i].onset, int32_t(i)});
@@ -263,7 +322,7 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
             MatchRun(
                 std::vector<KeyedNote>(score.begin() + long(a0), score.begin() + long(a)),
                 std::vector<std::pair<double, int32_t>>(played.begin() + long(b0), played.begin() + long(b)),
-                &performed);
+                &performed, margins);
         }
         // A match is alone when no other note of the key lies within its window, on either side.
         std::vector<double> expectedTimes;
@@ -351,6 +410,82 @@ void FillGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
                 after = before;
             }
             from = k + 1;
+        }
+    }
+}
+
+// Notes left over between matched places: a score note and a performed note of one key, both
+// unmatched, are each other's when each is the only one of its key left over between the matched
+// places about the other (the places the map runs through). The order of the take tells them, not
+// their time: a note held long before a pause, a hesitant first or last chord.
+void FillPlaceGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
+                   const std::vector<PerformedNote>& take, const TimeMap& map,
+                   std::vector<int32_t>* performed) {
+    const std::vector<TimePoint>& knots = map.Knots();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    // The knots strictly before and after a value of one axis: the other axis's values there.
+    const auto between = [&](double value, double TimePoint::*axis, double TimePoint::*other) {
+        const auto after = std::upper_bound(knots.begin(), knots.end(), value,
+                                            [&](double v, const TimePoint& k) { return v < k.*axis; });
+        const auto before = std::lower_bound(knots.begin(), knots.end(), value,
+                                             [&](const TimePoint& k, double v) { return k.*axis < v; });
+        return std::pair<double, double>{before == knots.begin() ? -kInf : (*(before - 1)).*other,
+                                         after == knots.end() ? kInf : (*after).*other};
+    };
+    std::vector<bool> used(take.size(), false);
+    for (int32_t p : *performed) {
+        if (p >= 0) {
+            used[size_t(p)] = true;
+        }
+    }
+    std::vector<std::vector<std::pair<double, size_t>>> scoreByKey(128), takeByKey(128);
+    for (size_t i = 0; i < timeline.notes.size(); ++i) {
+        if (takeQuarter[i] >= 0 && (*performed)[i] < 0) {
+            scoreByKey[timeline.notes[i].key].push_back({takeQuarter[i], i});
+        }
+    }
+    for (size_t i = 0; i < take.size(); ++i) {
+        if (!used[i]) {
+            takeByKey[take[i].key].push_back({take[i].onset, i});
+        }
+    }
+    // The one entry of a sorted list within (lo, hi), or [lo, hi] when closed; else none.
+    const auto only = [](const std::vector<std::pair<double, size_t>>& list, double lo, double hi,
+                         bool closed) -> long {
+        const auto from =
+            closed ? std::lower_bound(list.begin(), list.end(), std::pair<double, size_t>{lo, 0})
+                   : std::upper_bound(list.begin(), list.end(), std::pair<double, size_t>{lo, SIZE_MAX});
+        const auto to = closed ? std::upper_bound(from, list.end(), std::pair<double, size_t>{hi, SIZE_MAX})
+                               : std::lower_bound(from, list.end(), std::pair<double, size_t>{hi, 0});
+        return to - from == 1 ? long(from - list.begin()) : -1;
+    };
+    for (size_t key = 0; key < 128; ++key) {
+        std::vector<std::pair<double, size_t>>& score = scoreByKey[key];
+        const std::vector<std::pair<double, size_t>>& played = takeByKey[key];
+        if (score.empty() || played.empty()) {
+            continue;
+        }
+        // Unison duplicates (one key written twice at one place) count once, by their first.
+        std::sort(score.begin(), score.end());
+        score.erase(std::unique(score.begin(), score.end(),
+                                [](const auto& x, const auto& y) { return x.first == y.first; }),
+                    score.end());
+        std::vector<std::pair<size_t, size_t>> pairs;
+        for (const auto& [quarter, note] : score) {
+            const auto [lo, hi] = between(quarter, &TimePoint::quarter, &TimePoint::seconds);
+            const long p = only(played, lo, hi, false);
+            if (p < 0) {
+                continue;
+            }
+            const auto [qlo, qhi] =
+                between(played[size_t(p)].first, &TimePoint::seconds, &TimePoint::quarter);
+            const long back = only(score, qlo, qhi, true);
+            if (back >= 0 && score[size_t(back)].second == note) {
+                pairs.push_back({note, played[size_t(p)].second});
+            }
+        }
+        for (const auto& [note, p] : pairs) {
+            (*performed)[note] = int32_t(p);
         }
     }
 }
@@ -467,9 +602,10 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
 
     // Step 3: keys matched by the map, the map fitted again through the matches, keys again.
     std::vector<bool> alone;
+    std::vector<double> margins;
     std::vector<TimeMap> maps = {map};
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<int32_t> matched = MatchKeys(timeline, result.takeQuarter, take, maps, &alone);
+        std::vector<int32_t> matched = MatchKeys(timeline, result.takeQuarter, take, maps, &alone, &margins);
         const bool settled = round > 1 && matched == result.performed;
         result.performed = std::move(matched);
         if (settled) {
@@ -528,7 +664,18 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
             }
         }
     }
+    // A note the score does not show (an ornament written out for playback) is not what the
+    // player reads: its match stands only where no other pairing of its notes comes near.
+    for (size_t i = 0; i < result.performed.size(); ++i) {
+        if (timeline.notes[i].hidden && margins[i] < kDoubt) {
+            result.performed[i] = -1;
+        }
+    }
     FillGaps(
+        timeline, result.takeQuarter, take,
+        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), kMatchReach),
+        &result.performed);
+    FillPlaceGaps(
         timeline, result.takeQuarter, take,
         TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), kMatchReach),
         &result.performed);

@@ -2,7 +2,7 @@
 // pass of its repeats a segment the player may take or skip), the performed notes as a MIDI file
 // gives them, and between them a one-to-one matching of equal keys.
 //
-// In three steps, each near linear in the notes:
+// In four steps, each near linear in the notes:
 // 1. A coarse path: the score in windows of a few notes and the performance in windows of as many
 //    notes, compared by their pitch classes, aligned by dynamic time warping in a grid of bounded
 //    size. The path may start and end anywhere and may jump over whole segments (a pass not
@@ -16,9 +16,15 @@
 //    note left unmatched on either side; then the maps fitted again through those matches and the
 //    keys matched again, until the matches stay as they were. Each key is timed by a map through
 //    the other keys' matches, so that a wrong match does not hold itself in place. Grace notes are
-//    expected just before their main note and are left out of the maps. Last, between two matched
-//    notes of a key, a score note and a performed note of that key left over are each other's
-//    when they lie within two windows (a note played far from its time).
+//    expected just before their main note and are left out of the maps.
+// 4. A match of a note the score does not show (an ornament written out for playback, which the
+//    player plays their own way) stands only where every other pairing of its two notes costs
+//    clearly more; the rest are left unmatched rather than matched wrongly. Then the notes left
+//    over: between two matched notes of a key, a score note and a performed note of that key are
+//    each other's when they lie within two windows (a note played far from its time); and a
+//    score note and a performed note of one key are each other's when each is the only one of its
+//    key left over between the matched places about the other (a note held before a pause and
+//    struck late, a hesitant first chord).
 //
 // So the result is monotone per key and within a pass; notes of different keys may be played in a
 // slightly other order than written (chords, arpeggios, one hand ahead of the other).
@@ -49,6 +55,7 @@ struct TimelineNote {
     /// the one directly before it).
     int16_t graceRank = 0;
     int32_t segment = 0; ///< index into Timeline::segments
+    bool hidden = false; ///< the score does not show it (an ornament written out for playback)
 };
 
 struct Timeline {

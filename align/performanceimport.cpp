@@ -82,8 +82,8 @@ PerformanceImport ImportPerformance(const tvxhost::Document& document, const std
                      : place + double(tick(last) + last.actual - tick(first)) / kUnitsPerQuarter;
         if (options.velocity) {
             NoteValues& v = valuesOf(firstRow);
-            const double inForce = std::round(first.dynamics * 0.9); // std::round: half away from 0
-            v.values.velocity = int16_t(std::clamp(double(played.velocity) - inForce, -32768.0, 32767.0));
+            const int inForce = tvxplayback::BaseKeyVelocity(first.dynamics);
+            v.values.velocity = int16_t(std::clamp(int(played.velocity) - inForce, -32768, 32767));
             v.velocity = true;
         }
         if (options.start) {

@@ -1,6 +1,7 @@
 #include "align/performanceunits.h"
 
 #include "host/notation.h"
+#include "playback/performance.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,9 +15,9 @@ namespace {
 
 constexpr double kTolerance = 1e-9;
 
-/// 0.9 × the dynamics in force: the key velocity of a note without a velocity of its own.
+/// The key velocity a note without a velocity of its own plays, as playback rounds it.
 double BaseKeyVelocity(const tvxhost::NoteRow& note) {
-    return note.dynamics * 9.0 / 10.0;
+    return tvxplayback::BaseKeyVelocity(note.dynamics);
 }
 
 } // namespace
@@ -78,8 +79,10 @@ double PerformanceUnits::ValueIn(const tvxhost::NoteRow& note, ShapeField field,
                                              : note.end;
     }
     if (field == ShapeField::Velocity) {
-        const double key = BaseKeyVelocity(note) + note.velocity;
-        return unit == ShapeUnit::Midi ? key : key * 10.0 / 9.0;
+        // The key velocity as playback sounds it (before it is held to 1..127); the file's
+        // dynamics as the file writes them.
+        return unit == ShapeUnit::Midi ? BaseKeyVelocity(note) + note.velocity
+                                       : note.dynamics + note.velocity * 10.0 / 9.0;
     }
     const double ticks = field == ShapeField::Start ? note.start : note.end;
     if (unit == ShapeUnit::Milliseconds) {
@@ -94,8 +97,7 @@ double PerformanceUnits::HostValue(const tvxhost::NoteRow& note, ShapeField fiel
         return value;
     }
     if (field == ShapeField::Velocity) {
-        const double key = unit == ShapeUnit::Midi ? value : value * 9.0 / 10.0;
-        return key - BaseKeyVelocity(note);
+        return unit == ShapeUnit::Midi ? value - BaseKeyVelocity(note) : (value - note.dynamics) * 9.0 / 10.0;
     }
     if (unit == ShapeUnit::Milliseconds) {
         return TicksOfMilliseconds(note, value);
@@ -109,9 +111,9 @@ int16_t PerformanceUnits::Carried(const tvxhost::NoteRow& note, ShapeField field
     int64_t high = std::numeric_limits<int16_t>::max();
     if (field == ShapeField::Velocity) {
         // Key velocity 1..127: what MIDI plays and the file's dynamics can say (0..141.11 %).
-        const double base = BaseKeyVelocity(note);
-        low = std::max<int64_t>(low, int64_t(std::ceil(1.0 - base - kTolerance)));
-        high = std::min<int64_t>(high, int64_t(std::floor(127.0 - base + kTolerance)));
+        const int64_t base = int64_t(BaseKeyVelocity(note));
+        low = std::max<int64_t>(low, 1 - base);
+        high = std::min<int64_t>(high, 127 - base);
     }
     const double bounded = std::clamp(hostValue, -1e12, 1e12);
     const int64_t rounded = RoundHalfAway(bounded);

@@ -1,13 +1,14 @@
 // A note's recorded values in the units a user works in, and back: velocity as the file's
 // dynamics in percent (the dynamics in force plus the record's velocity ÷ 0.9) or as MIDI key
-// velocity (0.9 × that), start and end offsets in the divisions of a quarter in force at the note
-// (the file's attack and release) or in milliseconds at the tempo in force at its place; and each
-// note's place in score time (ticks, 1024 to the quarter, from the start of measure 1).
+// velocity (what playback sounds: its BaseKeyVelocity of the dynamics in force plus the record's
+// velocity), start and end offsets in the divisions of a quarter in force at the note (the file's
+// attack and release) or in milliseconds at the tempo in force at its place; and each note's
+// place in score time (ticks, 1024 to the quarter, from the start of measure 1).
 //
-// Back to the host: a velocity in whole steps (round half away from zero of the key velocity
-// less the dynamics in force × 0.9), held to what plays (key velocity 1..127); offsets in whole
-// host units, held to a record's 16 bits. Values within 1e-9 of a half round away from zero, as
-// their decimal would.
+// Back to the host: a velocity in whole steps (a key velocity less playback's BaseKeyVelocity, so
+// that the note plays it; a percentage's step rounded half away from zero), held to what plays
+// (key velocity 1..127); offsets in whole host units, held to a record's 16 bits. Values within
+// 1e-9 of a half round away from zero, as their decimal would.
 //
 // Built from a document's notation and file, which it views: it lives no longer than the
 // document. Main thread only, like the document.

@@ -1,6 +1,7 @@
 #include "align/scoretimeline.h"
 
 #include "playback/performance.h"
+#include "playback/tiechains.h"
 
 #include <algorithm>
 #include <map>
@@ -212,35 +213,24 @@ ScoreTimeline BuildScoreTimeline(const tvxhost::Document& document, const std::v
             keys[i] = tvxplayback::SoundingKey(rows[i], notation.Sound(rows[i].staff));
         }
     }
-    // Tie chains: per staff and key, the notes by their onset in score order.
-    std::map<std::pair<int16_t, int>, std::vector<std::pair<int64_t, size_t>>> byKey;
+    // Tie chains by playback's rule, per staff in score order.
+    std::vector<tvxplayback::TieNote> tied(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (keys[i] >= 0 && !rows[i].grace) {
-            byKey[{rows[i].slot, keys[i]}].push_back({measureTick[size_t(rows[i].measure)] + rows[i].pos, i});
-        }
+        const NoteRow& row = rows[i];
+        const int64_t start = keys[i] >= 0 ? measureTick[size_t(row.measure)] + row.pos : 0;
+        tied[i] = {uint32_t(row.slot), keys[i],      row.layer,   start,
+                   start + row.actual, row.tieStart, row.tieStop, row.grace || keys[i] < 0};
     }
-    std::vector<size_t> chainFirst(rows.size()), chainLast(rows.size());
+    const std::vector<size_t> chainFirst = tvxplayback::TieChainHeads(tied);
+    // A chain's last note: the one that ends last (its end offset is the chain's).
+    std::vector<size_t> chainLast(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        chainFirst[i] = chainLast[i] = i;
+        chainLast[i] = i;
     }
-    for (auto& [staffKey, notes] : byKey) {
-        std::sort(notes.begin(), notes.end());
-        for (size_t n = 0; n < notes.size(); ++n) {
-            const NoteRow& row = rows[notes[n].second];
-            if (!row.tieStart) {
-                continue;
-            }
-            const int64_t end = notes[n].first + row.actual;
-            for (size_t next = n + 1;
-                 next < notes.size() && notes[next].first <= end + tvxplayback::kTieTolerance; ++next) {
-                if (notes[next].first >= end - tvxplayback::kTieTolerance &&
-                    notes[next].first > notes[n].first) {
-                    const size_t head = chainFirst[notes[n].second];
-                    chainFirst[notes[next].second] = head;
-                    chainLast[head] = notes[next].second;
-                    break;
-                }
-            }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        size_t& last = chainLast[chainFirst[i]];
+        if (tied[i].end > tied[last].end) {
+            last = i;
         }
     }
 
@@ -266,7 +256,7 @@ ScoreTimeline BuildScoreTimeline(const tvxhost::Document& document, const std::v
         const auto& segments = occurrences[size_t(row.measure)];
         for (size_t k = 0; k < segments.size(); ++k) {
             result.timeline.notes.push_back({occurrenceStart[size_t(row.measure)][k] + row.pos / 1024.0,
-                                             uint8_t(keys[i]), rank, int32_t(segments[k])});
+                                             uint8_t(keys[i]), rank, int32_t(segments[k]), row.hidden});
             result.row.push_back(i);
             result.pass.push_back(int(k) + 1); // how often its measure has been played
             result.chainLast.push_back(chainLast[i]);

@@ -14,9 +14,9 @@
 //   or ends.
 // - Notes: those the host rows give for the chosen staves and measures, each a note of the timeline
 //   once per pass, at its measure's place plus its position; its key as playback sounds it
-//   (playback/performance.h); a tie chain as its first note (the next note of its staff with the
-//   same key that starts where it ends, within playback's tolerance); a grace note at its main
-//   note's position with its rank before it. Notes that sound no key are left out.
+//   (playback/performance.h); a tie chain, as playback joins it (playback/tiechains.h), as its
+//   first note, its end from the note of the chain that ends last; a grace note at its main note's
+//   position with its rank before it. Notes that sound no key are left out.
 //
 // Pure functions over the rows; main thread (the rows view the document).
 #pragma once

@@ -253,10 +253,7 @@ int32_t Document::AddEntry(int16_t staff, int measure, int layer, const NewEntry
     if (measure > s.MeasureCount()) {
         s.SetMeasureCount(measure);
     }
-    const DocumentState::Frame* stored = s.FindFrame(staff, measure, layer);
-    DocumentState::Frame frame = stored != nullptr ? *stored : DocumentState::Frame{};
-    frame.push_back(record);
-    s.WriteFrame(staff, measure, layer, frame.data(), frame.size());
+    s.AppendEntry(staff, measure, layer, record);
     return record.entnum;
 }
 

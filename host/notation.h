@@ -48,13 +48,15 @@ struct Pitch {
     int MidiKey() const;
 };
 
-/// What a note carries besides its entry: its pitch, its ties, which of its staff's instruments
-/// plays it, and the dynamics in force at it (the <sound dynamics> percentage, 100 when none is
-/// given), which its velocity is relative to.
+/// What a note carries besides its entry: its pitch, its ties, whether the score shows it, which
+/// of its staff's instruments plays it, and the dynamics in force at it (the <sound dynamics>
+/// percentage, 100 when none is given), which its velocity is relative to.
 struct NoteFacts {
     Pitch pitch;
     bool tieStart = false; ///< tied into a later note of the same pitch
     bool tieStop = false;  ///< tied from an earlier one
+    /// Sounds but is not shown (print-object="no"): an ornament written out for playback, say.
+    bool hidden = false;
     int8_t instrument = 0; ///< index into the staff's StaffSound::instruments
     double dynamics = 100;
 };

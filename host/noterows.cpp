@@ -199,6 +199,7 @@ void AppendEntryRows(const Document& document, const Notation& notation, int16_t
             row.pitch = facts->pitch;
             row.tieStart = facts->tieStart;
             row.tieStop = facts->tieStop;
+            row.hidden = facts->hidden;
             row.instrument = facts->instrument;
             row.dynamics = facts->dynamics;
         }

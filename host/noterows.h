@@ -43,6 +43,7 @@ struct NoteRow {
     Pitch pitch;           ///< step 0 when the document has none for the note
     bool tieStart = false; ///< tied into a later note of the same pitch
     bool tieStop = false;  ///< tied from an earlier one
+    bool hidden = false;   ///< sounds but is not shown (NoteFacts::hidden)
     int8_t instrument = 0; ///< which of the staff's instruments plays it (Notation::Sound)
     double dynamics = 100; ///< the dynamics in force at the note, percent
     bool record = false;   ///< the note has a performance record

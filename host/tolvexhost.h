@@ -8,7 +8,7 @@
 //   host/notation.h              what the host keeps for showing and playing: measure numbers and
 //                                lengths, time signatures, tempo and rehearsal marks, how staves
 //                                sound (part and instrument names, MIDI values), pitches, ties
-//   host/noterows.h              the document's staves, groups and notes as typed rows
+//   host/noterows.h              the document's staves, groups, measures and notes as typed rows
 //   host/editchanges.h           the notes the newest edits changed, read from the host's journal
 //   host/recordid.h              builders for the 8-byte record IDs
 //   host/misuse.h                the channel on which broken contracts are reported

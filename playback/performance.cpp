@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 namespace tvxplayback {
 
@@ -25,7 +24,9 @@ struct Candidate {
     SoundingNote sound;
     int64_t nominalStart = 0;
     int64_t nominalEnd = 0;
+    int16_t layer = 0;
     bool tieStart = false;
+    bool tieStop = false;
     bool grace = false;
 };
 
@@ -54,40 +55,28 @@ std::vector<int> GraceRunLengths(const std::vector<NoteRow>& rows) {
     return runs;
 }
 
-// Joins each track's tie chains into one sound each; the others pass as they are.
-std::vector<SoundingNote> JoinTies(std::vector<Candidate> candidates) {
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tie(a.sound.track, a.nominalStart) < std::tie(b.sound.track, b.nominalStart);
-    });
+// Joins each track's tie chains (playback/tiechains.h) into one sound each, at its first note's
+// onset and velocity, to the latest release of its notes; the others pass as they are.
+std::vector<SoundingNote> JoinTies(const std::vector<Candidate>& candidates) {
+    std::vector<TieNote> tied;
+    tied.reserve(candidates.size());
+    for (const Candidate& c : candidates) {
+        tied.push_back({c.sound.track, c.sound.key, c.layer, c.nominalStart, c.nominalEnd, c.tieStart,
+                        c.tieStop, c.grace});
+    }
+    const std::vector<size_t> heads = TieChainHeads(tied);
     std::vector<SoundingNote> notes;
     notes.reserve(candidates.size());
-    struct Open {
-        size_t note;
-        int64_t nominalEnd;
-    };
-    std::unordered_map<uint32_t, Open> open; // by track << 8 | key
-    for (const Candidate& c : candidates) {
-        if (c.grace) {
-            notes.push_back(c.sound);
-            continue;
+    std::vector<size_t> sound(candidates.size(), 0);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (heads[i] == i) {
+            sound[i] = notes.size();
+            notes.push_back(candidates[i].sound);
         }
-        const uint32_t key = c.sound.track << 8 | c.sound.key;
-        const auto chain = open.find(key);
-        if (chain != open.end() && std::llabs(c.nominalStart - chain->second.nominalEnd) <= kTieTolerance) {
-            SoundingNote& first = notes[chain->second.note];
-            first.release = std::max(first.release, c.sound.release);
-            chain->second.nominalEnd = c.nominalEnd;
-            if (!c.tieStart) {
-                open.erase(chain);
-            }
-            continue;
-        }
-        notes.push_back(c.sound);
-        if (c.tieStart) {
-            open[key] = Open{notes.size() - 1, c.nominalEnd};
-        } else if (chain != open.end()) {
-            open.erase(chain);
-        }
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        SoundingNote& first = notes[sound[heads[i]]];
+        first.release = std::max(first.release, candidates[i].sound.release);
     }
     return notes;
 }
@@ -171,9 +160,13 @@ int SoundingKey(const NoteRow& row, const StaffSound& sound) {
     return key >= 0 && key <= 127 ? key : -1;
 }
 
+int BaseKeyVelocity(double dynamics) {
+    const double base = std::round(dynamics * 0.9); // std::round: half away from 0
+    return int(std::clamp(base, -1e6, 1e6));
+}
+
 uint8_t KeyVelocity(double dynamics, int16_t velocity) {
-    const double value = std::round(dynamics * 0.9 + double(velocity)); // std::round: half away from 0
-    return uint8_t(std::clamp(value, 1.0, 127.0));
+    return uint8_t(std::clamp(BaseKeyVelocity(dynamics) + int(velocity), 1, 127));
 }
 
 PlaybackRange PlaybackRange::OfRegion(const EREGION& region) {
@@ -371,7 +364,9 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
             c.nominalEnd = place + row.actual;
         }
         c.grace = row.grace;
+        c.layer = row.layer;
         c.tieStart = row.tieStart;
+        c.tieStop = row.tieStop;
         c.sound.track = uint32_t(trackOfSlot[size_t(row.slot)]);
         c.sound.key = uint8_t(key);
         c.sound.velocity = KeyVelocity(row.dynamics, row.velocity);
@@ -388,7 +383,7 @@ Performance BuildPerformance(const tvxhost::Document& document, const PlaybackRa
             candidates.push_back(c);
         }
     }
-    performance.notes = JoinTies(std::move(candidates));
+    performance.notes = JoinTies(candidates);
     std::sort(performance.notes.begin(), performance.notes.end(),
               [](const SoundingNote& a, const SoundingNote& b) {
                   return std::tie(a.onset, a.track, a.key) < std::tie(b.onset, b.track, b.key);

@@ -6,15 +6,15 @@
 // - A note starts at its position plus its start offset and ends at its end (position plus actual
 //   duration) plus its end offset, in ticks (the host's units, 1024 to the quarter) from the start
 //   of the region, at the tempo in force. It sounds for at least kShortestNote.
-// - Its key velocity is the dynamics in force times 0.9 plus its velocity, rounded half away from
-//   zero and clamped to 1..127.
+// - Its key velocity is the dynamics in force times 0.9, rounded half away from zero, plus its
+//   velocity, clamped to 1..127.
 // - Its key is its pitch transposed from written to sounding; an unpitched note sounds its
 //   instrument's percussion key, else its display step's key. A note without a pitch, or whose
 //   key falls outside 0..127, is not heard (counted in Performance::silentNotes).
-// - A tie chain sounds once: a note tied on is continued by the next note of its staff with the
-//   same key that starts where it ends (within kTieTolerance); the chain starts at the first
-//   note's onset with its velocity and ends at the last note's release. Grace notes are never
-//   tied.
+// - A tie chain sounds once (the chains by playback/tiechains.h: a note tied on is continued by a
+//   note of its staff with the same key that starts where it ends, one marked tied from first);
+//   the chain starts at its first note's onset with its velocity and ends at the latest release
+//   of its notes. Grace notes are never tied.
 // - Grace notes sound just before their main note: the grace notes before an entry sound one
 //   after another, each for kGraceLength ticks, the last ending at the main note's position; then
 //   each grace note's own offsets apply.
@@ -41,6 +41,7 @@
 #include "host/noterows.h"
 #include "kit/fxtypes.h"
 #include "playback/tempomap.h"
+#include "playback/tiechains.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +55,6 @@ namespace tvxplayback {
 constexpr int64_t kGraceLength = 128;
 /// A note sounds at least a 64th note, whatever its end offset says.
 constexpr int64_t kShortestNote = 16;
-/// How far a tied note may start from the end of the note tied into it (tuplets round).
-constexpr int64_t kTieTolerance = 16;
 
 /// What to play: a run of measures (the host's ordinals) and the staves by slot.
 struct PlaybackRange {
@@ -149,6 +148,12 @@ public:
 
 /// The MIDI key a note sounds, by the rule above; -1 for a note that is not heard.
 int SoundingKey(const tvxhost::NoteRow& row, const tvxhost::StaffSound& sound);
+
+/// The key velocity a note without a velocity of its own plays at dynamics `dynamics` (percent),
+/// before it is held to 1..127: 0.9 x the dynamics, rounded half away from zero. Every note's key
+/// velocity is this plus its velocity, held to 1..127; what converts key velocities to the host's
+/// velocities and back goes through it, so that what it writes is what plays.
+int BaseKeyVelocity(double dynamics);
 
 /// The key velocity of a note at dynamics `dynamics` (percent) with recorded velocity `velocity`,
 /// by the rule above.

@@ -1,8 +1,25 @@
 #include "util/filehandle.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace tvxutil {
+
+bool WriteAll(int fd, std::string_view bytes, int* errnum) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            *errnum = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {

@@ -1,8 +1,14 @@
 // An open file descriptor with one owner, closed when the owner goes. Move-only; any thread, one
-// at a time.
+// at a time. Also the one loop that writes all of some bytes to a descriptor.
 #pragma once
 
+#include <string_view>
+
 namespace tvxutil {
+
+/// Writes all of bytes to fd, again after a partial write or an interruption. false with the
+/// error number in *errnum (ENOSPC for a write that wrote nothing) when a write fails.
+bool WriteAll(int fd, std::string_view bytes, int* errnum);
 
 class FileHandle {
 public:

@@ -1,6 +1,7 @@
 #include "apps/mirrex/outputoptions.h"
 
 #include "apps/mirrex/exitstatus.h"
+#include "util/filestamp.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,7 +19,10 @@ void OutputOptions::AddFiles(CLI::App* command, const std::string& shaped, bool 
         ->option_text("OUT");
     command->add_flag("--in-place", inPlace,
                       (severalFiles ? "Write each " : "Write the ") + shaped + " over its file");
-    command->add_flag("--backup", backup, "Keep a file that is replaced as NAME.bak");
+    command->add_flag("--backup", backup,
+                      "Keep a file that is replaced as NAME.bak, or NAME.2.bak, NAME.3.bak, ... when earlier "
+                      "backups are there");
+    command->add_flag("--force", force, "Write over a file that another program changed since it was read");
 }
 
 void OutputOptions::AddReport(CLI::App* command) {
@@ -90,6 +94,12 @@ int OutputOptions::ChooseOutputs(const std::vector<std::string>& files, std::vec
                 return kExitUsage;
             }
             target = (fs::path(output) / fs::path(file).filename()).string();
+        }
+        if (folder && tvxutil::FileStamp::OfPath(target).SameFile(tvxutil::FileStamp::OfPath(file))) {
+            // Named by no one, the input would be replaced without a word.
+            *error = output + ": -o names the folder of " + file + ", so its output would replace it; " +
+                     "give --in-place to write over the inputs (--backup keeps them)";
+            return kExitUsage;
         }
         if (!target.empty() && target != "-") {
             const std::string key = fs::weakly_canonical(target, failure).string();

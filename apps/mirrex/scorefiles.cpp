@@ -4,8 +4,10 @@
 #include "apps/mirrex/phasetimes.h"
 #include "hostapp/measureplace.h"
 #include "util/atomicfile.h"
+#include "util/backupfile.h"
 #include "util/regularfile.h"
 #include "util/signalcleanup.h"
+#include "util/standardoutput.h"
 #include "util/utf.h"
 
 #include <cerrno>
@@ -21,26 +23,6 @@ namespace mirrex {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A copy of the file about to be replaced, written through the same atomic replacement. The
-// target passed AtomicFile::CheckTarget: it is a regular file or names nothing.
-bool KeepBackup(const std::string& target, std::string* error) {
-    std::error_code failure;
-    if (!fs::exists(target, failure)) {
-        return true; // nothing is replaced
-    }
-    tvxutil::FileHandle in;
-    uint64_t size = 0;
-    if (!tvxutil::OpenRegularFile(target, &in, &size, error)) {
-        *error += " (to keep it as " + target + ".bak)";
-        return false;
-    }
-    tvxutil::AtomicFile backup(target + ".bak");
-    return backup.Open(error) &&
-           tvxutil::ReadPieces(
-               in.Fd(), target, [&](std::string_view piece) { return backup.Write(piece, error); }, error) &&
-           backup.Commit(error);
-}
 
 // A score for standard output is saved into a folder of its own first, read back there, and then
 // copied out: the save's rules (and .mxl packing) are the file writer's alone. A signal on the way
@@ -74,7 +56,11 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
             error);
         std::cout.flush();
         if (!copied || !std::cout) {
-            *error = "standard output: cannot write the score";
+            if (!tvxutil::StandardOutput::Finish(error)) {
+                *error += " (the score was not written whole)";
+            } else if (copied) {
+                *error = "standard output: cannot write the score";
+            }
             status = kExitFile;
         }
     }
@@ -163,22 +149,57 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
     }
     score->archive = loaded.archive;
     score->document = loaded.document;
+    score->stamp = loaded.stamp;
     return kExitOk;
 }
 
+bool ReplacesTheFileRead(const std::string& output, const std::string& input,
+                         const tvxutil::FileStamp& read) {
+    if (input == "-" || output.empty() || output == "-") {
+        return false;
+    }
+    if (tvxutil::FileStamp::OfPath(output).SameFile(read)) {
+        return true;
+    }
+    std::error_code failure;
+    const fs::path a = fs::weakly_canonical(output, failure);
+    const fs::path b = failure ? fs::path() : fs::weakly_canonical(input, failure);
+    return !failure && a == b;
+}
+
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
-              std::vector<tvxhost::SavedNote>* differences, std::string* error) {
+              const tvxutil::FileStamp* expected, std::vector<tvxhost::SavedNote>* differences,
+              std::string* kept, std::string* error) {
+    kept->clear();
     if (output == "-") {
         return SaveToStandardOutput(document, archive, differences, error);
     }
+    // A file changed since it was read is left as it is, and no backup is made of it: the save
+    // checks again, under the file's lock, just before its rename.
+    bool changed = false;
+    if (const tvxutil::FileStamp now = tvxutil::FileStamp::OfPath(output);
+        expected != nullptr && now != *expected) {
+        const std::string when = tvxutil::ModifiedClock(now);
+        *error = !now.known ? output + ": removed since it was read; nothing was written"
+                            : output + ": changed on disk since it was read" +
+                                  (when.empty() ? "" : " (at " + when + ")") + "; it was left as it is";
+        changed = true;
+    }
     // An output that cannot be replaced is refused before a backup of it is made.
-    if (!tvxutil::AtomicFile::CheckTarget(output, error) || (backup && !KeepBackup(output, error))) {
+    if (changed || !tvxutil::AtomicFile::CheckTarget(output, error) ||
+        (backup && !tvxutil::KeepBackup(output, kept, error))) {
+        if (changed) {
+            *error += "; --force writes over it";
+        }
         return kExitFile;
     }
     tvxhost::SaveReceipt receipt;
-    if (!tvxhost::SaveMusicXml(document, output, error, &receipt)) {
+    if (!tvxhost::SaveMusicXml(document, output, error, &receipt, expected)) {
         if (error->empty()) {
             *error = output + ": cannot write the score";
+        }
+        if (receipt.changedOnDisk) {
+            *error += "; --force writes over it";
         }
         return kExitFile;
     }
@@ -190,26 +211,36 @@ int SaveScore(const tvxhost::Document& document, const std::string& output, bool
     return kExitOk;
 }
 
-bool CheckOutput(const std::string& output, bool backup, std::string* error) {
+bool CheckOutput(const std::string& output, std::string* error) {
     if (output.empty() || output == "-") {
         return true;
     }
-    return FolderOfExists(output, "-o", error) && tvxutil::AtomicFile::CheckTarget(output, error) &&
-           (!backup || tvxutil::AtomicFile::CheckTarget(output + ".bak", error));
+    return FolderOfExists(output, "-o", error) && tvxutil::AtomicFile::CheckTarget(output, error);
 }
 
 bool CheckPicture(const std::string& path, std::string* error) {
     return FolderOfExists(path, "--screenshot", error) && tvxutil::AtomicFile::CheckTarget(path, error);
 }
 
-int SaveChangedScore(const ChangedScore& score, const std::string& output, bool backup, bool archive,
+int SaveChangedScore(const ChangedScore& score, const LoadedScore& read, const SaveRequest& save,
                      std::string* error) {
     std::vector<tvxhost::SavedNote> differences;
-    const int status = SaveScore(*score.document, output, backup, archive, &differences, error);
-    if (status == kExitOk) {
-        WarnWhereTheFileDiffers(score, output, differences);
+    std::string kept;
+    // Another program's change to the input since it was read is not written over unasked.
+    const bool overTheInput = ReplacesTheFileRead(save.output, save.input, read.stamp);
+    const tvxutil::FileStamp* expected = overTheInput && !save.force ? &read.stamp : nullptr;
+    const int status = SaveScore(*score.document, save.output, save.backup, read.archive, expected,
+                                 &differences, &kept, error);
+    if (status != kExitOk) {
+        return status;
     }
-    return status;
+    if (!kept.empty()) {
+        // The name depends on the backups already there: the user is told which it is.
+        std::cerr << "mirrex: " << save.messagePrefix << "the replaced file is kept as "
+                  << tvxutil::EscapeBadUtf8(kept) << '\n';
+    }
+    WarnWhereTheFileDiffers(score, save.output, differences);
+    return kExitOk;
 }
 
 } // namespace mirrex

@@ -26,7 +26,8 @@ constexpr char kExamples[] = R"(Examples:
   mirrex shape quartet.musicxml --velocity "*110%" --start -10ms -o louder.musicxml
       every note 10 percent louder (its dynamics) and 10 ms earlier
   mirrex shape rag.mxl --staves 1 --from 12:3 --to 16 --end "mean:50%" --in-place --backup
-      release offsets halfway toward their mean; the old file is kept as rag.mxl.bak
+      release offsets halfway toward their mean; the old file is kept as rag.mxl.bak (or
+      rag.mxl.2.bak, ... when earlier backups are there)
   mirrex shape chorale.musicxml --humanize 15,6 --seed 7 -o human.musicxml
       timings off by up to 15 ms and velocities by up to 6 steps, again the same with --seed 7
 Operations (quote them for the shell): =V sets, +V and -V add, *P% scales (any percentage),
@@ -118,6 +119,7 @@ public:
         }
         request_.output = outputs.front();
         request_.backup = outputs_.backup;
+        request_.force = outputs_.force;
         const ShapeOutcome outcome = RunShape(request_);
         if (!outcome.error.empty()) {
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outcome.error) << '\n';

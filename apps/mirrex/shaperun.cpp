@@ -50,7 +50,7 @@ ShapeOutcome RunShape(const ShapeRequest& request) {
         return outcome;
     };
     std::string error;
-    if (!CheckOutput(request.output, request.backup, &error)) {
+    if (!CheckOutput(request.output, &error)) {
         return fail(kExitFile, error);
     }
     LoadedScore score;
@@ -120,8 +120,8 @@ ShapeOutcome RunShape(const ShapeRequest& request) {
         outcome.written = request.output;
         const ChangedScore changed{&document, outcome.units.get(), &outcome.staffLines,
                                    &outcome.result.changes};
-        if (int status = SaveChangedScore(changed, request.output, request.backup, score.archive, &error);
-            status != kExitOk) {
+        const SaveRequest save{request.output, request.backup, request.force, request.file, ""};
+        if (int status = SaveChangedScore(changed, score, save, &error); status != kExitOk) {
             outcome.written.clear();
             return fail(status, error);
         }

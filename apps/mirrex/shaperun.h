@@ -26,6 +26,7 @@ struct ShapeRequest {
     tvxalign::ShapePlan plan; ///< the operations, and humanizing with its seed
     std::string output;       ///< empty: nothing is written; "-": standard output
     bool backup = false;
+    bool force = false; ///< write over the input also when it changed on disk since it was read
 };
 
 /// A chosen staff: its notes in the region and those the shaping changed.

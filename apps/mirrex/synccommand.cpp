@@ -29,6 +29,7 @@ constexpr char kExamples[] = R"(Examples:
       staves 2 and 4 (two edits), from the pickup measure "0" through measure "8"
   mirrex sync rag.mxl --source 1 --from 12:3 --to @20 --velocity 50 --no-end --in-place --backup
       from beat 3 of measure 12 through the 20th measure; the old file is kept as rag.mxl.bak
+      (the first backup; later ones are rag.mxl.2.bak, rag.mxl.3.bak, ...)
   mirrex sync scores/*.musicxml --source 1 --yes -o synced/ -j 8 --report summary
       many files in parallel into the folder synced/, a summary per staff of each
   mirrex sync - -o - --source 1 < in.musicxml > out.musicxml
@@ -174,6 +175,7 @@ private:
             return false;
         }
         single_.backup = outputs_.backup;
+        single_.force = outputs_.force;
         return true;
     }
 

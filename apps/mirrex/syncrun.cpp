@@ -140,7 +140,7 @@ SyncOutcome RunSync(const SyncRequest& request) {
     std::string error;
     // Outputs are regular files or new names in folders that exist: anything else is refused
     // before the tool runs, and left as it is.
-    if (!CheckOutput(request.output, request.backup, &error) ||
+    if (!CheckOutput(request.output, &error) ||
         (!request.screenshot.empty() && !CheckPicture(request.screenshot, &error))) {
         return fail(kExitFile, error);
     }
@@ -281,7 +281,9 @@ SyncOutcome RunSync(const SyncRequest& request) {
     WarnAboutDynamics(outcome);
     if (!request.output.empty()) {
         const ChangedScore changed{&document, outcome.units.get(), &outcome.staffLines, &outcome.changes};
-        const int status = SaveChangedScore(changed, request.output, request.backup, score.archive, &error);
+        const SaveRequest save{request.output, request.backup, request.force, request.file,
+                               request.messagePrefix};
+        const int status = SaveChangedScore(changed, score, save, &error);
         if (status != kExitOk) {
             outcome.written.clear();
             return fail(status, error);

@@ -45,6 +45,7 @@ struct SyncRequest {
     bool answerYes = false;
     std::string output; ///< empty: nothing is written; "-": standard output
     bool backup = false;
+    bool force = false;     ///< write over the input also when it changed on disk since it was read
     std::string screenshot; ///< empty: no picture
     bool humanPlayback = false;
     tvxhostapp::HostSetup host;

@@ -47,9 +47,10 @@ bool DocumentTab::Modified() const {
     return !savedReachable_ || seen_.undoDepth != savedDepth_;
 }
 
-void DocumentTab::MarkSaved(const std::string& path) {
+void DocumentTab::MarkSaved(const std::string& path, const tvxutil::FileStamp& stamp) {
     const bool was = Modified();
     path_ = path;
+    stamp_ = stamp;
     savedDepth_ = seen_.undoDepth;
     savedReachable_ = true;
     if (was) {

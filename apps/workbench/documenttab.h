@@ -23,6 +23,7 @@
 #include "apps/workbench/shaperequest.h"
 #include "host/document.h"
 #include "kit/fxtypes.h"
+#include "util/filestamp.h"
 
 #include <QWidget>
 
@@ -52,8 +53,13 @@ public:
     const LaneMix& Mix() const { return mix_; }
 
     bool Modified() const;
-    /// The document now stands as saved at `path` (which becomes the tab's).
-    void MarkSaved(const std::string& path);
+    /// The document now stands as saved at `path` (which becomes the tab's), the file committed
+    /// stamped so.
+    void MarkSaved(const std::string& path, const tvxutil::FileStamp& stamp = {});
+    /// The tab's file as it was read or last saved (not known for a document a program built): a
+    /// save over it expects to find it so.
+    const tvxutil::FileStamp& Stamp() const { return stamp_; }
+    void SetStamp(const tvxutil::FileStamp& stamp) { stamp_ = stamp; }
 
     /// Brings the view up to date when the document changed since it last looked: a new undo step
     /// is drawn with its changes as ghosts. Returns whether anything changed.
@@ -104,6 +110,7 @@ private:
 
     uint16_t documentId_;
     std::string path_;
+    tvxutil::FileStamp stamp_;
     PerformanceView* view_;
     std::shared_ptr<ScoreModel> model_;
     Seen seen_;

@@ -17,6 +17,8 @@
 #include "playback/filerender.h"
 #include "playback/midifilewriter.h"
 #include "util/atomicfile.h"
+#include "util/filestamp.h"
+#include "util/utf.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -687,45 +690,62 @@ void WorkbenchWindow::SetCurrentTab(int index) {
 }
 
 bool WorkbenchWindow::OpenFile(const QString& path) {
+    return OpenPath(QFile::encodeName(path).toStdString());
+}
+
+bool WorkbenchWindow::OpenFile(const QString& path, std::string* error) {
+    return OpenPath(QFile::encodeName(path).toStdString(), error);
+}
+
+bool WorkbenchWindow::OpenPath(const std::string& path) {
     std::string error;
-    if (OpenFile(path, &error)) {
+    if (OpenPath(path, &error)) {
         return true;
     }
     QMessageBox box(QMessageBox::Warning, tr("Cannot Open Score"),
-                    tr("%1 could not be opened.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
-    box.setInformativeText(QString::fromStdString(error));
+                    tr("%1 could not be opened.").arg(QFileInfo(QFile::decodeName(path.c_str())).fileName()),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(QString::fromStdString(tvxutil::EscapeBadUtf8(error)));
     box.exec();
     return false;
 }
 
-bool WorkbenchWindow::OpenFile(const QString& path, std::string* error) {
-    if (path.isEmpty()) {
+bool WorkbenchWindow::OpenPath(const std::string& path, std::string* error) {
+    if (path.empty()) {
         *error = "no file named";
         return false;
     }
-    const QFileInfo info(path);
-    const QString absolute = info.absoluteFilePath();
+    // Bytes throughout: a QString would turn a byte that is not UTF-8 into another name.
+    std::error_code failure;
+    const std::string absolute = std::filesystem::absolute(path, failure).lexically_normal().string();
+    const tvxutil::FileStamp stamp = tvxutil::FileStamp::OfPath(absolute);
     for (int i = 0; i < tabs_->count(); ++i) {
-        if (QFileInfo(QString::fromStdString(Tab(i)->Path())) == info) {
+        if (Tab(i)->Path() == absolute || tvxutil::FileStamp::OfPath(Tab(i)->Path()).SameFile(stamp)) {
             tabs_->setCurrentIndex(i);
             return true;
         }
     }
-    if (info.isDir()) {
-        *error = path.toStdString() + ": is a folder, not a score";
+    if (std::filesystem::is_directory(absolute, failure)) {
+        *error = path + ": is a folder, not a score";
         return false;
     }
-    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(absolute.toStdString());
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXml(absolute);
     if (loaded.document == nullptr) {
-        *error = loaded.error.empty() ? path.toStdString() + ": cannot read the score" : loaded.error;
+        *error = loaded.error.empty() ? path + ": cannot read the score" : loaded.error;
         if (DocumentTab* tab = CurrentTab()) {
             tvxhost::Host::Instance().SetCurrentDocument(tab->DocumentId());
         }
         return false;
     }
-    AddTab(new DocumentTab(*loaded.document, absolute.toStdString(), tabs_));
-    recent_.Add(absolute);
-    start_->SetRecentFiles(recent_.Files());
+    auto* tab = new DocumentTab(*loaded.document, absolute, tabs_);
+    tab->SetStamp(loaded.stamp);
+    AddTab(tab);
+    // The recent list keeps names a QString can carry back.
+    const QString recent = QFile::decodeName(absolute.c_str());
+    if (QFile::encodeName(recent).toStdString() == absolute) {
+        recent_.Add(recent);
+        start_->SetRecentFiles(recent_.Files());
+    }
     return true;
 }
 
@@ -876,7 +896,7 @@ bool WorkbenchWindow::Save(DocumentTab* tab) {
     if (tab == nullptr) {
         return false;
     }
-    return SaveTo(tab, QString::fromStdString(tab->Path()));
+    return SaveTo(tab, tab->Path());
 }
 
 bool WorkbenchWindow::SaveAs(DocumentTab* tab, const QString& path) {
@@ -891,7 +911,7 @@ bool WorkbenchWindow::SaveAs(DocumentTab* tab, const QString& path) {
             return false;
         }
     }
-    if (!SaveTo(tab, target)) {
+    if (!SaveTo(tab, QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString())) {
         return false;
     }
     const int index = tabs_->indexOf(tab);
@@ -903,23 +923,46 @@ bool WorkbenchWindow::SaveAs(DocumentTab* tab, const QString& path) {
     return true;
 }
 
-bool WorkbenchWindow::SaveTo(DocumentTab* tab, const QString& path) {
+bool WorkbenchWindow::SaveTo(DocumentTab* tab, const std::string& target) {
     tvxhost::Document* document = tab->Document();
     if (document == nullptr) {
         return false;
     }
     tab->Sync();
-    const std::string target = QFileInfo(path).absoluteFilePath().toStdString();
+    const QString path = QFile::decodeName(target.c_str());
     std::string error;
     tvxhost::SaveReceipt receipt;
-    if (!tvxhost::SaveMusicXml(*document, target, &error, &receipt)) {
+    // Over the tab's own file, another program's change since it was read is not lost unasked.
+    const bool overItsFile =
+        target == tab->Path() || tvxutil::FileStamp::OfPath(target).SameFile(tab->Stamp());
+    const tvxutil::FileStamp* expected = overItsFile && tab->Stamp().known ? &tab->Stamp() : nullptr;
+    bool saved = tvxhost::SaveMusicXml(*document, target, &error, &receipt, expected);
+    if (!saved && receipt.changedOnDisk) {
+        QMessageBox box(QMessageBox::Warning, tr("File Changed on Disk"),
+                        tr("%1 was changed by another program since it was opened or saved here.")
+                            .arg(QFileInfo(path).fileName()),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(
+            tr("Saving writes this version over it, and the other program's change is lost."));
+        QPushButton* overwrite = box.addButton(tr("Save Anyway"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() != overwrite) {
+            return false;
+        }
+        error.clear();
+        saved = tvxhost::SaveMusicXml(*document, target, &error, &receipt);
+    }
+    if (!saved) {
         QMessageBox box(QMessageBox::Critical, tr("Cannot Save Score"),
                         tr("%1 was not saved.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
         box.setInformativeText(QString::fromStdString(error));
         box.exec();
         return false;
     }
-    tab->MarkSaved(target);
+    tab->MarkSaved(target, receipt.stamp);
     // What a reader of the file gets: a file that cannot say what the document holds is shown so.
     std::vector<tvxhost::SavedNote> differences;
     if (!tvxhost::ReadBackMusicXml(receipt, &differences, &error)) {
@@ -938,7 +981,7 @@ bool WorkbenchWindow::SaveTo(DocumentTab* tab, const QString& path) {
                "dynamics in force is saved as 0."));
         box.exec();
     }
-    ShowMessage(tr("Saved %1").arg(QString::fromStdString(target)));
+    ShowMessage(tr("Saved %1").arg(path));
     UpdateTitleAndActions();
     return true;
 }

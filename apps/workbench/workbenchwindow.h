@@ -105,6 +105,10 @@ public:
     bool OpenFile(const QString& path);
     /// As OpenFile, the reason put into *error instead of a box.
     bool OpenFile(const QString& path, std::string* error);
+    /// As OpenFile, the path given as the bytes the file system knows it by: a name that is not
+    /// UTF-8 (from the command line) has no QString that names it.
+    bool OpenPath(const std::string& path);
+    bool OpenPath(const std::string& path, std::string* error);
 
     /// Shows a document the host holds already (one a program built) in a new current tab, as if
     /// read from path; the tab then owns it (closing the tab closes it).
@@ -208,7 +212,7 @@ private:
     void ShowReport();
     /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
     bool ConfirmClose(DocumentTab* tab);
-    bool SaveTo(DocumentTab* tab, const QString& path);
+    bool SaveTo(DocumentTab* tab, const std::string& target);
     QStringList PluginFolders() const;
 
     std::unique_ptr<QSettings> ownSettings_;

@@ -136,6 +136,26 @@ void DocumentState::WriteFrame(int16_t staff, int measure, int layer, const EXEN
     StoreFrame(*slot, staff, measure, layer, entries, count, false);
 }
 
+void DocumentState::AppendEntry(int16_t staff, int measure, int layer, const EXENTRY& entry) {
+    if (open_) { // the journal keeps the frame as it was
+        const Frame* stored = FindFrame(staff, measure, layer);
+        Frame frame = stored != nullptr ? *stored : Frame{};
+        frame.push_back(entry);
+        WriteFrame(staff, measure, layer, frame.data(), frame.size());
+        return;
+    }
+    StoredFrame* slot = Slot(staff, measure, layer, true);
+    const int32_t entnum = entry.entnum;
+    if (entnum > 0) {
+        if (size_t(entnum) >= places_.size()) {
+            places_.resize(std::max(size_t(entnum) + 1, places_.size() * 2));
+        }
+        places_[size_t(entnum)] = EntryPlace{staff, int16_t(layer), measure, uint32_t(slot->entries.size())};
+        nextEntnum_ = std::max(nextEntnum_, entnum + 1);
+    }
+    slot->entries.push_back(entry);
+}
+
 DocumentState::FrameChange& DocumentState::ChangeOf(StoredFrame& slot, uint64_t key) {
     Step& step = open_->step;
     if (slot.mark == open_->stamp) {

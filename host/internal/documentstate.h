@@ -69,6 +69,9 @@ public:
     /// Replaces a frame's entries (an empty frame is no frame); journaled; keeps the entry index.
     /// entries must not point into the stored frame.
     void WriteFrame(int16_t staff, int measure, int layer, const EXENTRY* entries, size_t count);
+    /// WriteFrame of the stored entries with `entry` after them; outside an edit in place (a read
+    /// adds a score's entries one at a time).
+    void AppendEntry(int16_t staff, int measure, int layer, const EXENTRY& entry);
     const EXENTRY* FindEntry(int32_t entnum) const;
     struct EntryPlace {
         int16_t staff = 0; ///< 0: no such entry

@@ -20,10 +20,6 @@ namespace {
 constexpr size_t kEntriesOffset =
     (sizeof(EXTGF2005a) + alignof(EXTGF2005a) - 1) / alignof(EXTGF2005a) * alignof(EXTGF2005a);
 
-size_t Hash(const EXTGF2005a* frame) {
-    // Blocks are at least 16-byte aligned: the low bits carry nothing.
-    return size_t((uintptr_t(frame) >> 4) * 0x9E3779B97F4A7C15ull);
-}
 } // namespace
 
 FrameLeases::~FrameLeases() {
@@ -85,67 +81,18 @@ EXTGF2005a* FrameLeases::Issue(const Lease& lease, int16_t instList, int16_t slo
     if (count > 0) {
         std::memcpy(frame->entries, entries, count * sizeof(EXENTRY));
     }
-    if ((used_ + 1) * 2 > slots_.size()) {
-        Grow();
-    }
-    const size_t mask = slots_.size() - 1;
-    Slot* reuse = nullptr;
-    // A block just handed out is not live, so the probe ends at an empty slot.
-    for (size_t i = Hash(frame) & mask;; i = (i + 1) & mask) {
-        Slot& candidate = slots_[i];
-        if (candidate.frame == nullptr) {
-            if (reuse == nullptr) {
-                reuse = &candidate;
-                ++used_;
-            }
-            break;
-        }
-        if (candidate.frame == Erased() && reuse == nullptr) {
-            reuse = &candidate;
-        }
-    }
-    reuse->frame = frame;
-    reuse->lease = lease;
-    ++live_;
+    // A block just handed out is not live, so it takes a free slot.
+    Slot* held = live_.Insert(static_cast<const EXTGF2005a*>(frame)).first;
+    held->frame = frame;
+    held->lease = lease;
     return frame;
 }
 
 FrameLeases::Slot* FrameLeases::FindSlot(const EXTGF2005a* frame) const {
-    if (slots_.empty() || frame == nullptr || frame == Erased()) {
+    if (frame == nullptr || frame == Erased()) {
         return nullptr;
     }
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(frame) & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.frame == nullptr) {
-            return nullptr;
-        }
-        if (slot.frame == frame) {
-            return const_cast<Slot*>(&slot);
-        }
-    }
-}
-
-void FrameLeases::Grow() {
-    // At most half full after the rehash; freed slots are dropped on the way.
-    size_t capacity = 16;
-    while (capacity < (live_ + 1) * 4) {
-        capacity *= 2;
-    }
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(capacity, Slot{nullptr, Lease{}});
-    used_ = live_;
-    const size_t mask = capacity - 1;
-    for (const Slot& slot : old) {
-        if (!Holds(slot)) {
-            continue;
-        }
-        size_t i = Hash(slot.frame) & mask;
-        while (slots_[i].frame != nullptr) {
-            i = (i + 1) & mask;
-        }
-        slots_[i] = slot;
-    }
+    return live_.Find(frame);
 }
 
 const FrameLeases::Lease* FrameLeases::Find(const EXTGF2005a* frame) const {
@@ -164,19 +111,18 @@ bool FrameLeases::Release(EXTGF2005a* frame) {
         return false;
     }
     const size_t count = slot->lease.entryCount > 0 ? size_t(slot->lease.entryCount) : 0;
-    slot->frame = Erased();
-    --live_;
+    live_.Erase(slot);
     recentlyFreed_[nextFreed_++ % recentlyFreed_.size()] = frame;
     GiveBlock(frame, count);
     return true;
 }
 
 void FrameLeases::Orphan(uint16_t document) {
-    for (Slot& slot : slots_) {
-        if (Holds(slot) && (document == 0 || slot.lease.document == document)) {
+    live_.ForEach([document](Slot& slot) {
+        if (document == 0 || slot.lease.document == document) {
             slot.lease.document = 0;
         }
-    }
+    });
 }
 
 } // namespace tvxhost

@@ -5,10 +5,11 @@
 //
 // A plug-in loads and frees frames by the ten thousand in one run, a few at a time: freed blocks
 // are kept for the next frames of their size class instead of going back to the heap, and the live
-// frames are found by address in a flat table. Built with AddressSanitizer every block goes back
-// to the heap, so that a plug-in's use of a freed frame is still reported.
+// frames are found by address in a flat table (host/internal/probetable.h). Built with AddressSanitizer every
+// block goes back to the heap, so that a plug-in's use of a freed frame is still reported.
 #pragma once
 
+#include "host/internal/probetable.h"
 #include "kit/fxtypes.h"
 
 #include <array>
@@ -43,7 +44,7 @@ public:
     bool WasFreed(const EXTGF2005a* frame) const;
     /// Frees a live frame; false when it is not live.
     bool Release(EXTGF2005a* frame);
-    size_t LiveCount() const { return live_; }
+    size_t LiveCount() const { return live_.Size(); }
     /// Detaches the live frames of a closed document (document 0: of every document); they can
     /// still be freed but no longer saved.
     void Orphan(uint16_t document);
@@ -54,19 +55,27 @@ private:
         Lease lease;
     };
     static const EXTGF2005a* Erased() { return reinterpret_cast<const EXTGF2005a*>(uintptr_t(1)); }
-    static bool Holds(const Slot& slot) { return slot.frame != nullptr && slot.frame != Erased(); }
+    struct Traits {
+        static constexpr size_t kRoomPerItem = 4;
+        static Slot EmptySlot() { return Slot{nullptr, Lease{}}; }
+        static bool IsEmpty(const Slot& slot) { return slot.frame == nullptr; }
+        static bool IsErased(const Slot& slot) { return slot.frame == Erased(); }
+        static void MarkErased(Slot& slot) { slot.frame = Erased(); }
+        static const EXTGF2005a* KeyOf(const Slot& slot) { return slot.frame; }
+        size_t Home(const EXTGF2005a* frame, int) const {
+            // Blocks are at least 16-byte aligned: the low bits carry nothing.
+            return size_t((uintptr_t(frame) >> 4) * 0x9E3779B97F4A7C15ull);
+        }
+    };
     /// The slot of a live frame; null when it is not live.
     Slot* FindSlot(const EXTGF2005a* frame) const;
-    void Grow();
 
     /// A block for a frame of count entries, and its return.
     static uint32_t SizeClass(size_t count);
     void* TakeBlock(size_t count);
     void GiveBlock(void* block, size_t count);
 
-    std::vector<Slot> slots_; // size a power of two, or empty
-    size_t live_ = 0;
-    size_t used_ = 0;                           // live and erased
+    ProbeTable<Slot, Traits> live_;
     static constexpr uint32_t kClasses = 16;    // up to 2^15 entries: every frame the host makes
     static constexpr size_t kKeptPerClass = 64; // a few cells' worth, never a document's
     std::array<std::vector<void*>, kClasses> kept_;

@@ -7,9 +7,11 @@
 #include "host/internal/musicxml/musicxmlreader.h"
 #include "host/internal/musicxml/musicxmlsource.h"
 #include "host/internal/musicxml/musicxmlwriter.h"
+#include "host/internal/musicxml/saveplan.h"
+#include "host/internal/musicxml/scoredigest.h"
 #include "host/internal/musicxml/scorelimits.h"
+#include "host/internal/musicxml/scoreoutput.h"
 #include "host/internal/musicxml/textencoding.h"
-#include "util/atomicfile.h"
 #include "util/regularfile.h"
 
 #include <algorithm>
@@ -23,77 +25,11 @@ using musicxml::ImportedScore;
 using musicxml::MusicXmlArchive;
 using musicxml::MusicXmlReader;
 using musicxml::MusicXmlSource;
-using musicxml::MusicXmlWriter;
 using musicxml::NoteSource;
-using musicxml::NoteValues;
 using musicxml::ScoreLimits;
 using musicxml::TextEncoding;
 
 namespace {
-
-// A fast 64-bit digest of a text given in pieces, to tell whether a file holds the bytes that were
-// written: a mixer over 8-byte words in four independent lanes, so that the multiplications of a
-// 32-byte block overlap instead of waiting on each other. Not for untrusted comparison; a
-// read-back needs no more.
-class ScoreDigest {
-public:
-    void Add(std::string_view text) {
-        size_ += text.size();
-        if (held_ > 0) {
-            const size_t take = std::min(text.size(), kBlock - held_);
-            std::memcpy(block_ + held_, text.data(), take);
-            held_ += take;
-            text.remove_prefix(take);
-            if (held_ < kBlock)
-                return;
-            MixBlock(block_);
-            held_ = 0;
-        }
-        for (; text.size() >= kBlock; text.remove_prefix(kBlock))
-            MixBlock(text.data());
-        std::memcpy(block_, text.data(), text.size());
-        held_ = text.size();
-    }
-    uint64_t Finish() const {
-        uint64_t h = size_;
-        for (const uint64_t lane : lanes_)
-            h = Mixed(h, lane);
-        char tail[kBlock] = {};
-        std::memcpy(tail, block_, held_);
-        for (size_t k = 0; k < kBlock; k += 8)
-            h = Mixed(h, Word(tail + k));
-        h *= 0x94D049BB133111EBull;
-        return h ^ (h >> 29);
-    }
-    uint64_t Size() const { return size_; }
-
-private:
-    static constexpr size_t kBlock = 32;
-    static uint64_t Word(const char* bytes) {
-        uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        return word;
-    }
-    static uint64_t Mixed(uint64_t h, uint64_t word) {
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-        return h ^ (h >> 31);
-    }
-    void MixBlock(const char* bytes) {
-        for (size_t k = 0; k < 4; ++k)
-            lanes_[k] = Mixed(lanes_[k], Word(bytes + 8 * k));
-    }
-    uint64_t lanes_[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                          0x27D4EB2F165667C5ull};
-    uint64_t size_ = 0;
-    char block_[kBlock] = {};
-    size_t held_ = 0;
-};
-
-uint64_t DigestOf(std::string_view text) {
-    ScoreDigest digest;
-    digest.Add(text);
-    return digest.Finish();
-}
 
 bool EndsWithMxl(const std::string& path) {
     if (path.size() < 4)
@@ -164,9 +100,14 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
                 const size_t index = entry.firstNote + k;
                 NoteFacts facts = score.facts[index];
                 facts.dynamics = double(base.Num()) / double(base.Den());
-                const uint32_t idBegin = index == 0 ? 0 : score.idEnds[index - 1];
-                notation.SetNote(entnum, note.noteID, facts,
-                                 std::string_view(score.ids).substr(idBegin, score.idEnds[index] - idBegin));
+                if (score.ids.empty()) { // a score without note ids: nothing to keep
+                    notation.SetNote(entnum, note.noteID, facts);
+                } else {
+                    const uint32_t idBegin = index == 0 ? 0 : score.idEnds[index - 1];
+                    notation.SetNote(
+                        entnum, note.noteID, facts,
+                        std::string_view(score.ids).substr(idBegin, score.idEnds[index] - idBegin));
+                }
                 if (note.hadRecord && !document.SetPerformance(entnum, note.noteID,
                                                                PerfValues{note.read.start, note.read.end,
                                                                           note.read.velocity, 0})) {
@@ -187,9 +128,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
 LoadResult LoadMusicXml(const std::string& path) {
     LoadResult result;
     std::string bytes;
-    if (!tvxutil::ReadRegularFile(path, ScoreLimits::kMaxBytes, &bytes, &result.error))
+    tvxutil::FileStamp stamp;
+    if (!tvxutil::ReadRegularFile(path, ScoreLimits::kMaxBytes, &bytes, &result.error, &stamp))
         return result;
-    return LoadMusicXmlBytes(std::move(bytes), path);
+    result = LoadMusicXmlBytes(std::move(bytes), path);
+    result.stamp = stamp;
+    return result;
 }
 
 LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
@@ -248,111 +192,67 @@ bool HasMusicXmlSource(const Document& document) {
     return document.State().musicXmlSource != nullptr;
 }
 
-bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
-                  SaveReceipt* receipt) {
+namespace {
+
+// Writes the document's plan through the output and fills the receipt (but its file).
+bool Save(const Document& document, musicxml::ScoreOutput& out, bool archive, const std::string& member,
+          const std::string& label, std::string* error, SaveReceipt* receipt) {
     std::string scratch;
     std::string& why = error != nullptr ? *error : scratch;
     const std::shared_ptr<const MusicXmlSource> source = document.State().musicXmlSource;
     if (!source) {
-        why = path + ": the document was not read from a MusicXML file, so there is no file to write back";
+        why = label + ": the document was not read from a MusicXML file, so there is no file to write back";
         return false;
     }
-
-    // A note whose entry or note is gone keeps its attributes as read.
-    auto current = [&document](const NoteSource& note) {
-        const EXENTRY* entry = document.FindEntry(note.entnum);
-        if (entry == nullptr)
-            return note.read;
-        std::optional<PerfValues> values = document.Performance(note.entnum, note.noteID);
-        bool hasNote = false;
-        for (int i = 0; i < entry->numNotes && i < FX_MAX_ENTRY_NOTES; ++i)
-            hasNote = hasNote || entry->notes[i].noteID == note.noteID;
-        if (!hasNote)
-            return note.read;
-        return values ? NoteValues{values->startTime, values->endTime, values->velocity} : NoteValues{};
-    };
-    std::vector<musicxml::WrittenNote> written;
-    std::vector<musicxml::Splice> splices = MusicXmlWriter::PlanSplices(source->notes, current, &written);
-    // What the score text written is: its digest for the receipt.
-    auto noteScore = [receipt](std::string_view score) {
-        if (receipt != nullptr) {
-            receipt->scoreSize = score.size();
-            receipt->scoreDigest = DigestOf(score);
-        }
-    };
-
-    tvxutil::AtomicFile file(path);
-    if (!file.Open(&why))
-        return false;
-    if (EndsWithMxl(path)) {
-        if (source->IsArchive() && splices.empty()) {
-            noteScore(source->scoreBytes);
-            if (!file.Write(source->archiveBytes, &why))
-                return false;
-        } else {
-            std::string score = MusicXmlWriter::ApplySplices(source->scoreBytes, source->encoding, splices);
-            noteScore(score);
-            // The archive is made in memory and written through the replacement, like any score.
-            std::string archive;
-            if (source->IsArchive()) {
-                if (!MusicXmlArchive::ReplaceMember(source->archiveBytes, source->member, score, &archive,
-                                                    &why)) {
-                    why = path + ": " + why;
-                    return false;
-                }
-            } else {
-                // A plain score packed for the first time: the member is named after the file.
-                std::string base = path.substr(path.find_last_of('/') + 1);
-                std::string member = base.substr(0, base.size() - 4) + ".musicxml";
-                if (!MusicXmlArchive::WriteNew(member, score, &archive, &why)) {
-                    why = path + ": " + why;
-                    return false;
-                }
-            }
-            if (!file.Write(archive, &why))
-                return false;
-        }
-    } else {
-        // Written in pieces through one buffer, never held whole a second time.
-        ScoreDigest digest;
-        std::string buffer;
-        buffer.reserve(1 << 20);
-        const auto flush = [&] {
-            const bool written = file.Write(buffer, &why);
-            buffer.clear();
-            return written;
-        };
-        const bool written = MusicXmlWriter::WriteSpliced(
-            source->scoreBytes, source->encoding, splices, [&](std::string_view piece) {
-                digest.Add(piece);
-                if (buffer.size() + piece.size() > buffer.capacity() && !flush())
-                    return false;
-                if (piece.size() >= buffer.capacity())
-                    return file.Write(piece, &why);
-                buffer += piece;
-                return true;
-            });
-        if (!written || !flush())
-            return false;
-        if (receipt != nullptr) {
-            receipt->scoreSize = digest.Size();
-            receipt->scoreDigest = digest.Finish();
-        }
-    }
-    if (!file.Commit(&why))
+    const musicxml::SavePlan plan(document, *source, archive, member);
+    musicxml::ScoreDigest digest;
+    if (!out.Open(&why) || !plan.WriteTo(out, label, &digest, &why) || !out.Finish(&why))
         return false;
     if (receipt != nullptr) {
-        receipt->path = path;
-        receipt->file = std::make_shared<const tvxutil::FileHandle>(file.TakeCommitted());
+        receipt->path = label;
+        receipt->file = nullptr;
+        receipt->scoreSize = digest.Size();
+        receipt->scoreDigest = digest.Finish();
         receipt->notes.clear();
-        receipt->notes.reserve(written.size());
-        for (const musicxml::WrittenNote& note : written)
+        receipt->notes.reserve(plan.Written().size());
+        for (const musicxml::WrittenNote& note : plan.Written())
             receipt->notes.push_back(
                 SavedNote{note.note->entnum, note.note->noteID,
                           PerfValues{note.held.start, note.held.end, note.held.velocity, 0},
                           PerfValues{note.readBack.start, note.readBack.end, note.readBack.velocity, 0}});
     }
     return true;
+}
+
+} // namespace
+
+bool SaveMusicXml(const Document& document, const std::string& path, std::string* error, SaveReceipt* receipt,
+                  const tvxutil::FileStamp* expected) {
+    // A plain score packed for the first time: the member is named after the file.
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    const bool archive = EndsWithMxl(path);
+    const std::string member = archive ? base.substr(0, base.size() - 4) + ".musicxml" : std::string();
+    musicxml::FileOutput out(path);
+    if (expected != nullptr)
+        out.ExpectUnchanged(*expected);
+    if (receipt != nullptr)
+        receipt->changedOnDisk = false;
+    if (!Save(document, out, archive, member, path, error, receipt)) {
+        if (receipt != nullptr)
+            receipt->changedOnDisk = out.TargetChanged();
+        return false;
+    }
+    if (receipt != nullptr) {
+        receipt->file = std::make_shared<const tvxutil::FileHandle>(out.TakeCommitted());
+        receipt->stamp = out.CommittedStamp();
+    }
+    return true;
+}
+
+bool SaveMusicXmlToStream(const Document& document, int fd, bool archive, const std::string& label,
+                          std::string* error, SaveReceipt* receipt) {
+    musicxml::StreamOutput out(fd, label);
+    return Save(document, out, archive, "score.musicxml", label, error, receipt);
 }
 
 bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differences, std::string* error) {
@@ -370,7 +270,7 @@ bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differ
     }
     // A plain score is digested as it is read, a buffer at a time; an archive is read whole and
     // its score member digested.
-    ScoreDigest digest;
+    musicxml::ScoreDigest digest;
     std::string archive;
     bool isArchive = false;
     bool first = true;
@@ -393,7 +293,7 @@ bool ReadBackMusicXml(const SaveReceipt& receipt, std::vector<SavedNote>* differ
             why = receipt.path + ": " + why;
             return false;
         }
-        digest = ScoreDigest();
+        digest = musicxml::ScoreDigest();
         digest.Add(score);
     }
     if (digest.Size() != receipt.scoreSize || digest.Finish() != receipt.scoreDigest) {

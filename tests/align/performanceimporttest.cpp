@@ -55,7 +55,33 @@ struct TakeRow {
     const char* name;
     Change change;
     std::vector<tvxalign::MeasureFlow> flow = {};
+    std::string score = {}; ///< empty: the piano score
 };
+
+using tvxtest::XmlNote;
+
+// Four measures of quarters over whole notes, the second a whole note alone: a note held before a
+// pause, which a player may take their time to strike.
+std::string PauseScore() {
+    const XmlNote run[] = {{72, 2}, {74, 2}, {76, 2}, {77, 2}};
+    return tvxtest::ScoreXml({{run[0], run[1], run[2], run[3], {48, 8, 2}},
+                              {{79, 8}, {43, 8, 2}},
+                              {{81, 2}, {79, 2}, {77, 2}, {76, 2}, {48, 8, 2}},
+                              {{74, 4}, {72, 4}, {48, 8, 2}}});
+}
+
+// A trill on the second measure's first note, written out for playback as hidden 32nds (as
+// editions of older music do) after the note itself, in 8 divisions to the quarter.
+std::string HiddenTrillScore() {
+    std::vector<XmlNote> second = {{74, 8}, {72, 8}, {76, 16}};
+    second.push_back({-1, 1, 1, false, false, false, 2, true, true});
+    for (int k = 0; k < 7; ++k) {
+        second.push_back({k % 2 == 0 ? 76 : 74, 1, 1, false, false, false, 2, false, true});
+    }
+    second.push_back({43, 32, 2});
+    const std::vector<XmlNote> run = {{72, 8}, {74, 8}, {76, 8}, {77, 8}, {48, 32, 2}};
+    return tvxtest::ScoreXml({run, second, run}, 8);
+}
 
 void PrintTo(const TakeRow& row, std::ostream* out) {
     *out << row.name;
@@ -139,12 +165,49 @@ const TakeRow kTakeRows[] = {
      },
      tvxtest::RepeatedMeasures(3, 4)},
     {"RepeatSkipped", [](auto&, const auto&) {}, tvxtest::RepeatedMeasures(3, 4)},
+    // The note held before the pause struck 1.2 s late, far from where the tempo puts it but the
+    // one note of its key between the notes about it.
+    {"LateBeforeAPause",
+     [](auto& take, const auto& rows) {
+         for (TakeNote& t : take) {
+             if (t.note.key == 79 && MeasureOf(t, rows) == 2) {
+                 t.note.onset += 1.2;
+             }
+         }
+         tvxtest::SortTake(take);
+     },
+     {},
+     PauseScore()},
+    // The hidden trill played the player's own way, nine notes where seven are written: no written
+    // note of it is the one a played note plays, so the hidden notes get none.
+    {"HiddenTrillPlayedItsOwnWay",
+     [](auto& take, const auto& rows) {
+         double beat = 0;
+         std::erase_if(take, [&](const TakeNote& t) {
+             const auto row = std::find_if(rows.begin(), rows.end(), [&](const tvxhost::NoteRow& r) {
+                 return r.entry == t.entry && r.noteId == t.noteId;
+             });
+             if (row != rows.end() && row->measure == 2 && row->pos == 0 && !row->hidden) {
+                 beat = t.note.onset;
+             }
+             return row != rows.end() && row->hidden;
+         });
+         for (int k = 0; k < 9; ++k) {
+             take.push_back(Extra(beat + 0.05 * (k + 1), k % 2 == 0 ? 76 : 74));
+         }
+         tvxtest::SortTake(take);
+     },
+     {},
+     HiddenTrillScore()},
 };
 
 class TakeAligned : public tvxtest::PianoScoreTest, public ::testing::WithParamInterface<TakeRow> {};
 
 TEST_P(TakeAligned, EveryScoreNoteGetsTheNoteThatPlaysIt) {
     const TakeRow& row = GetParam();
+    if (!row.score.empty()) {
+        Load(row.score);
+    }
     std::vector<TakeNote> take = tvxtest::PlayedTake(*loaded_.document, 1.0);
     row.change(take, rows_);
     tvxalign::ImportOptions options;

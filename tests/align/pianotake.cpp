@@ -10,15 +10,18 @@ namespace tvxtest {
 
 namespace {
 
-// One note of the score in divisions of 2 to the quarter.
-struct XmlNote {
-    int key;
-    int duration; // 0: a grace note
-    int staff;
-    bool chord = false;
-    bool tieStart = false;
-    bool tieStop = false;
-};
+// The note type of a duration (a grace note's: an eighth).
+const char* TypeOf(int duration, int divisions) {
+    static const char* kTypes[] = {"whole", "half", "quarter", "eighth", "16th", "32nd", "64th"};
+    int type = 2;
+    for (int length = divisions; duration > 0 && length > duration && type < 6; length /= 2) {
+        ++type;
+    }
+    for (int length = divisions; duration > 0 && length < duration && type > 0; length *= 2) {
+        --type;
+    }
+    return duration == 0 ? "eighth" : kTypes[type];
+}
 
 void Pitch(std::ostream& out, int key) {
     static const char* kSteps[] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
@@ -66,17 +69,17 @@ std::vector<std::vector<XmlNote>> Measures() {
 
 } // namespace
 
-std::string PianoScoreXml() {
+std::string ScoreXml(const std::vector<std::vector<XmlNote>>& measures, int divisions) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<score-partwise version=\"3.1\"><part-list><score-part id=\"P1\"><part-name>Piano</part-name>"
            "</score-part></part-list><part id=\"P1\">\n";
     int id = 0;
-    const std::vector<std::vector<XmlNote>> measures = Measures();
     for (size_t m = 0; m < measures.size(); ++m) {
         out << "<measure number=\"" << m + 1 << "\">";
         if (m == 0) {
-            out << "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+            out << "<attributes><divisions>" << divisions
+                << "</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
                    "<staves>2</staves></attributes>"
                    "<direction "
                    "placement=\"below\"><direction-type><dynamics><mp/></dynamics></direction-type>"
@@ -84,18 +87,22 @@ std::string PianoScoreXml() {
         }
         bool left = false;
         for (const XmlNote& n : measures[m]) {
-            if (n.staff == 2 && !left) {
-                out << "<backup><duration>8</duration></backup>";
-                left = true;
+            if (n.back || (n.staff == 2 && !left)) {
+                out << "<backup><duration>" << 4 * divisions << "</duration></backup>";
+                left = left || n.staff == 2;
             }
-            out << "<note id=\"n" << ++id << "\">";
+            out << "<note id=\"n" << ++id << "\"" << (n.hidden ? " print-object=\"no\"" : "") << ">";
             if (n.duration == 0) {
                 out << "<grace slash=\"yes\"/>";
             }
             if (n.chord) {
                 out << "<chord/>";
             }
-            Pitch(out, n.key);
+            if (n.key < 0) {
+                out << "<rest/>";
+            } else {
+                Pitch(out, n.key);
+            }
             if (n.duration > 0) {
                 out << "<duration>" << n.duration << "</duration>";
             }
@@ -105,14 +112,21 @@ std::string PianoScoreXml() {
             if (n.tieStart) {
                 out << "<tie type=\"start\"/>";
             }
-            out << "<voice>" << (n.staff == 1 ? 1 : 5) << "</voice><type>"
-                << (n.duration == 1 || n.duration == 0 ? "eighth" : "quarter") << "</type><staff>" << n.staff
+            out << "<voice>"
+                << (n.voice != 0   ? n.voice
+                    : n.staff == 1 ? 1
+                                   : 5)
+                << "</voice><type>" << TypeOf(n.duration, divisions) << "</type><staff>" << n.staff
                 << "</staff></note>";
         }
         out << "</measure>\n";
     }
     out << "</part></score-partwise>\n";
     return out.str();
+}
+
+std::string PianoScoreXml() {
+    return ScoreXml(Measures());
 }
 
 std::vector<TakeNote> PlayedTake(const tvxhost::Document& document, double from) {
@@ -155,7 +169,11 @@ tvxplayback::MidiTake TakeOf(const std::vector<TakeNote>& take) {
 
 void PianoScoreTest::SetUp() {
     HostTest::SetUp();
-    loaded_ = tvxhost::LoadMusicXmlBytes(PianoScoreXml(), "piano.musicxml");
+    Load(PianoScoreXml());
+}
+
+void PianoScoreTest::Load(const std::string& xml) {
+    loaded_ = tvxhost::LoadMusicXmlBytes(xml, "piano.musicxml");
     ASSERT_NE(loaded_.document, nullptr) << loaded_.error;
     rows_ = tvxhost::NoteRows(*loaded_.document);
 }

@@ -16,7 +16,25 @@
 
 namespace tvxtest {
 
-/// The score's MusicXML text. Its notes carry id attributes n1, n2, ...
+/// One note of a score that ScoreXml writes.
+struct XmlNote {
+    int key;      ///< -1: a rest
+    int duration; ///< in the score's divisions; 0: a grace note
+    int staff = 1;
+    bool chord = false;
+    bool tieStart = false;
+    bool tieStop = false;
+    int voice = 0;       ///< 0: the staff's own (1, or 5 on staff 2)
+    bool back = false;   ///< written after a backup to the measure's start
+    bool hidden = false; ///< print-object="no"
+};
+
+/// A part of two staves in 4/4 at 120 quarters a minute under <sound dynamics="75">, a measure
+/// per list, `divisions` to the quarter; a backup to the measure's start before its first note of
+/// staff 2. Its notes carry id attributes n1, n2, ... in order.
+std::string ScoreXml(const std::vector<std::vector<XmlNote>>& measures, int divisions = 2);
+
+/// The piano score's MusicXML text.
 std::string PianoScoreXml();
 
 /// A take's note and the score note (entry, note ID) it plays; entry 0 for a note the score has
@@ -42,6 +60,8 @@ tvxplayback::MidiTake TakeOf(const std::vector<TakeNote>& take);
 class PianoScoreTest : public HostTest {
 protected:
     void SetUp() override;
+    /// Reads another score in its place.
+    void Load(const std::string& xml);
     tvxhost::LoadResult loaded_;
     std::vector<tvxhost::NoteRow> rows_;
 };

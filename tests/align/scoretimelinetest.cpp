@@ -6,9 +6,11 @@
 #include "tests/support/fixtures.h"
 
 #include "align/scoretimeline.h"
+#include "playback/performance.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,37 @@ TEST_F(ScoreTimelineTest, TieChainsOnceAndGraceNotesBeforeTheirMainNote) {
     }
     EXPECT_EQ(chains, 1);
     EXPECT_EQ(graces, 1);
+}
+
+// The timeline's notes are the ones playback sounds. Where another voice strikes the key at the
+// place a held note goes on, the tie goes on into the note marked tied from and the other is
+// struck (measure 1); where two voices hold one key, each goes on (measure 2).
+TEST_F(ScoreTimelineTest, TieChainsAsPlaybackSoundsThem) {
+    using tvxtest::XmlNote;
+    const XmlNote held{72, 2, 1, false, true, false, 2, true};
+    const XmlNote heldOn{72, 4, 1, false, false, true, 2};
+    const XmlNote twoStart{67, 4, 1, false, true}, twoStop{67, 2, 1, false, false, true};
+    const XmlNote otherStart{67, 2, 1, false, true, false, 2}, otherStop{67, 4, 1, false, false, true, 2};
+    Load(tvxtest::ScoreXml(
+        {{{64, 2}, {72, 2}, {64, 4}, held, heldOn, {62, 2, 1, false, false, false, 2}},
+         {twoStart, twoStop, {69, 2}, {65, 2, 1, false, false, false, 2, true}, otherStart, otherStop}}));
+    const tvxalign::ScoreTimeline score = tvxalign::BuildScoreTimeline(*loaded_.document, rows_, {});
+    std::set<std::pair<int32_t, int16_t>> timeline, sounding;
+    for (size_t n = 0; n < score.row.size(); ++n) {
+        const tvxhost::NoteRow& row = rows_[score.row[n]];
+        timeline.insert({row.entry, row.noteId});
+        EXPECT_FALSE(row.tieStop) << "measure " << row.measure << " at " << row.pos;
+        if (row.tieStart) {
+            const tvxhost::NoteRow& last = rows_[score.chainLast[n]];
+            EXPECT_EQ(last.layer, row.layer) << "measure " << row.measure << " at " << row.pos;
+            EXPECT_TRUE(last.tieStop);
+        }
+    }
+    for (const tvxplayback::SoundingNote& note : tvxplayback::BuildPerformance(*loaded_.document).notes) {
+        sounding.insert({note.entry, note.noteId});
+    }
+    EXPECT_EQ(timeline, sounding);
+    EXPECT_EQ(timeline.size(), rows_.size() - 3);
 }
 
 // A repeat makes each of its notes a note of both passes, in segments of their own; a choice of

@@ -5,8 +5,11 @@
 // grammar of the operations, and a passage's performance pasted onto another by position.
 #include "align/shaping.h"
 #include "align/performanceclip.h"
+#include "align/performanceunits.h"
 #include "align/shapeop.h"
 #include "host/musicxml/fileunits.h"
+#include "playback/performance.h"
+#include "tests/align/pianotake.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/shapecases.h"
 #include "tests/support/testfolder.h"
@@ -113,6 +116,40 @@ TEST_F(ShapingTest, OneNamedEditWhoseUndoAndRedoGiveTheDigests) {
     EXPECT_EQ(first.before.start, -256);
     EXPECT_EQ(first.after.velocity, -36); // dynamics 60
     EXPECT_EQ(first.after.start, -256 + 20);
+}
+
+// A key velocity set in MIDI units is the one playback sounds, where 0.9 x the dynamics in force
+// ends in a half (the piano score's 75: 67.5 sounds 68) as where it does not; the lowest it can
+// set plays 1, the highest 127.
+TEST_F(ShapingTest, MidiVelocitiesAreWhatPlaybackSounds) {
+    struct Row {
+        const char* name;
+        double asked;
+        int sounds;
+    };
+    const Row table[] = {{"Ninety", 90, 90},
+                         {"Lowest", 1, 1},
+                         {"BelowTheLowest", -20, 1},
+                         {"Highest", 127, 127},
+                         {"Above", 140, 127}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        tvxhost::Host::Instance().Reset();
+        tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(tvxtest::PianoScoreXml(), "piano.musicxml");
+        ASSERT_NE(loaded.document, nullptr) << loaded.error;
+        tvxhost::Document& document = *loaded.document;
+        ShapePlan plan;
+        plan.velocity = ShapeOp::Set(row.asked, tvxalign::ShapeUnit::Midi);
+        const tvxalign::ShapeResult result =
+            tvxalign::Shape(document, Notes(document, Region(1, 2, 1, 1)), plan);
+        ASSERT_TRUE(result.Written()) << result.reason;
+        const tvxalign::PerformanceUnits units(document);
+        for (const NoteRow& note : Notes(document, Region(1, 2, 1, 1))) {
+            ASSERT_EQ(note.dynamics, 75);
+            EXPECT_EQ(tvxplayback::KeyVelocity(note.dynamics, note.velocity), row.sounds);
+            EXPECT_EQ(units.ValueIn(note, ShapeField::Velocity, tvxalign::ShapeUnit::Midi), row.sounds);
+        }
+    }
 }
 
 TEST_F(ShapingTest, ResettingEveryValueRemovesTheRecord) {

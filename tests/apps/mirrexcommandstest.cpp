@@ -159,11 +159,13 @@ const HelpRow kHelpRows[] = {
      "refused"},
     {"RenderHasItsOwn",
      {"render", "--help"},
-     "Exit status: 0 written; 3 usage error, or a measure or staff",
+     "Exit status: 0 written; 3 usage error, a measure or staff the score does not have, or audio longer "
+     "than "
+     "the render bound",
      "refused"},
     {"DumpHasItsOwn",
      {"dump", "--help"},
-     "Exit status: 0 printed; 3 usage error; 4 the score could not be read.",
+     "Exit status: 0 printed; 3 usage error; 4 the score could not be read, or standard output failed.",
      "refused"},
     {"StavesHasItsOwn",
      {"staves", "--help"},

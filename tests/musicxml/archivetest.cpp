@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -165,6 +168,49 @@ TEST_F(MusicXmlArchiveFile, PlainScorePackedWhenTheNameAsksForIt) {
     tvxhost::LoadResult reread = tvxhost::LoadMusicXml(folder.File("Song.MXL"));
     ASSERT_NE(reread.document, nullptr) << reread.error;
     EXPECT_TRUE(tvxtest::SameRows(*loaded.document, *reread.document));
+}
+
+// Standard output gets the bytes a file of the same form gets, from either kind of source, changed
+// or not (a new archive's score is named score.musicxml, as a file's is after the file).
+TEST_F(MusicXmlArchiveFile, AStreamGetsWhatAFileOfItsFormGets) {
+    struct Row {
+        const char* name;
+        bool archiveSource, change, archiveOutput;
+    } rows[] = {
+        {"ArchiveAsRead", true, false, true},
+        {"ArchiveReplaced", true, true, true},
+        {"PlainPacked", false, true, true},
+        {"PlainAsRead", false, false, false},
+        {"ArchiveUnpackedChanged", true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tvxtest::TestFolder folder;
+        if (row.archiveSource)
+            MakeArchive(folder.File("in.mxl"), kMembers);
+        tvxhost::LoadResult loaded = row.archiveSource ? tvxhost::LoadMusicXml(folder.File("in.mxl"))
+                                                       : tvxhost::LoadMusicXmlBytes(kScore, "in.musicxml");
+        ASSERT_NE(loaded.document, nullptr) << loaded.error;
+        if (row.change) {
+            const int32_t second = loaded.document->FrameEntries(1, 1, 0)[1].entnum;
+            ASSERT_TRUE(loaded.document->SetPerformance(second, 1, tvxhost::PerfValues{512, 0, 0, 0}));
+        }
+        const std::string file = folder.File(row.archiveOutput ? "score.mxl" : "score.musicxml");
+        std::string error;
+        tvxhost::SaveReceipt toFile, toStream;
+        ASSERT_TRUE(tvxhost::SaveMusicXml(*loaded.document, file, &error, &toFile)) << error;
+        const int fd = ::open(folder.File("stream").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(tvxhost::SaveMusicXmlToStream(*loaded.document, fd, row.archiveOutput, "standard output",
+                                                  &error, &toStream))
+            << error;
+        ::close(fd);
+        EXPECT_TRUE(tvxtest::ReadFile(folder.File("stream")) == tvxtest::ReadFile(file));
+        EXPECT_EQ(toStream.scoreSize, toFile.scoreSize);
+        EXPECT_EQ(toStream.scoreDigest, toFile.scoreDigest);
+        EXPECT_EQ(toStream.notes.size(), row.change ? 1u : 0u);
+        EXPECT_EQ(toStream.file, nullptr);
+    }
 }
 
 struct BadArchiveRow {

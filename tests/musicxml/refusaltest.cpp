@@ -56,6 +56,14 @@ std::string FiveVoices() {
     return out + "\n" + Quarter("<voice>9</voice>") + "</measure>\n";
 }
 
+// a1="1" a2="2" ... up to count.
+std::string ManyAttributes(int count) {
+    std::string out;
+    for (int i = 1; i <= count; ++i)
+        out += (i > 1 ? " a" : "a") + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return out;
+}
+
 const RefusalRow kRows[] = {
     {"MalformedXml", "<score-partwise>\n<part-list>\n</score-partwise>\n",
      "bad.musicxml:3: malformed XML: Start-end tags mismatch"},
@@ -85,6 +93,13 @@ const RefusalRow kRows[] = {
     {"DivisionsZero",
      OnePartScore("<measure number=\"1\">\n<attributes><divisions>0</divisions></attributes></measure>\n"),
      "bad.musicxml:6: <divisions> must be above 0 in part \"P1\", measure 1"},
+    // Not XML, though the parser takes it: which attack would count is anyone's guess.
+    {"AttributeGivenTwice",
+     OnePartScore(kMeasureStart + "\n" + Quarter("", "attack=\"-1\" attack=\"5\"") + "</measure>\n"),
+     "bad.musicxml:6: malformed XML: the attribute \"attack\" is given twice in a <note> start tag"},
+    {"AttributeGivenTwiceAmongMany",
+     OnePartScore(kMeasureStart + "\n" + Quarter("", ManyAttributes(17) + " a17=\"x\"") + "</measure>\n"),
+     "bad.musicxml:6: malformed XML: the attribute \"a17\" is given twice in a <note> start tag"},
     {"AttackNotANumber", OnePartScore(kMeasureStart + "\n" + Quarter("", "attack=\"soon\"") + "</measure>\n"),
      "bad.musicxml:6: the attack of a note is not a number: \"soon\" in part \"P1\", measure 1"},
     {"AttackBeyondARecord",

@@ -64,6 +64,23 @@ TEST_F(SoundingFacts, TiesFromTieElseTied) {
     }
 }
 
+// print-object="no" marks a note that sounds but is not shown (an ornament written out for
+// playback); any other value, or none, a shown one.
+TEST_F(SoundingFacts, HiddenFromPrintObject) {
+    const std::string c4 =
+        "<pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type>";
+    const std::string measure = "<measure number=\"1\">" + kDivisions + Note(c4) +
+                                Note(c4, "print-object=\"no\"") + Note(c4, "print-object=\"yes\"") +
+                                "</measure>";
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(OnePartScore(measure), "hidden.xml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    const std::vector<NoteRow> rows = tvxhost::NoteRows(*loaded.document);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].hidden);
+    EXPECT_TRUE(rows[1].hidden);
+    EXPECT_FALSE(rows[2].hidden);
+}
+
 std::string Direction(const std::string& types, const std::string& sound = "") {
     return "<direction><direction-type>" + types + "</direction-type>" + sound + "</direction>";
 }

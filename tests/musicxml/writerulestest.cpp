@@ -17,6 +17,9 @@
 #include <ostream>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using tvxhost::musicxml::MusicXmlWriter;
@@ -265,6 +268,19 @@ TEST_F(MusicXmlSave, MissingFolderNamesTheTarget) {
     EXPECT_FALSE(tvxhost::SaveMusicXml(*loaded.document, "/nonexistent/out.musicxml", &error));
     EXPECT_EQ(error,
               "cannot create a temporary file beside /nonexistent/out.musicxml: No such file or directory");
+}
+
+// Every write to a stream is checked: a full device is an error naming the output.
+TEST_F(MusicXmlSave, AStreamThatCannotTakeTheScoreSaysSo) {
+    tvxhost::LoadResult loaded = tvxhost::LoadMusicXmlBytes(kSmallScore, "small.musicxml");
+    ASSERT_NE(loaded.document, nullptr) << loaded.error;
+    const int fd = ::open("/dev/full", O_WRONLY);
+    if (fd < 0)
+        GTEST_SKIP() << "no /dev/full";
+    std::string error;
+    EXPECT_FALSE(tvxhost::SaveMusicXmlToStream(*loaded.document, fd, false, "standard output", &error));
+    ::close(fd);
+    EXPECT_EQ(error, "standard output: cannot write: No space left on device");
 }
 
 // A save that cannot replace its target leaves the target, and nothing else, behind.

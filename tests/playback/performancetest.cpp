@@ -73,6 +73,12 @@ Played Tied(Played p, bool stop, bool start) {
     return p;
 }
 
+Played InLayer(Played p, int layer, int16_t duration = 1024) {
+    p.layer = layer;
+    p.duration = duration;
+    return p;
+}
+
 const RuleRow kRuleRows[] = {
     {"PositionPlusStartEndPlusEnd", {With(At(1, 1024), -64, 32)}, {{60, 960, 2080, 90}}},
     {"SecondMeasureAfterTheFirst", {At(2, 512)}, {{60, 4608, 5632, 90}}},
@@ -95,6 +101,17 @@ const RuleRow kRuleRows[] = {
      {Tied(At(1, 0), false, true), Tied(At(1, 2048), true, false)},
      {{60, 0, 1024, 90}, {60, 2048, 3072, 90}}},
     {"TieStopWithoutAStartSoundsAlone", {Tied(At(1, 1024), true, false)}, {{60, 1024, 2048, 90}}},
+    // Another voice strikes the key where the held one goes on: the tie goes on into the note
+    // marked tied from, the other is struck.
+    {"TieGoesOnIntoTheNoteMarkedTiedFrom",
+     {Tied(InLayer(At(1, 0), 1), false, true), Tied(InLayer(At(1, 1024), 1, 2048), true, false),
+      InLayer(At(1, 1024), 0)},
+     {{60, 0, 3072, 90}, {60, 1024, 2048, 90}}},
+    // Two voices hold one key over the same place: each goes on, neither is struck again.
+    {"TwoVoicesHoldingOneKeyEachGoOn",
+     {Tied(InLayer(At(1, 0), 0, 2048), false, true), Tied(InLayer(At(1, 2048), 0), true, false),
+      Tied(InLayer(At(1, 1024), 1), false, true), Tied(InLayer(At(1, 2048), 1, 2048), true, false)},
+     {{60, 0, 3072, 90}, {60, 1024, 4096, 90}}},
     {"RepeatedNoteUntiedIsTwoNotes", {At(1, 0), At(1, 1024)}, {{60, 0, 1024, 90}, {60, 1024, 2048, 90}}},
 };
 

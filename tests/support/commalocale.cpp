@@ -16,9 +16,9 @@ bool HasDecimalComma() {
 
 } // namespace
 
-ScopedCommaLocale::ScopedCommaLocale() : _previous(std::setlocale(LC_NUMERIC, nullptr)) {
+ScopedCommaLocale::ScopedCommaLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-        _active = HasDecimalComma();
+        active_ = HasDecimalComma();
         return;
     }
     // The locale data is loaded by setlocale, so the folder may go right after.
@@ -33,11 +33,11 @@ ScopedCommaLocale::ScopedCommaLocale() : _previous(std::setlocale(LC_NUMERIC, nu
     const bool set = made && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     unsetenv("LOCPATH");
     std::filesystem::remove_all(folder, ignored);
-    _active = set && HasDecimalComma();
+    active_ = set && HasDecimalComma();
 }
 
 ScopedCommaLocale::~ScopedCommaLocale() {
-    std::setlocale(LC_NUMERIC, _previous.c_str());
+    std::setlocale(LC_NUMERIC, previous_.c_str());
 }
 
 } // namespace tvxtest

@@ -17,11 +17,11 @@ public:
     ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
 
     /// false when no locale with a decimal comma could be set: the caller skips its test.
-    bool Active() const { return _active; }
+    bool Active() const { return active_; }
 
 private:
-    std::string _previous;
-    bool _active = false;
+    std::string previous_;
+    bool active_ = false;
 };
 
 } // namespace tvxtest

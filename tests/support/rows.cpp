@@ -15,8 +15,8 @@ void PrintTo(const NoteRow& row, std::ostream* out) {
          << (row.grace ? std::to_string(row.graceIndex) : std::string("-")) << ", note " << row.note
          << " (ID " << row.noteId << "), pitch \"" << row.pitch.Name() << "\""
          << (row.pitch.unpitched ? " unpitched" : "") << (row.tieStop ? ", tied from" : "")
-         << (row.tieStart ? ", tied on" : "") << ", instrument " << int(row.instrument) << ", dynamics "
-         << row.dynamics << ", "
+         << (row.tieStart ? ", tied on" : "") << (row.hidden ? ", hidden" : "") << ", instrument "
+         << int(row.instrument) << ", dynamics " << row.dynamics << ", "
          << (row.record ? "record " + std::to_string(row.velocity) + "/" + std::to_string(row.start) + "/" +
                               std::to_string(row.end)
                         : std::string("no record"))

@@ -17,7 +17,8 @@ constexpr const char* kQuartet = "examples/string-quartet.musicxml";
 // measure "1" is the ordinal 2: A4 B4 C#5 E5 in the soprano.
 constexpr const char* kChorale = "tests/data/musicxml/music21/bach_bwv66.6.musicxml";
 // The rag: <sound dynamics="106.67"> in force from its measure "1" (the ordinal 2; eight notes in the upper
-// staff), so a key velocity of 127 is dynamics 140.
+// staff): playback sounds 96 (0.9 x 106.67, rounded) plus the velocity, so key velocity 127 is velocity
+// 31, dynamics 141.11 (140 would be 30: key velocity 126).
 constexpr const char* kRag = "tests/data/musicxml/music21/joplin_maple_leaf_rag.musicxml";
 
 } // namespace
@@ -93,7 +94,7 @@ const std::vector<ShapeCase>& ShapeCases() {
          2,
          "velocity",
          "+50",
-         {"140", "140", "140", "140", "140", "140", "140", "140"},
+         {"141.11", "141.11", "141.11", "141.11", "141.11", "141.11", "141.11", "141.11"},
          8},
     };
     return rows;

@@ -18,20 +18,20 @@ public:
     TestFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tvxtest-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
+            path_ = pattern;
         }
     }
     ~TestFolder() {
         std::error_code ignored;
-        if (!_path.empty()) {
-            std::filesystem::remove_all(_path, ignored);
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ignored);
         }
     }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 
-    const std::string& Path() const { return _path; }
-    std::string File(const std::string& name) const { return _path + "/" + name; }
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
 
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
@@ -45,14 +45,14 @@ public:
     /// Names of everything in the folder, hidden files included.
     std::set<std::string> Entries() const {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(_path)) {
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
             names.insert(entry.path().filename().string());
         }
         return names;
     }
 
 private:
-    std::string _path;
+    std::string path_;
 };
 
 // Writes past a size limit fail with EFBIG instead of raising SIGXFSZ: a full disk, as the
@@ -60,24 +60,24 @@ private:
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_old);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _old;
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
         limit.rlim_cur = bytes;
-        _applied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        applied_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_old);
-        std::signal(SIGXFSZ, _oldHandler);
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Applied() const { return _applied; }
+    bool Applied() const { return applied_; }
 
 private:
-    rlimit _old{};
-    void (*_oldHandler)(int) = SIG_DFL;
-    bool _applied = false;
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool applied_ = false;
 };
 
 } // namespace tvxtest

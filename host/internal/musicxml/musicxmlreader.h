@@ -1,8 +1,11 @@
 // Converts partwise MusicXML text into an ImportedScore and a table of the notes it read, by the
 // host's import rules: parts to staves in score order, part groups and multi-staff parts to
-// groups, voices to layers per staff (and per measure after the fourth), notes and chords to entries, the time cursor moved by
-// durations, <backup> and <forward> in the divisions in force, and the performance values from
-// the attack, release and dynamics attributes.
+// groups, voices to layers per staff (and per measure after the fourth), notes and chords to
+// entries, the time cursor moved by durations, <backup> and <forward> in the divisions in force,
+// and the performance values from the attack, release and dynamics attributes. Its jobs have
+// files of their own: the byte-level tag scanner (tagscanner.h), the parts, staves and sounds
+// (partlayout.h, soundscan.h), the measures and notes (measurereader.h), and what they share while
+// a score is read (readcontext.h).
 //
 // The reader refuses rather than guesses: malformed XML, a part without an id, a voice after the
 // fourth of a staff that finds no layer in its measure, an entry of more than 12 notes, a value the
@@ -34,15 +37,6 @@ public:
 
     /// "label:line: what is wrong", or "label: what is wrong" when no line applies.
     const std::string& Error() const { return error_; }
-
-    /// The line (from 1) of a byte offset into a file in that encoding; "\r\n", "\r" and "\n"
-    /// each end a line.
-    static int LineOfOffset(std::string_view file, TextEncoding encoding, size_t offset);
-
-    /// A name as the host stores it: the font-tag prefix, then the name with "^" written "^^",
-    /// the flat and sharp signs as the ^flat() and ^sharp() tags and line breaks as carriage
-    /// returns. An empty name stays empty (no text).
-    static std::string RawTextName(std::string_view name);
 
 private:
     std::string label_;
