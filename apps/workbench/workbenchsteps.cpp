@@ -71,7 +71,7 @@ bool SelectRegion(DocumentTab& tab, const WorkbenchOptions& options,
     return true;
 }
 
-/// The lane and tick of "SLOT:MEASURE[:BEAT]", read by hostapp's grammar (the slot or line text as
+/// The lane and tick of "STAFF:MEASURE[:BEAT]", read by hostapp's grammar (the slot or line text as
 /// --source takes it, the place as --from takes it); false with *error naming the option.
 bool PlaceOf(DocumentTab& tab, const std::string& place, const char* option, int* lane, int32_t* tick,
              std::string* error) {
@@ -128,7 +128,7 @@ bool DrawRamp(DocumentTab& tab, const std::vector<std::string>& ends, bool hold,
         int32_t tick = 0;
         if (!velocity || *velocity > 127) {
             *error = "--draw-ramp " + ends[size_t(i)] +
-                     ": expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127";
+                     ": expected STAFF:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127";
             return false;
         }
         if (!PlaceOf(tab, ends[size_t(i)].substr(0, at), "--draw-ramp", &lanes[i], &tick, error)) {

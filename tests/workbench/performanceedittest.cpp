@@ -275,10 +275,10 @@ TEST_F(PerformanceEditTest, TheStepsDrawARampAndNameWhatIsWrong) {
     const std::vector<Row> rows = {
         {"no velocity",
          {"2:1:2", "2:3:4@120"},
-         "--draw-ramp 2:1:2: expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
+         "--draw-ramp 2:1:2: expected STAFF:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
         {"velocity past 127",
          {"2:1:2@40", "2:3:4@128"},
-         "--draw-ramp 2:3:4@128: expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
+         "--draw-ramp 2:3:4@128: expected STAFF:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
         // Places are read as mirrex reads --from: the measure the score lacks is named, with those it has.
         {"no such measure",
          {"2:9:1@40", "2:3:4@120"},
