@@ -22,10 +22,18 @@ bool RenderAudio(const Performance& performance, const std::string& path, AudioF
     }
     synthesizer.SetUpTracks(performance.tracks);
     fluid_settings_t* settings = synthesizer.Settings();
+    EventFeed feed(performance, options.sampleRate);
+    const int64_t total = feed.TotalFrames(options.tailSeconds);
+    const int64_t blocks = (total + kRenderBlock - 1) / kRenderBlock;
+    // 16-bit stereo: four bytes a frame. Past what WAV's sizes hold they would wrap, and the file
+    // would read as a fraction of itself.
+    const bool large = uint64_t(blocks) * kRenderBlock * 4 > options.wavDataLimit;
     // The temporary file's name says nothing of the format: name it.
     synthesizer.Fluid().fluid_settings_setstr(settings, "audio.file.name", file.TempPath().c_str());
     synthesizer.Fluid().fluid_settings_setstr(settings, "audio.file.type",
-                                              format == AudioFormat::kFlac ? "flac" : "wav");
+                                              format == AudioFormat::kFlac ? "flac"
+                                              : large                      ? "rf64"
+                                                                           : "wav");
     synthesizer.Fluid().fluid_settings_setstr(settings, "audio.file.format", "s16");
     synthesizer.Fluid().fluid_settings_setint(settings, "audio.period-size", kRenderBlock);
     std::unique_ptr<fluid_file_renderer_t, void (*)(fluid_file_renderer_t*)> renderer(
@@ -37,9 +45,6 @@ bool RenderAudio(const Performance& performance, const std::string& path, AudioF
         return false;
     }
 
-    EventFeed feed(performance, options.sampleRate);
-    const int64_t total = feed.TotalFrames(options.tailSeconds);
-    const int64_t blocks = (total + kRenderBlock - 1) / kRenderBlock;
     const int64_t step = std::max<int64_t>(blocks / 200, 1); // how often progress is told
     for (int64_t block = 0; block < blocks; ++block) {
         feed.SendUntil(synthesizer.Fluid(), synthesizer.Synth(),

@@ -1,5 +1,6 @@
 #include "qxmirrex/qxmirrexoptions.h"
 
+#include "qxplugindata/qxoptionsfilelock.h"
 #include "qxplugindata/qxpluginsoptionfile.h"
 
 #include <iterator>
@@ -86,6 +87,11 @@ bool LoadQXMirrexPrefsFile(QXMirrexUserSettings* options, QXMirrexWindowPosition
 }
 
 bool SaveQXMirrexPrefsFile(const QXMirrexWindowPosition& position, const QXMirrexUserSettings& options) {
+    // From the read to the rename, so that another plug-in's rewrite in between is not dropped.
+    const QXOptionsFileLock lock(true);
+    if (!lock.IsHeld()) {
+        return false; // no file, or another program keeps it: it is left as it is
+    }
     std::unique_ptr<FCSettingsFile> file;
     std::unique_ptr<FCSettingsPairs> pairs(LoadToolPairs(&file));
     if (pairs == nullptr) {

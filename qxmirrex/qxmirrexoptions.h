@@ -54,5 +54,7 @@ bool LoadQXMirrexPrefsFile(QXMirrexUserSettings* options, QXMirrexWindowPosition
 /// keys and rewrites the file: the first line of each key takes its value, missing keys are
 /// appended in the order above, and every other line stays byte for byte (FCSettingsFile). false
 /// when the file could not be read (nothing is written, so a file that does not exist is not
-/// created) or the rewrite failed (the old file stays whole).
+/// created) or the rewrite failed (the old file stays whole). The option file's lock
+/// (qxoptionsfilelock.h) is held from the read to the rename; false, the file untouched, when
+/// another program holds it for longer than the lock waits.
 bool SaveQXMirrexPrefsFile(const QXMirrexWindowPosition& position, const QXMirrexUserSettings& options);

@@ -113,11 +113,15 @@ bool OpenRegularFile(const std::string& path, FileHandle* file, uint64_t* size, 
     return true;
 }
 
-bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes, std::string* error) {
+bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes, std::string* error,
+                     FileStamp* stamp) {
     FileHandle file;
     uint64_t size = 0;
     if (!OpenRegularFile(path, &file, &size, error)) {
         return false;
+    }
+    if (stamp != nullptr) {
+        *stamp = FileStamp::OfOpenFile(file.Fd());
     }
     if (size > limit) {
         *error = path + ": " + std::to_string(size) + " bytes, more than the limit of " + SizeText(limit);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "util/filehandle.h"
+#include "util/filestamp.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,8 +32,10 @@ bool OpenRegularFile(const std::string& path, FileHandle* file, uint64_t* size, 
 
 /// Reads the whole regular file at path into *bytes. false when it cannot be opened or read, is no
 /// regular file, or holds more than limit bytes ("PATH: N bytes, more than the limit of 256 MiB"):
-/// a file larger than the limit is refused by its size, before any of it is read.
-bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes, std::string* error);
+/// a file larger than the limit is refused by its size, before any of it is read. *stamp (when
+/// given) is the file's as it was opened: a change while it is read makes a later stamp differ.
+bool ReadRegularFile(const std::string& path, uint64_t limit, std::string* bytes, std::string* error,
+                     FileStamp* stamp = nullptr);
 
 /// Reads fd (standard input, a pipe) to its end into *bytes; label names it in messages. false
 /// when a read fails or more than limit bytes come ("LABEL: more than the limit of 256 MiB"): then

@@ -1,7 +1,13 @@
 // Temporary files and folders that an interrupted program must not leave behind. A program calls
-// SignalCleanup::Install once at its start; from then on SIGINT, SIGTERM and SIGHUP remove every
-// path registered at that moment (files first, then folders, which must be empty by then) and end
-// the process by the signal's default action, so that its exit status is the signal's.
+// SignalCleanup::Install once at its start; from then on SIGINT, SIGTERM, SIGHUP and SIGPIPE remove
+// every path registered at that moment (files first, then folders, which must be empty by then)
+// and end the process by the signal's default action, so that its exit status is the signal's.
+//
+// A program that runs work in child processes registers each child: a signal to the program is
+// passed on to its children (SIGTERM for SIGPIPE, which was the program's alone), which are
+// waited for, a little while and then with SIGKILL, before the program ends, so that no child
+// writes on after it. A child registers its paths in a table shared with its parent
+// (MakeSharedTable, UseTable), so that the parent can remove what a child that was killed left.
 //
 // The registry is a fixed table written and read without locks or allocation, so that the signal
 // handler may read it (async-signal-safe). Registering and unregistering may happen on any thread.
@@ -10,6 +16,8 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/types.h>
+
 namespace tvxutil {
 
 class SignalCleanup {
@@ -17,6 +25,8 @@ public:
     /// Paths registered at one time, at most; and the longest path, in bytes.
     static constexpr size_t kSlots = 64;
     static constexpr size_t kMaxPath = 4096;
+    /// Children registered at one time, at most.
+    static constexpr size_t kChildren = 4096;
 
     /// Installs the handlers, except for a signal the process ignores (started by nohup, say),
     /// which stays ignored. Later calls do nothing.
@@ -30,6 +40,24 @@ public:
     /// Removes every registered path now, as the handler does; async-signal-safe. The registrations
     /// stay.
     static void RemoveAll();
+
+    /// A table of registrations in memory that this process and the children it forks afterwards
+    /// share; null when none can be made. Freed with FreeSharedTable once no child uses it.
+    static void* MakeSharedTable();
+    static void FreeSharedTable(void* table);
+    /// In a child just forked: its registrations go to table from now on (null: its own again),
+    /// and the parent's children are not its own.
+    static void UseTable(void* table);
+    /// Removes every path registered in table (a child's, which may have been killed);
+    /// async-signal-safe.
+    static void RemoveAllIn(void* table);
+
+    /// Registers a child process, with the shared table it registers its paths in (may be null),
+    /// so that a signal to this process reaches it. Answers its slot, -1 when the table is full.
+    static int RegisterChild(pid_t pid, void* table);
+    /// Ends a child's registration (-1 is none). Call it before the child is reaped, while its
+    /// process ID cannot be another's (waitid with WNOWAIT).
+    static void UnregisterChild(int slot);
 };
 
 /// A path registered for as long as the object lives. Owned by its user; not shared between threads.

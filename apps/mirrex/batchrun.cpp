@@ -5,20 +5,26 @@
 #include "apps/mirrex/progressbar.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
+#include "util/signalcleanup.h"
 #include "util/utf.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,13 +37,38 @@ using json = nlohmann::ordered_json;
 // One file's worker while it runs, and what it handed back.
 struct Worker {
     pid_t pid = -1;
-    int out = -1; ///< its report
-    int err = -1; ///< its alerts and warnings
+    int out = -1;          ///< its report
+    int err = -1;          ///< its alerts and warnings
+    int childSlot = -1;    ///< its registration with SignalCleanup
+    void* table = nullptr; ///< the table its temporary files are registered in, shared with it
     std::string report;
     std::string messages;
     int waitStatus = 0;
     bool done = false;
 };
+
+// Workers at a time that the open-file limit allows: each holds two pipes here while it runs, and
+// some descriptors stay for this process's own files.
+size_t WorkersTheLimitAllows() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return SIZE_MAX;
+    }
+    size_t open = 0;
+    std::error_code failure;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", failure);
+         !failure && it != std::filesystem::directory_iterator(); it.increment(failure)) {
+        ++open;
+    }
+    constexpr size_t kKept = 32;
+    const size_t free = size_t(limit.rlim_cur) > open + kKept ? size_t(limit.rlim_cur) - open - kKept : 0;
+    return std::max<size_t>(1, free / 2);
+}
+
+// Whether a failure to start a worker is one that passes once a running worker has ended.
+bool OutOfSlots(int code) {
+    return code == EMFILE || code == ENFILE || code == EAGAIN || code == ENOMEM;
+}
 
 // In the worker: run the file as a single sync would, report as JSON, end without running this
 // process's exit handlers (they belong to the process that forked it).
@@ -64,30 +95,46 @@ struct Worker {
     _exit(status);
 }
 
-bool Spawn(const SyncRequest& request, std::vector<Worker>& workers, size_t index, std::string* error) {
+// Starts the file's worker. false with *code the cause (*error in words) when it cannot start.
+bool Spawn(const SyncRequest& request, std::vector<Worker>& workers, size_t index, int* code,
+           std::string* error) {
+    const auto failed = [&](int cause) {
+        *code = cause;
+        *error = std::string("cannot start a worker: ") + std::strerror(cause);
+        return false;
+    };
     int out[2], err[2];
     if (pipe(out) != 0) {
-        *error = std::string("cannot start a worker: ") + std::strerror(errno);
-        return false;
+        return failed(errno);
     }
     if (pipe(err) != 0) {
-        *error = std::string("cannot start a worker: ") + std::strerror(errno);
+        const int cause = errno;
         close(out[0]);
         close(out[1]);
-        return false;
+        return failed(cause);
     }
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
+    void* table = tvxutil::SignalCleanup::MakeSharedTable();
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
-        *error = std::string("cannot start a worker: ") + std::strerror(errno);
+        const int cause = errno;
         for (int fd : {out[0], out[1], err[0], err[1]}) {
             close(fd);
         }
-        return false;
+        tvxutil::SignalCleanup::FreeSharedTable(table);
+        return failed(cause);
     }
     if (pid == 0) {
+        // A worker ends with this process, also when it is killed: it must not write on alone.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(kExitFile);
+        }
+        // Its temporary files are registered where this process finds them, should it be killed.
+        tvxutil::SignalCleanup::UseTable(table);
         // The other workers' pipes are theirs; the file's own input is no business of a worker.
         for (const Worker& other : workers) {
             for (int fd : {other.out, other.err}) {
@@ -114,7 +161,26 @@ bool Spawn(const SyncRequest& request, std::vector<Worker>& workers, size_t inde
     worker.pid = pid;
     worker.out = out[0];
     worker.err = err[0];
+    worker.table = table;
+    worker.childSlot = tvxutil::SignalCleanup::RegisterChild(pid, table);
     return true;
+}
+
+// A worker whose pipes both ended: what it left registered is removed (a worker killed in the
+// middle of a save leaves its temporary file), then it is reaped. Its registration ends while it is
+// still a zombie, so that its process ID cannot have become another's.
+void Reap(Worker& worker) {
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(worker.pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    tvxutil::SignalCleanup::RemoveAllIn(worker.table);
+    tvxutil::SignalCleanup::UnregisterChild(worker.childSlot);
+    worker.childSlot = -1;
+    while (waitpid(worker.pid, &worker.waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    tvxutil::SignalCleanup::FreeSharedTable(worker.table);
+    worker.table = nullptr;
+    worker.done = true;
 }
 
 // Reads what the running workers wrote; a worker whose pipes both ended is waited for.
@@ -153,9 +219,7 @@ void Collect(std::vector<Worker>& workers) {
     }
     for (Worker& worker : workers) {
         if (worker.pid > 0 && !worker.done && worker.out < 0 && worker.err < 0) {
-            while (waitpid(worker.pid, &worker.waitStatus, 0) < 0 && errno == EINTR) {
-            }
-            worker.done = true;
+            Reap(worker);
         }
     }
 }
@@ -229,10 +293,16 @@ int RunBatch(const BatchRequest& request) {
     int highest = kExitOk;
     size_t synced = 0, unchanged = 0, refused = 0, failed = 0;
     bar.DrawCount(0, count, "files");
+    // More workers than descriptors would fail files for want of a pipe: the rest wait their turn.
+    const size_t jobs = std::min(size_t(std::max(1, request.jobs)), WorkersTheLimitAllows());
     while (printed < count) {
-        while (started < count && running < size_t(std::max(1, request.jobs))) {
+        while (started < count && running < jobs) {
             std::string error;
-            if (!Spawn(request.files[started], workers, started, &error)) {
+            int code = 0;
+            if (!Spawn(request.files[started], workers, started, &code, &error)) {
+                if (running > 0 && OutOfSlots(code)) {
+                    break; // again once a running worker has ended
+                }
                 // Without a worker the file fails, like one whose worker died.
                 workers[started].done = true;
                 workers[started].waitStatus = -1;
@@ -287,8 +357,8 @@ int RunBatch(const BatchRequest& request) {
                 if (request.report == ReportForm::Summary) {
                     for (const tvxhostapp::StaffSummary& staff : StavesOf(report)) {
                         std::cout << "  "
-                                  << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched,
-                                                 staff.changed)
+                                  << tvxhostapp::SummaryLine(staff.staff, staff.name, staff.notes,
+                                                             staff.matched, staff.changed)
                                   << '\n';
                     }
                 }

@@ -5,6 +5,7 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/importreport.h"
 #include "apps/mirrex/importrun.h"
+#include "apps/mirrex/outputoptions.h"
 #include "apps/mirrex/scorefiles.h"
 #include "util/utf.h"
 
@@ -21,7 +22,7 @@ constexpr char kExamples[] = R"(Examples:
   mirrex import sonata.musicxml take.mid --tempo --pedal -o played.musicxml
       the take's velocities and timing, its tempo and its pedal, into a new file
   mirrex import etude.mxl right-hand.mid --staves 1 --measures 9-16 --no-end --in-place --backup
-      the right hand of measures 9 to 16 only, ends left as they were; the old file kept as etude.mxl.bak
+      the right hand of measures 9 to 16 only, ends left as they were; the old file kept as etude.mxl.bak (or etude.mxl.2.bak, ...)
   mirrex import waltz.musicxml take.mid --pass 2 --report json > report.json
       the second time through the repeat; every match, missing and extra note as JSON)";
 
@@ -62,30 +63,25 @@ public:
                 std::string("--no-") + name, [value](int64_t) { *value = false; },
                 std::string("Leave the notes' ") + what + " as they are");
         }
-        command->add_option("-o,--output", output_, "Write the score here; - for standard output")
-            ->option_text("OUT");
-        command->add_flag("--in-place", inPlace_, "Write the score over its file");
-        command->add_flag("--backup", request_.backup, "Keep a file that is replaced as NAME.bak");
-        command->add_option("--report", report_, "Report format (default text)")
-            ->check(CLI::IsMember({"text", "json", "summary"}))
-            ->option_text("text|json|summary");
+        outputs_.AddFiles(command, "imported score", false);
+        outputs_.AddReport(command);
         command->footer(std::string(kExamples) + "\n\n" + kImportExitHelp);
         return command;
     }
 
     int Run() override {
-        std::string error = OutputChoiceError({request_.file}, output_, inPlace_, request_.backup);
-        if (!error.empty()) {
-            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
-            return kExitUsage;
-        }
+        std::string error;
         std::vector<std::string> outputs;
-        if (const int status = ChooseOutputs({request_.file}, output_, inPlace_, &outputs, &error);
-            status != kExitOk) {
+        const int status = outputs_.Check({request_.file}, "import", &error)
+                               ? outputs_.ChooseOutputs({request_.file}, &outputs, &error)
+                               : kExitUsage;
+        if (status != kExitOk) {
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
         request_.output = outputs.front();
+        request_.backup = outputs_.backup;
+        request_.force = outputs_.force;
         const ImportOutcome outcome = RunImport(request_);
         if (!outcome.error.empty()) {
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outcome.error) << '\n';
@@ -94,11 +90,11 @@ public:
         }
         if (outcome.status == kExitOk || outcome.status == kExitNothingWritten) {
             // Standard output holds the score when -o - asked for it.
-            std::ostream& out = request_.output == "-" ? std::cerr : std::cout;
-            if (report_ == "json") {
+            std::ostream& out = outputs_.ToStandardOutput() ? std::cerr : std::cout;
+            if (outputs_.report == "json") {
                 out << ImportJsonReport(outcome) << '\n';
             } else {
-                PrintImportReport(outcome, report_ == "summary", out);
+                PrintImportReport(outcome, outputs_.units, outputs_.report == "summary", out);
             }
             out.flush();
         }
@@ -107,9 +103,7 @@ public:
 
 private:
     ImportRequest request_;
-    std::string output_;
-    bool inPlace_ = false;
-    std::string report_ = "text";
+    OutputOptions outputs_;
 };
 
 } // namespace

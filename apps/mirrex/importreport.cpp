@@ -98,29 +98,23 @@ ordered_json ScoreNote(const ImportOutcome& outcome, size_t timelineNote, int32_
 
 } // namespace
 
-void PrintImportReport(const ImportOutcome& outcome, bool summaryOnly, std::ostream& out) {
+void PrintImportReport(const ImportOutcome& outcome, Units units, bool summaryOnly, std::ostream& out) {
     if (outcome.status != kExitOk && outcome.status != kExitNothingWritten) {
         return;
     }
     const tvxhost::Document& document = *outcome.document;
     const tvxalign::TakeFindings& found = outcome.findings;
     if (!outcome.edit.empty()) {
-        out << outcome.edit << '\n'
-            << (outcome.written.empty()
-                    ? std::string("score not saved (no -o)")
-                    : "written: " + (outcome.written == "-" ? std::string("standard output")
-                                                            : tvxutil::EscapeBadUtf8(outcome.written)))
-            << '\n'
-            << Plural(outcome.changes.size(), "note changed", "notes changed");
-        if (outcome.tempoMarks > 0) {
-            out << ", " << Plural(outcome.tempoMarks, "tempo mark", "tempo marks") << " added";
+        out << outcome.edit << '\n';
+        PrintWrittenAndCount(outcome.written, outcome.changes.size(), out);
+        if (outcome.tempoMarks > 0 || outcome.pedalMarks > 0) {
+            out << (outcome.tempoMarks > 0 ? Plural(outcome.tempoMarks, "tempo mark", "tempo marks") : "")
+                << (outcome.tempoMarks > 0 && outcome.pedalMarks > 0 ? " and " : "")
+                << (outcome.pedalMarks > 0 ? Plural(outcome.pedalMarks, "pedal mark", "pedal marks") : "")
+                << " added\n";
         }
-        if (outcome.pedalMarks > 0) {
-            out << ", " << Plural(outcome.pedalMarks, "pedal mark", "pedal marks") << " added";
-        }
-        out << '\n';
-        if (!summaryOnly) {
-            PrintChangeTable(outcome, Units::File, out);
+        if (!summaryOnly && !outcome.changes.empty()) {
+            PrintChanges(*outcome.document, *outcome.units, outcome.changes, units, out);
         }
     }
     out << "take: " << tvxutil::EscapeBadUtf8(outcome.take) << ": "
@@ -233,7 +227,7 @@ std::string ImportJsonReport(const ImportOutcome& outcome) {
     std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     text.pop_back();
     text += ",\"changes\":";
-    AppendChanges(outcome, &text);
+    AppendChangesJson(document, *outcome.units, outcome.changes, &text);
     text += '}';
     return text;
 }

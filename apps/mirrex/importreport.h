@@ -10,15 +10,16 @@
 #pragma once
 
 #include "apps/mirrex/importrun.h"
+#include "apps/mirrex/syncreport.h"
 
 #include <ostream>
 #include <string>
 
 namespace mirrex {
 
-/// The report as text; summaryOnly leaves out the table of changed notes. Prints nothing for a run
-/// that failed (its message goes to standard error).
-void PrintImportReport(const ImportOutcome& outcome, bool summaryOnly, std::ostream& out);
+/// The report as text, the table of changed notes in the units asked for (summaryOnly leaves it
+/// out). Prints nothing for a run that failed (its message goes to standard error).
+void PrintImportReport(const ImportOutcome& outcome, Units units, bool summaryOnly, std::ostream& out);
 
 /// The report as one JSON object on one line (without a line break).
 std::string ImportJsonReport(const ImportOutcome& outcome);

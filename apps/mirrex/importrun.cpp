@@ -34,7 +34,7 @@ ImportOutcome RunImport(const ImportRequest& request) {
         return outcome;
     };
     std::string error;
-    if (!CheckOutputTarget(request.output, "-o", request.backup, &error)) {
+    if (!CheckOutput(request.output, &error)) {
         return fail(kExitFile, error);
     }
     LoadedScore score;
@@ -117,9 +117,14 @@ ImportOutcome RunImport(const ImportRequest& request) {
         outcome.status = kExitNothingWritten;
         return outcome;
     }
-    if (const int status = SaveEditedScore(outcome, request.output, request.backup, score.archive, &error);
-        status != kExitOk) {
-        return fail(status, error);
+    if (!request.output.empty()) {
+        outcome.written = request.output;
+        const ChangedScore changed{&document, outcome.units.get(), &outcome.staffLines, &outcome.changes};
+        const SaveRequest save{request.output, request.backup, request.force, request.file, ""};
+        if (const int status = SaveChangedScore(changed, score, save, &error); status != kExitOk) {
+            outcome.written.clear();
+            return fail(status, error);
+        }
     }
     outcome.status = kExitOk;
     return outcome;

@@ -9,10 +9,12 @@
 
 #include "align/performanceimport.h"
 #include "align/takefindings.h"
-#include "apps/mirrex/editedscore.h"
+#include "host/musicxml/fileunits.h"
+#include "host/noterows.h"
 #include "hostapp/regionrequest.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +30,22 @@ struct ImportRequest {
     tvxalign::ImportOptions options;
     std::string output; ///< empty: nothing is written; "-": standard output
     bool backup = false;
+    bool force = false; ///< write over the input also when it changed on disk since it was read
 };
 
-struct ImportOutcome : EditedScore {
+struct ImportOutcome {
     int status = 0;
-    std::string error;  ///< what went wrong (status 3 and 4), naming the file or option
-    std::string reason; ///< why nothing was written (status 1)
-    std::string take;   ///< the MIDI file as given
+    std::string file; ///< the score as given; "-" for standard input
+    /// The score as the import left it; owned by the host, open until the process ends. Null when
+    /// it could not be read.
+    const tvxhost::Document* document = nullptr;
+    std::shared_ptr<const tvxhost::FileUnits> units; ///< the file's units of `document`
+    std::vector<std::string> staffLines;             ///< the staff list, slot 1 first
+    std::vector<tvxhost::NoteChange> changes;        ///< the notes the edit changed
+    std::string written; ///< the file written ("-": standard output); empty when none
+    std::string error;   ///< what went wrong (status 3 and 4), naming the file or option
+    std::string reason;  ///< why nothing was written (status 1)
+    std::string take;    ///< the MIDI file as given
     int pass = 1;
     tvxplayback::MidiTake midi;
     std::vector<int16_t> staffSlots;    ///< the staves taken, by slot

@@ -8,6 +8,7 @@
 #include "apps/mirrex/phasetimes.h"
 #include "hostapp/optionvalues.h"
 #include "util/signalcleanup.h"
+#include "util/standardoutput.h"
 #include "util/utf.h"
 
 #include <CLI/CLI.hpp>
@@ -27,6 +28,7 @@ using namespace mirrex;
 // clang-format off
 std::unique_ptr<Command> (*const kCommands[])() = {
     MakeSyncCommand,
+    MakeShapeCommand,
     MakeDumpCommand,
     MakeStavesCommand,
     MakeRenderCommand,
@@ -40,17 +42,25 @@ int Run(int argc, char** argv);
 } // namespace
 
 int main(int argc, char** argv) {
+    // Standard output that fails (a full disk, a closed descriptor) is an error, not a success.
+    tvxutil::StandardOutput::Install();
     // An interrupted save leaves no temporary file; the exit status is then the signal's.
     tvxutil::SignalCleanup::Install();
     // Memory runs out on a machine too small for a score (the limits keep out what no machine
     // could hold): a clear error, not an abort.
+    int status = kExitFile;
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::cerr << "mirrex: out of memory: this machine cannot hold the score and what the command needs "
                      "for it\n";
-        return kExitFile;
     }
+    // A command that failed with a file error has said so; any other is told here.
+    if (std::string error; !tvxutil::StandardOutput::Finish(&error) && status < kExitFile) {
+        std::cerr << "mirrex: " << error << '\n';
+        status = kExitFile;
+    }
+    return status;
 }
 
 namespace {
@@ -59,7 +69,7 @@ int Run(int argc, char** argv) {
     PhaseTimes::Instance(); // the clock starts here
     SetProgramPath(argv[0]);
     CLI::App app{"mirrex: syncs live performance data between the staves of MusicXML scores, by running the "
-                 "Mirrex tool in its dialog as a user would."};
+                 "Mirrex tool in its dialog as a user would, and shapes it by hand."};
     app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(1);
     app.set_version_flag("--version", "mirrex " MIRREX_VERSION, "Print the version and exit");

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -78,6 +79,10 @@ public:
             ->option_text("LIST");
         command->add_option("--soundfont", request_.soundFont, "General MIDI SoundFont (default: TimGM6mb)")
             ->option_text("SF2");
+        command
+            ->add_option("--max-length", request_.maxLength,
+                         "The most music an audio render may take, as 48h, 90m or H:MM:SS (default: 24h)")
+            ->option_text("LENGTH");
         command->footer(kRenderExitHelp);
         return command;
     }
@@ -95,11 +100,52 @@ std::unique_ptr<Command> MakeRenderCommand() {
     return std::make_unique<RenderCommand>();
 }
 
+std::optional<double> ParseMaxLength(const std::string& text) {
+    double seconds = 0;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    int hours = 0, minutes = 0, secs = 0;
+    char tail = 0;
+    if (std::sscanf(begin, "%d:%2d:%2d%c", &hours, &minutes, &secs, &tail) == 3 && hours >= 0 &&
+        minutes >= 0 && minutes < 60 && secs >= 0 && secs < 60 && text.find(':') != 0) {
+        seconds = hours * 3600.0 + minutes * 60.0 + secs;
+    } else {
+        const double value = std::strtod(begin, &end);
+        const std::string unit = end != nullptr ? std::string(end) : std::string();
+        if (end == begin || !std::isfinite(value)) {
+            return std::nullopt;
+        }
+        if (unit == "h") {
+            seconds = value * 3600.0;
+        } else if (unit == "m") {
+            seconds = value * 60.0;
+        } else if (unit == "s") {
+            seconds = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!(seconds > 0)) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 int RunRender(const RenderRequest& request) {
     if (!tvxplayback::OutputKindOf(request.output)) {
         std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(request.output)
                   << ": not a file type that can be written; the name must end in .wav, .flac or .mid\n";
         return kExitFile;
+    }
+    tvxplayback::AudioOptions options;
+    if (!request.maxLength.empty()) {
+        const std::optional<double> bound = ParseMaxLength(request.maxLength);
+        if (!bound) {
+            std::cerr << "mirrex: --max-length " << tvxutil::EscapeBadUtf8(request.maxLength)
+                      << ": give a length such as 48h, 90m or 30:00:00\n";
+            return kExitUsage;
+        }
+        options.maxSeconds = *bound;
     }
     LoadedScore score;
     std::string error;
@@ -123,9 +169,14 @@ int RunRender(const RenderRequest& request) {
         return kExitUsage;
     }
     const tvxplayback::Performance performance = tvxplayback::BuildPerformance(*document, range);
+    // Refused before a second is rendered: the file would grow with every second asked for.
+    if (!tvxplayback::WithinRenderBound(performance, request.output, options.maxSeconds, &error)) {
+        std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error)
+                  << "; --max-length raises the bound, --measures renders a part\n";
+        return kExitUsage;
+    }
 
     ProgressBar bar;
-    tvxplayback::AudioOptions options;
     options.soundFont = request.soundFont;
     options.progress = [&bar](double done) { bar.DrawShare("rendering", done); };
     const bool written = tvxplayback::RenderFile(performance, request.output, options, &error);

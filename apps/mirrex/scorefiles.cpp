@@ -2,17 +2,18 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
+#include "hostapp/measureplace.h"
 #include "util/atomicfile.h"
+#include "util/backupfile.h"
 #include "util/regularfile.h"
 #include "util/signalcleanup.h"
+#include "util/standardoutput.h"
 #include "util/utf.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <set>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,26 +23,6 @@ namespace mirrex {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A copy of the file about to be replaced, written through the same atomic replacement. The
-// target passed AtomicFile::CheckTarget: it is a regular file or names nothing.
-bool KeepBackup(const std::string& target, std::string* error) {
-    std::error_code failure;
-    if (!fs::exists(target, failure)) {
-        return true; // nothing is replaced
-    }
-    tvxutil::FileHandle in;
-    uint64_t size = 0;
-    if (!tvxutil::OpenRegularFile(target, &in, &size, error)) {
-        *error += " (to keep it as " + target + ".bak)";
-        return false;
-    }
-    tvxutil::AtomicFile backup(target + ".bak");
-    return backup.Open(error) &&
-           tvxutil::ReadPieces(
-               in.Fd(), target, [&](std::string_view piece) { return backup.Write(piece, error); }, error) &&
-           backup.Commit(error);
-}
 
 // A score for standard output is saved into a folder of its own first, read back there, and then
 // copied out: the save's rules (and .mxl packing) are the file writer's alone. A signal on the way
@@ -75,7 +56,11 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
             error);
         std::cout.flush();
         if (!copied || !std::cout) {
-            *error = "standard output: cannot write the score";
+            if (!tvxutil::StandardOutput::Finish(error)) {
+                *error += " (the score was not written whole)";
+            } else if (copied) {
+                *error = "standard output: cannot write the score";
+            }
             status = kExitFile;
         }
     }
@@ -84,82 +69,61 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
     return status;
 }
 
-} // namespace
-
-std::string OutputChoiceError(const std::vector<std::string>& files, const std::string& output, bool inPlace,
-                              bool backup) {
-    if (inPlace && !output.empty()) {
-        return "-o and --in-place both say where to write; give one of them";
-    }
-    if (inPlace && std::count(files.begin(), files.end(), "-") > 0) {
-        return "--in-place cannot write over standard input; give -o";
-    }
-    if (backup && (output.empty() || output == "-") && !inPlace) {
-        return "--backup keeps a file that -o or --in-place replaces; give one of them";
-    }
-    return std::string();
-}
-
-int ChooseOutputs(const std::vector<std::string>& files, const std::string& output, bool inPlace,
-                  std::vector<std::string>* outputs, std::string* error) {
+bool FolderOfExists(const std::string& path, const char* option, std::string* error) {
     std::error_code failure;
-    const bool several = files.size() > 1;
-    const bool folder = !output.empty() && output != "-" &&
-                        (output.back() == '/' || fs::is_directory(output, failure) || several);
-    if (folder && !fs::is_directory(output, failure)) {
-        if (!several && output.back() != '/') {
-            *error = output + ": -o names no folder";
-            return kExitFile;
-        }
-        if (fs::exists(output, failure)) {
-            *error = output + ": -o names a file; several scores need a folder";
-            return kExitUsage;
-        }
-        // A folder for the outputs may be new; the folder that holds it must be there.
-        fs::create_directory(output, failure);
-        if (failure) {
-            *error = output + ": cannot make the folder of -o: " + failure.message();
-            return kExitFile;
-        }
-    }
-    std::set<std::string> taken;
-    for (const std::string& file : files) {
-        std::string chosen = inPlace ? file : output;
-        if (folder) {
-            if (file == "-") {
-                *error = "standard input has no name to write into " + output + "; give -o FILE";
-                return kExitUsage;
-            }
-            chosen = (fs::path(output) / fs::path(file).filename()).string();
-        }
-        if (!chosen.empty() && chosen != "-") {
-            const std::string key = fs::weakly_canonical(chosen, failure).string();
-            if (!taken.insert(key.empty() ? chosen : key).second) {
-                *error = chosen + ": two of the files would be written here";
-                return kExitUsage;
-            }
-        }
-        outputs->push_back(chosen);
-    }
-    return kExitOk;
-}
-
-bool CheckOutputTarget(const std::string& output, const char* option, bool backup, std::string* error) {
-    if (output.empty() || output == "-") {
-        return true;
-    }
-    std::error_code failure;
-    fs::path folder = fs::path(output).parent_path();
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-    if (!fs::is_directory(folder, failure)) {
-        *error = output + ": the folder " + folder.string() + " of " + option + " does not exist";
+    if (!std::filesystem::is_directory(folder, failure)) {
+        *error = path + ": the folder " + folder.string() + " of " + option + " does not exist";
         return false;
     }
-    return tvxutil::AtomicFile::CheckTarget(output, error) &&
-           (!backup || tvxutil::AtomicFile::CheckTarget(output + ".bak", error));
+    return true;
 }
+
+// The read-back found notes that read back as other values than the document holds. Dynamics
+// below 0 were named already; anything else is named here, so the user is not left believing
+// the file has the values reported.
+void WarnWhereTheFileDiffers(const ChangedScore& score, const std::string& written,
+                             const std::vector<tvxhost::SavedNote>& differences) {
+    std::vector<const tvxhost::SavedNote*> unexplained;
+    std::vector<const tvxhost::NoteRow*> where;
+    for (const tvxhost::SavedNote& note : differences) {
+        const tvxhost::NoteRow* row = nullptr;
+        for (const tvxhost::NoteChange& change : *score.changes) {
+            if (change.after.entry == note.entnum && change.after.noteId == note.noteID) {
+                row = &change.after;
+                break;
+            }
+        }
+        const bool onlyVelocity =
+            note.held.startTime == note.written.startTime && note.held.endTime == note.written.endTime;
+        if (row != nullptr && onlyVelocity &&
+            score.units->Spell(row->entry, row->noteId, row->velocity, row->start, row->end).belowZero) {
+            continue;
+        }
+        unexplained.push_back(&note);
+        where.push_back(row);
+    }
+    if (unexplained.empty()) {
+        return;
+    }
+    const auto values = [](const tvxhost::PerfValues& v) {
+        return "velocity " + std::to_string(v.velocity) + ", start " + std::to_string(v.startTime) +
+               ", end " + std::to_string(v.endTime);
+    };
+    const tvxhost::SavedNote& first = *unexplained.front();
+    std::cerr << "mirrex: warning: " << tvxutil::EscapeBadUtf8(written) << ": " << unexplained.size()
+              << (unexplained.size() == 1 ? " note reads" : " notes read")
+              << " back otherwise than reported, as the file cannot spell the values; first: "
+              << (where.front() != nullptr
+                      ? tvxhostapp::NotePlace(*score.document, *score.staffLines, *where.front())
+                      : "entry " + std::to_string(first.entnum) + ", note ID " + std::to_string(first.noteID))
+              << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
+}
+
+} // namespace
 
 std::string ScoreLabel(const std::string& path) {
     return path == "-" ? std::string("standard input") : tvxutil::EscapeBadUtf8(path);
@@ -185,22 +149,57 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
     }
     score->archive = loaded.archive;
     score->document = loaded.document;
+    score->stamp = loaded.stamp;
     return kExitOk;
 }
 
+bool ReplacesTheFileRead(const std::string& output, const std::string& input,
+                         const tvxutil::FileStamp& read) {
+    if (input == "-" || output.empty() || output == "-") {
+        return false;
+    }
+    if (tvxutil::FileStamp::OfPath(output).SameFile(read)) {
+        return true;
+    }
+    std::error_code failure;
+    const fs::path a = fs::weakly_canonical(output, failure);
+    const fs::path b = failure ? fs::path() : fs::weakly_canonical(input, failure);
+    return !failure && a == b;
+}
+
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
-              std::vector<tvxhost::SavedNote>* differences, std::string* error) {
+              const tvxutil::FileStamp* expected, std::vector<tvxhost::SavedNote>* differences,
+              std::string* kept, std::string* error) {
+    kept->clear();
     if (output == "-") {
         return SaveToStandardOutput(document, archive, differences, error);
     }
+    // A file changed since it was read is left as it is, and no backup is made of it: the save
+    // checks again, under the file's lock, just before its rename.
+    bool changed = false;
+    if (const tvxutil::FileStamp now = tvxutil::FileStamp::OfPath(output);
+        expected != nullptr && now != *expected) {
+        const std::string when = tvxutil::ModifiedClock(now);
+        *error = !now.known ? output + ": removed since it was read; nothing was written"
+                            : output + ": changed on disk since it was read" +
+                                  (when.empty() ? "" : " (at " + when + ")") + "; it was left as it is";
+        changed = true;
+    }
     // An output that cannot be replaced is refused before a backup of it is made.
-    if (!tvxutil::AtomicFile::CheckTarget(output, error) || (backup && !KeepBackup(output, error))) {
+    if (changed || !tvxutil::AtomicFile::CheckTarget(output, error) ||
+        (backup && !tvxutil::KeepBackup(output, kept, error))) {
+        if (changed) {
+            *error += "; --force writes over it";
+        }
         return kExitFile;
     }
     tvxhost::SaveReceipt receipt;
-    if (!tvxhost::SaveMusicXml(document, output, error, &receipt)) {
+    if (!tvxhost::SaveMusicXml(document, output, error, &receipt, expected)) {
         if (error->empty()) {
             *error = output + ": cannot write the score";
+        }
+        if (receipt.changedOnDisk) {
+            *error += "; --force writes over it";
         }
         return kExitFile;
     }
@@ -209,6 +208,38 @@ int SaveScore(const tvxhost::Document& document, const std::string& output, bool
         return kExitFile;
     }
     PhaseTimes::Instance().Mark("read-back");
+    return kExitOk;
+}
+
+bool CheckOutput(const std::string& output, std::string* error) {
+    if (output.empty() || output == "-") {
+        return true;
+    }
+    return FolderOfExists(output, "-o", error) && tvxutil::AtomicFile::CheckTarget(output, error);
+}
+
+bool CheckPicture(const std::string& path, std::string* error) {
+    return FolderOfExists(path, "--screenshot", error) && tvxutil::AtomicFile::CheckTarget(path, error);
+}
+
+int SaveChangedScore(const ChangedScore& score, const LoadedScore& read, const SaveRequest& save,
+                     std::string* error) {
+    std::vector<tvxhost::SavedNote> differences;
+    std::string kept;
+    // Another program's change to the input since it was read is not written over unasked.
+    const bool overTheInput = ReplacesTheFileRead(save.output, save.input, read.stamp);
+    const tvxutil::FileStamp* expected = overTheInput && !save.force ? &read.stamp : nullptr;
+    const int status = SaveScore(*score.document, save.output, save.backup, read.archive, expected,
+                                 &differences, &kept, error);
+    if (status != kExitOk) {
+        return status;
+    }
+    if (!kept.empty()) {
+        // The name depends on the backups already there: the user is told which it is.
+        std::cerr << "mirrex: " << save.messagePrefix << "the replaced file is kept as "
+                  << tvxutil::EscapeBadUtf8(kept) << '\n';
+    }
+    WarnWhereTheFileDiffers(score, save.output, differences);
     return kExitOk;
 }
 

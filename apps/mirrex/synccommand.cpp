@@ -7,6 +7,7 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/helpformatter.h"
 #include "apps/mirrex/hostoptions.h"
+#include "apps/mirrex/outputoptions.h"
 #include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
@@ -28,6 +29,7 @@ constexpr char kExamples[] = R"(Examples:
       staves 2 and 4 (two edits), from the pickup measure "0" through measure "8"
   mirrex sync rag.mxl --source 1 --from 12:3 --to @20 --velocity 50 --no-end --in-place --backup
       from beat 3 of measure 12 through the 20th measure; the old file is kept as rag.mxl.bak
+      (the first backup; later ones are rag.mxl.2.bak, rag.mxl.3.bak, ...)
   mirrex sync scores/*.musicxml --source 1 --yes -o synced/ -j 8 --report summary
       many files in parallel into the folder synced/, a summary per staff of each
   mirrex sync - -o - --source 1 < in.musicxml > out.musicxml
@@ -62,22 +64,10 @@ public:
         AddPercentOption(command, "end", "end time", &single_.endTime, &percents_[2], &off_[2]);
         command->add_flag("--yes", single_.answerYes, "Answer Yes to the dialog's questions");
         command->add_flag("--no", answerNo_, "Answer No to the dialog's questions (the default)");
-        command
-            ->add_option("-o,--output", output_,
-                         "Write the synced score here, a folder for several files; - for standard output")
-            ->option_text("OUT");
-        command->add_flag("--in-place", inPlace_, "Write each synced score over its file");
-        command->add_flag("--backup", single_.backup, "Keep a file that is replaced as NAME.bak");
+        outputs_.AddFiles(command, "synced score", true);
         command->add_option("-j,--jobs", jobs_, "Files synced at a time (default: the number of processors)")
             ->option_text("N");
-        command->add_option("--report", report_, "Report format (default text)")
-            ->check(CLI::IsMember({"text", "json", "summary"}))
-            ->option_text("text|json|summary");
-        command
-            ->add_option("--units", units_,
-                         "Report in the file's units (the default) or the host's; JSON holds both")
-            ->check(CLI::IsMember({"file", "host"}))
-            ->option_text("file|host");
+        outputs_.AddReport(command);
         command
             ->add_option("--screenshot", single_.screenshot,
                          "Save a PNG of the dialog as the action is pressed")
@@ -110,7 +100,7 @@ public:
             return kExitUsage;
         }
         std::vector<std::string> outputs;
-        if (int status = ChooseOutputs(files_, output_, inPlace_, &outputs, &error); status != kExitOk) {
+        if (int status = outputs_.ChooseOutputs(files_, &outputs, &error); status != kExitOk) {
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
@@ -121,9 +111,9 @@ public:
         }
         BatchRequest batch;
         batch.jobs = jobs_;
-        batch.report = report_ == "json"      ? ReportForm::Json
-                       : report_ == "summary" ? ReportForm::Summary
-                                              : ReportForm::Text;
+        batch.report = outputs_.report == "json"      ? ReportForm::Json
+                       : outputs_.report == "summary" ? ReportForm::Summary
+                                                      : ReportForm::Text;
         for (size_t i = 0; i < files_.size(); ++i) {
             SyncRequest file = single_;
             file.file = files_[i];
@@ -173,30 +163,19 @@ private:
             *error = "--yes and --no contradict each other";
             return false;
         }
-        const std::vector<std::string>& files = files_;
-        if (std::count(files.begin(), files.end(), "-") > 0 && files.size() > 1) {
-            *error = "- (standard input) can be the only file of a sync";
-            return false;
-        }
-        if (*error = OutputChoiceError(files, output_, inPlace_, single_.backup); !error->empty()) {
-            return false;
-        }
-        if (files.size() > 1 && !single_.screenshot.empty()) {
+        if (files_.size() > 1 && !single_.screenshot.empty()) {
             *error = "--screenshot photographs the dialog of one score; give one file";
-            return false;
-        }
-        if (files.size() > 1 && output_ == "-") {
-            *error = "-o - writes one score to standard output; give a folder for several files";
             return false;
         }
         if (jobs_ < 1) {
             *error = "-j " + std::to_string(jobs_) + ": give at least 1";
             return false;
         }
-        if (!ParseUnits(units_, &unitsParsed_)) {
-            *error = "--units " + units_ + ": give file or host";
+        if (!outputs_.Check(files_, "sync", error)) {
             return false;
         }
+        single_.backup = outputs_.backup;
+        single_.force = outputs_.force;
         return true;
     }
 
@@ -214,11 +193,11 @@ private:
         if (outcome.status == kExitOk || outcome.status == kExitNothingWritten ||
             outcome.status == kExitRefused) {
             // Standard output holds the score when -o - asked for it.
-            std::ostream& out = single_.output == "-" ? std::cerr : std::cout;
-            if (report_ == "json") {
+            std::ostream& out = outputs_.ToStandardOutput() ? std::cerr : std::cout;
+            if (outputs_.report == "json") {
                 out << JsonReport(outcome) << '\n';
             } else {
-                PrintTextReport(outcome, unitsParsed_, report_ == "summary", out);
+                PrintTextReport(outcome, outputs_.units, outputs_.report == "summary", out);
             }
             out.flush();
         }
@@ -235,12 +214,8 @@ private:
     int percents_[3] = {100, 100, 100}; // velocity, start time, end time
     bool off_[3] = {false, false, false};
     bool answerNo_ = false;
-    std::string output_;
-    bool inPlace_ = false;
+    OutputOptions outputs_;
     int jobs_ = std::max(1, int(std::thread::hardware_concurrency()));
-    std::string report_ = "text";
-    std::string units_ = "file";
-    Units unitsParsed_ = Units::File;
     bool timings_ = false;
 };
 

@@ -43,6 +43,54 @@ std::function<void(const tvxdriver::SeenAlert&)> PrintAlerts(const std::string& 
     };
 }
 
+std::string NotePlace(const SyncOutcome& outcome, const NoteRow& note) {
+    return tvxhostapp::NotePlace(*outcome.document, outcome.staffLines, note);
+}
+
+// Velocities the file spells otherwise than they will play: dynamics above what MIDI plays,
+// and dynamics below 0, which the file holds as 0.
+void WarnAboutDynamics(const SyncOutcome& outcome) {
+    using Range = tvxhost::FileUnits::Range;
+    size_t above = 0, below = 0;
+    const NoteChange* firstAbove = nullptr;
+    const NoteChange* firstBelow = nullptr;
+    for (const NoteChange& change : outcome.changes) {
+        if (change.before.velocity == change.after.velocity) {
+            continue; // the attribute stays as it was
+        }
+        const NoteRow& n = change.after;
+        const Range range = outcome.units->DynamicsRange(n.entry, n.noteId, n.velocity);
+        if (range == Range::AboveMidi && above++ == 0) {
+            firstAbove = &change;
+        }
+        if (range == Range::BelowZero && below++ == 0) {
+            firstBelow = &change;
+        }
+    }
+    const auto notes = [&outcome](size_t count) {
+        return std::to_string(count) + (count == 1 ? " note" : " notes") +
+               (outcome.written.empty() ? " would get"
+                : count == 1            ? " gets"
+                                        : " get");
+    };
+    if (above > 0) {
+        std::cerr << "mirrex: warning: " << ScoreLabel(outcome.file) << ": " << notes(above)
+                  << " dynamics above 141.11 percent, louder than MIDI can play (velocity 127); first: "
+                  << NotePlace(outcome, firstAbove->after) << ", dynamics "
+                  << outcome.units
+                         ->Spell(firstAbove->after.entry, firstAbove->after.noteId,
+                                 firstAbove->after.velocity, firstAbove->after.start, firstAbove->after.end)
+                         .dynamics
+                  << '\n';
+    }
+    if (below > 0) {
+        std::cerr << "mirrex: warning: " << ScoreLabel(outcome.file) << ": " << notes(below)
+                  << " dynamics below 0 percent, which the file holds as 0; first: "
+                  << NotePlace(outcome, firstBelow->after) << ", velocity " << firstBelow->after.velocity
+                  << " over dynamics " << firstBelow->after.dynamics << '\n';
+    }
+}
+
 } // namespace
 
 bool SyncOutcome::ToolRan() const {
@@ -90,9 +138,10 @@ SyncOutcome RunSync(const SyncRequest& request) {
         return outcome;
     };
     std::string error;
-    if (!CheckOutputTarget(request.output, "-o", request.backup, &error) ||
-        (!request.screenshot.empty() &&
-         !CheckOutputTarget(request.screenshot, "--screenshot", false, &error))) {
+    // Outputs are regular files or new names in folders that exist: anything else is refused
+    // before the tool runs, and left as it is.
+    if (!CheckOutput(request.output, &error) ||
+        (!request.screenshot.empty() && !CheckPicture(request.screenshot, &error))) {
         return fail(kExitFile, error);
     }
 
@@ -226,9 +275,19 @@ SyncOutcome RunSync(const SyncRequest& request) {
         outcome.status = refused ? kExitRefused : kExitNothingWritten;
         return outcome;
     }
-    if (const int status = SaveEditedScore(outcome, request.output, request.backup, score.archive, &error);
-        status != kExitOk) {
-        return fail(status, error);
+    if (!request.output.empty()) {
+        outcome.written = request.output;
+    }
+    WarnAboutDynamics(outcome);
+    if (!request.output.empty()) {
+        const ChangedScore changed{&document, outcome.units.get(), &outcome.staffLines, &outcome.changes};
+        const SaveRequest save{request.output, request.backup, request.force, request.file,
+                               request.messagePrefix};
+        const int status = SaveChangedScore(changed, score, save, &error);
+        if (status != kExitOk) {
+            outcome.written.clear();
+            return fail(status, error);
+        }
     }
     outcome.status = kExitOk;
     return outcome;

@@ -7,7 +7,6 @@
 // Main thread only; needs the Qt application (application.h).
 #pragma once
 
-#include "apps/mirrex/editedscore.h"
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
 #include "hostapp/regionrequest.h"
@@ -46,6 +45,7 @@ struct SyncRequest {
     bool answerYes = false;
     std::string output; ///< empty: nothing is written; "-": standard output
     bool backup = false;
+    bool force = false;     ///< write over the input also when it changed on disk since it was read
     std::string screenshot; ///< empty: no picture
     bool humanPlayback = false;
     tvxhostapp::HostSetup host;
@@ -61,19 +61,25 @@ struct BlockOutcome {
     tvxhostapp::BlockFacts facts;
 };
 
-/// The score as the run left it (its staff lines: the dialog's list as it was shown), and what the
-/// tool did.
-struct SyncOutcome : EditedScore {
+struct SyncOutcome {
     int status = 0;
-    std::string error;                 ///< what went wrong (status 3 and 4), naming the file or option
-    std::vector<int16_t> staffNumbers; ///< the staff of each slot, slot 1 first
-    int sourceLine = -1;               ///< 0-based line picked
-    EREGION region{};                  ///< measures and positions; slots from the first block to the last
-    bool everyStaff = false;           ///< no --staves: every staff a target
+    std::string error; ///< what went wrong (status 3 and 4), naming the file or option
+    std::string file;
+    /// The score as the run left it; owned by the host, open until the process ends. Null when
+    /// the score could not be read.
+    const tvxhost::Document* document = nullptr;
+    std::shared_ptr<const tvxhost::FileUnits> units; ///< the file's units of `document`
+    std::vector<std::string> staffLines;             ///< the dialog's list as it was shown
+    std::vector<int16_t> staffNumbers;               ///< the staff of each slot, slot 1 first
+    int sourceLine = -1;                             ///< 0-based line picked
+    EREGION region{};        ///< measures and positions; slots from the first block to the last
+    bool everyStaff = false; ///< no --staves: every staff a target
     tvxhostapp::OptionsInForce options;
     std::vector<BlockOutcome> blocks; ///< in score order; after a refusal the rest did not run
     std::vector<AnsweredAlert> alerts;
+    std::vector<tvxhost::NoteChange> changes;
     std::vector<tvxhostapp::StaffSummary> summary; ///< every target staff, in score order
+    std::string written; ///< the file written ("-": standard output); empty when none
 
     /// Whether the tool ran into every block (no refusal, no error).
     bool ToolRan() const;

@@ -98,12 +98,12 @@ int Run(int argc, char** argv) {
         for (const std::string& file : options.files) {
             // Interactively a file that does not open is a message box; for a picture nobody reads it.
             if (screenshot) {
-                if (!window.OpenFile(QString::fromStdString(file), &error)) {
+                if (!window.OpenPath(file, &error)) {
                     std::cerr << "mirrex-workbench: " << error << '\n';
                     return kExitFile;
                 }
             } else {
-                window.OpenFile(QString::fromStdString(file));
+                window.OpenPath(file);
             }
         }
         if (status = RunWorkbenchSteps(window, options, &error);

@@ -60,7 +60,7 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_flag("--import-tempo", options->importTempo, "Import the player's tempo too");
     app.add_flag("--apply-import", options->applyImport, "Press the import's Apply");
     app.add_option("--inspect", options->inspect, "Show the first note at that place in the note inspector")
-        ->option_text("SLOT:MEASURE[:BEAT]");
+        ->option_text("STAFF:MEASURE[:BEAT]");
     app.add_flag("--fit", options->fit, "Fit the whole score into the view");
     app.add_option("--zoom", options->zoom, "Show this many pixels per quarter note (and per key)")
         ->option_text("PIXELS [KEY]")
@@ -83,11 +83,11 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_flag("--colour-by-velocity", options->colourByVelocity,
                  "Colour the notes by velocity (as View > Colour Notes by Velocity, for this view)");
     app.add_option("--hover", options->hover, "Point at the first note at that place")
-        ->option_text("SLOT:MEASURE[:BEAT]");
+        ->option_text("STAFF:MEASURE[:BEAT]");
     app.add_option("--draw-ramp", options->drawRamp,
                    "Draw a line over a lane's velocity lane from one place and velocity to another, "
                    "ramping the notes under it")
-        ->option_text("SLOT:MEASURE[:BEAT]@VELOCITY SLOT:MEASURE[:BEAT]@VELOCITY")
+        ->option_text("STAFF:MEASURE[:BEAT]@VELOCITY STAFF:MEASURE[:BEAT]@VELOCITY")
         ->expected(2);
     app.add_flag("--hold", options->hold, "Leave the line of --draw-ramp drawn, its mouse button held");
     app.footer(

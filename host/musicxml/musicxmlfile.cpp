@@ -128,9 +128,12 @@ bool BuildDocument(Document& document, const ImportedScore& score, std::vector<N
 LoadResult LoadMusicXml(const std::string& path) {
     LoadResult result;
     std::string bytes;
-    if (!tvxutil::ReadRegularFile(path, ScoreLimits::kMaxBytes, &bytes, &result.error))
+    tvxutil::FileStamp stamp;
+    if (!tvxutil::ReadRegularFile(path, ScoreLimits::kMaxBytes, &bytes, &result.error, &stamp))
         return result;
-    return LoadMusicXmlBytes(std::move(bytes), path);
+    result = LoadMusicXmlBytes(std::move(bytes), path);
+    result.stamp = stamp;
+    return result;
 }
 
 LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
@@ -224,17 +227,26 @@ bool Save(const Document& document, musicxml::ScoreOutput& out, bool archive, co
 
 } // namespace
 
-bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
-                  SaveReceipt* receipt) {
+bool SaveMusicXml(const Document& document, const std::string& path, std::string* error, SaveReceipt* receipt,
+                  const tvxutil::FileStamp* expected) {
     // A plain score packed for the first time: the member is named after the file.
     const std::string base = path.substr(path.find_last_of('/') + 1);
     const bool archive = EndsWithMxl(path);
     const std::string member = archive ? base.substr(0, base.size() - 4) + ".musicxml" : std::string();
     musicxml::FileOutput out(path);
-    if (!Save(document, out, archive, member, path, error, receipt))
-        return false;
+    if (expected != nullptr)
+        out.ExpectUnchanged(*expected);
     if (receipt != nullptr)
+        receipt->changedOnDisk = false;
+    if (!Save(document, out, archive, member, path, error, receipt)) {
+        if (receipt != nullptr)
+            receipt->changedOnDisk = out.TargetChanged();
+        return false;
+    }
+    if (receipt != nullptr) {
         receipt->file = std::make_shared<const tvxutil::FileHandle>(out.TakeCommitted());
+        receipt->stamp = out.CommittedStamp();
+    }
     return true;
 }
 

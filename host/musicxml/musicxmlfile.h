@@ -7,6 +7,7 @@
 
 #include "host/document.h"
 #include "util/filehandle.h"
+#include "util/filestamp.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,9 @@ struct LoadResult {
     std::string error;
     /// Whether the file was a compressed archive (.mxl), whatever its name.
     bool archive = false;
+    /// The file read, as it was opened (LoadMusicXml; not known for bytes): what a save over it
+    /// expects to find unchanged (SaveMusicXml's `expected`).
+    tvxutil::FileStamp stamp;
     /// What a successful load read in another way than the file says, for the program to show
     /// ("score.musicxml:40: an unknown note <type> \"eigth\" in part \"P1\", measure 3 is read as
     /// none: ..."), in file order.
@@ -67,6 +71,10 @@ struct SaveReceipt {
     uint64_t scoreSize = 0;
     uint64_t scoreDigest = 0;
     std::vector<SavedNote> notes;
+    /// The file committed: what the next save over it expects.
+    tvxutil::FileStamp stamp;
+    /// Whether the save was refused because the file at the path changed since `expected`.
+    bool changedOnDisk = false;
 };
 
 /// Writes the document to `path` as the file it was read from, every byte as read except the
@@ -77,8 +85,14 @@ struct SaveReceipt {
 /// whole. False with *error set (when given) when the document was not read from MusicXML or the
 /// file cannot be written.
 /// *receipt (when given) says what was written.
+///
+/// With `expected` (the stamp of the file as it was read or last saved), a file at path that is no
+/// longer in that state (another program replaced, rewrote or removed it) is left as it is and the
+/// save fails ("PATH: changed on disk since it was read (at 14:02:07); it was left as it is"), with
+/// receipt->changedOnDisk set: its change is not silently lost. The check and the rename hold the
+/// file's lock (util/filelock.h), so two such saves at once do not both pass it.
 bool SaveMusicXml(const Document& document, const std::string& path, std::string* error,
-                  SaveReceipt* receipt = nullptr);
+                  SaveReceipt* receipt = nullptr, const tvxutil::FileStamp* expected = nullptr);
 
 /// As SaveMusicXml, to an open descriptor the caller keeps (standard output): the same bytes a
 /// file of that form would get, as an archive or as plain XML, written as they are made, every

@@ -152,13 +152,20 @@ const HelpRow kHelpRows[] = {
      "nothing "
      "written",
      "0 written;"},
+    {"ShapeHasItsOwn",
+     {"shape", "--help"},
+     "Exit status: 0 shaped and saved, or shaped (not saved) for a preview without -o or --in-place; 1 "
+     "nothing written",
+     "refused"},
     {"RenderHasItsOwn",
      {"render", "--help"},
-     "Exit status: 0 written; 3 usage error, or a measure or staff",
+     "Exit status: 0 written; 3 usage error, a measure or staff the score does not have, or audio longer "
+     "than "
+     "the render bound",
      "refused"},
     {"DumpHasItsOwn",
      {"dump", "--help"},
-     "Exit status: 0 printed; 3 usage error; 4 the score could not be read.",
+     "Exit status: 0 printed; 3 usage error; 4 the score could not be read, or standard output failed.",
      "refused"},
     {"StavesHasItsOwn",
      {"staves", "--help"},
@@ -182,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpStatuses, ::testing::ValuesIn(kHelpRows),
 TEST_F(Commands, HelpListsTheCommands) {
     const mirrextest::RunResult run = RunMirrex({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* command : {"demo", "staves", "dump", "sync"}) {
+    for (const char* command : {"demo", "staves", "dump", "sync", "shape"}) {
         EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << run.out;
     }
 }

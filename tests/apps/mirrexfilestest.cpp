@@ -446,33 +446,13 @@ TEST_P(SignalDuringASave, LeavesNoTemporaryFile) {
     if (row.overAnOldFile) {
         mirrextest::WriteFile(output, "an older take");
     }
-    std::vector<std::string> words = {MIRREX_PATH, "sync", input,  "--source",    "1",          "--staves",
-                                      "2",         "-o",   output, "--prefs-dir", scratch.Dir()};
+    std::vector<std::string> words = {"sync", input, "--source", "1",           "--staves",
+                                      "2",    "-o",  output,     "--prefs-dir", scratch.Dir()};
     if (row.overAnOldFile) {
         words.push_back("--backup");
     }
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    // The preloaded library comes before the sanitizer's runtime in the list of libraries.
-    const std::string asan = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
-    const pid_t child = ::fork();
+    const pid_t child = mirrextest::StartMirrexStoppingAtRename(words, row.output);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, STDIN_FILENO);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::setenv("LD_PRELOAD", STOP_AT_RENAME_PATH, 1);
-        ::setenv("TVX_STOP_AT_RENAME", row.output, 1);
-        ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status)) << "mirrex did not reach the rename of its save";

@@ -113,6 +113,19 @@ const RenderRow kRenderRows[] = {
      "\"Tuba\" names no staff",
      "out.wav"},
     {"OutputMissing", {}, 3, "--output is required", "out.wav"},
+    // The render bound: audio longer is refused before it starts; a MIDI file has none.
+    {"LongerThanTheBound",
+     {"-o", "DIR/out.wav", "--max-length", "1s"},
+     3,
+     "more than the bound of 0:00:01; --max-length raises the bound",
+     "out.wav"},
+    {"BoundRaised", {"-o", "DIR/out.wav", "--max-length", "0:10:00"}, 0, "RIFF", "out.wav"},
+    {"MidiIsNotBounded", {"-o", "DIR/out.mid", "--max-length", "1s"}, 0, "MThd", "out.mid"},
+    {"MaxLengthNoLength",
+     {"-o", "DIR/out.wav", "--max-length", "soon"},
+     3,
+     "--max-length soon: give a length such as 48h, 90m or 30:00:00",
+     "out.wav"},
 };
 
 class RenderStatus : public ::testing::TestWithParam<RenderRow> {};

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,29 @@
 #include <unistd.h>
 
 namespace mirrextest {
+
+namespace {
+
+// mirrex and its arguments as execv takes them, each as its bytes.
+class CommandLine {
+public:
+    explicit CommandLine(const std::vector<std::string>& arguments) : words_{MIRREX_PATH} {
+        words_.insert(words_.end(), arguments.begin(), arguments.end());
+        for (std::string& word : words_) {
+            argv_.push_back(word.data());
+        }
+        argv_.push_back(nullptr);
+    }
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+    char** Argv() { return argv_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+};
+
+} // namespace
 
 RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string& folder,
                     const std::string& input) {
@@ -56,44 +80,71 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::string& folder,
                         uint64_t dataLimit) {
+    RunSetup setup;
+    setup.folder = folder;
+    setup.dataLimit = dataLimit;
+    return RunMirrexWith(arguments, setup);
+}
+
+RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup) {
     static QTemporaryDir config;
     const std::string configPath = config.path().toStdString();
-    std::vector<std::string> words = {MIRREX_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    CommandLine command(arguments);
     int out[2], err[2];
     RunResult result;
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         result.err = "cannot make pipes";
         return result;
     }
+    if (setup.out == StandardOut::BrokenPipe) {
+        ::close(out[0]); // the reader is gone before anything is written
+        out[0] = -1;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
+        switch (setup.out) {
+        case StandardOut::Captured:
+        case StandardOut::BrokenPipe:
+            ::dup2(out[1], STDOUT_FILENO);
+            break;
+        case StandardOut::FullDisk: {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, STDOUT_FILENO);
+            break;
+        }
+        case StandardOut::Closed:
+            ::close(STDOUT_FILENO);
+            break;
+        }
         ::dup2(err[1], STDERR_FILENO);
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, STDIN_FILENO);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_CONFIG_HOME", configPath.c_str(), 1);
-        if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+        for (const auto& [name, value] : setup.environment) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        // The test runner may ignore SIGPIPE; mirrex is started as a shell starts it.
+        ::signal(SIGPIPE, SIG_DFL);
+        if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) {
             ::_exit(126);
         }
-        if (dataLimit != 0) {
-            const rlimit limit{rlim_t(dataLimit), rlim_t(dataLimit)};
+        if (setup.dataLimit != 0) {
+            const rlimit limit{rlim_t(setup.dataLimit), rlim_t(setup.dataLimit)};
             ::setrlimit(RLIMIT_DATA, &limit);
         }
-        ::execv(argv[0], argv.data());
+        if (setup.openFileLimit != 0) {
+            const rlimit limit{rlim_t(setup.openFileLimit), rlim_t(setup.openFileLimit)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        ::execv(command.Argv()[0], command.Argv());
         ::_exit(127);
     }
     ::close(out[1]);
     ::close(err[1]);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
-    for (int open = 2; open > 0;) {
+    for (int open = out[0] >= 0 ? 2 : 1; open > 0;) {
         if (::poll(fds, 2, 120000) <= 0) {
             ::kill(child, SIGKILL);
             result.err += "mirrex did not finish";
@@ -122,7 +173,34 @@ RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::st
     int status = 0;
     ::waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
+}
+
+pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix,
+                                  const std::string& errPath) {
+    CommandLine command(arguments);
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    // The preloaded library comes before the sanitizer's runtime in the list of libraries.
+    const std::string asan = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        if (!errPath.empty()) {
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, STDERR_FILENO);
+        }
+        ::setenv("LD_PRELOAD", STOP_AT_RENAME_PATH, 1);
+        ::setenv("TVX_STOP_AT_RENAME", stopSuffix.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execv(command.Argv()[0], command.Argv());
+        ::_exit(127);
+    }
+    return child;
 }
 
 std::string CorpusPath(const std::string& relative) {

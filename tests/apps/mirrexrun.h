@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +12,8 @@
 namespace mirrextest {
 
 struct RunResult {
-    int status = -1;
+    int status = -1; ///< -1 when it did not exit by itself
+    int signal = 0;  ///< the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -30,6 +33,33 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 /// data segment limited to that many bytes (RLIMIT_DATA: its heap), so that it runs out of memory.
 RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::string& folder = {},
                         uint64_t dataLimit = 0);
+
+/// Where a run's standard output goes.
+enum class StandardOut {
+    Captured,   ///< a pipe read into RunResult::out
+    FullDisk,   ///< /dev/full: every write fails with ENOSPC
+    Closed,     ///< no descriptor 1 at all
+    BrokenPipe, ///< a pipe whose reader has gone: the first write raises SIGPIPE
+};
+
+/// How RunMirrexWith starts mirrex, beyond its arguments (passed as their bytes).
+struct RunSetup {
+    std::string folder;         ///< the working folder; empty: the test's
+    uint64_t dataLimit = 0;     ///< RLIMIT_DATA when not 0
+    uint64_t openFileLimit = 0; ///< RLIMIT_NOFILE when not 0
+    StandardOut out = StandardOut::Captured;
+    std::vector<std::pair<std::string, std::string>> environment; ///< set in the child
+};
+
+/// Runs mirrex as RunMirrexAsIs does, set up as asked.
+RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup);
+
+/// Starts mirrex (arguments as their bytes, standard streams on /dev/null, standard error into
+/// errPath when one is given) so that it stops itself (SIGSTOP) just before it renames a file to a
+/// name ending in stopSuffix: mid-save, its temporary file complete (tests/support/stopatrename).
+/// Answers its process ID, to wait for with WUNTRACED, signal and reap; -1 when it could not start.
+pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, const std::string& stopSuffix,
+                                  const std::string& errPath = {});
 
 /// A corpus file under tests/data/musicxml.
 std::string CorpusPath(const std::string& relative);

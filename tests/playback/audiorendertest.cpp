@@ -224,6 +224,61 @@ TEST_F(AudioRender, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(folder_.Entries(), before);
 }
 
+// A sound whose data passes what WAV's 32-bit sizes hold (4 GiB, 6 h 45 min) is written as RF64,
+// WAV's 64-bit form, under its name, the sizes in its ds64 chunk; below it, plain WAV. Before, the
+// sizes wrapped and a 7-hour file read as 20 minutes. The limit is lowered so that a short render
+// passes it.
+TEST_F(AudioRender, WavPastItsSizeLimitIsWrittenAsRf64) {
+    tvxhost::Document& document = TwoNotes(Played{});
+    const auto word = [](const std::string& bytes, size_t at, size_t size) {
+        uint64_t value = 0;
+        for (size_t k = 0; k < size; ++k) {
+            value |= uint64_t(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+        }
+        return value;
+    };
+    AudioOptions options;
+    options.wavDataLimit = 1000;
+    std::string error;
+    ASSERT_TRUE(tvxplayback::RenderAudio(BuildPerformance(document), folder_.File("large.wav"),
+                                         AudioFormat::kWav, options, &error))
+        << error;
+    const std::string large = folder_.Read("large.wav");
+    ASSERT_EQ(large.substr(0, 4), "RF64");
+    EXPECT_EQ(word(large, 4, 4), 0xFFFFFFFFu) << "the 32-bit size says: look in ds64";
+    ASSERT_EQ(large.substr(12, 4), "ds64");
+    const size_t data = large.find("data", 16);
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(word(large, 20, 8), large.size() - 8) << "the RIFF size";
+    EXPECT_EQ(word(large, 28, 8), large.size() - data - 8) << "the data size";
+
+    ASSERT_TRUE(tvxplayback::RenderAudio(BuildPerformance(document), folder_.File("small.wav"),
+                                         AudioFormat::kWav, {}, &error))
+        << error;
+    const std::string small = folder_.Read("small.wav");
+    EXPECT_EQ(small.substr(0, 4), "RIFF");
+    EXPECT_EQ(small.size() - small.find("data") - 8, large.size() - data - 8) << "the same sound";
+}
+
+// Audio longer than the render bound is refused before a second is rendered, naming both lengths;
+// a MIDI file, which grows with the notes only, is not bounded.
+TEST_F(AudioRender, AudioLongerThanTheBoundIsRefused) {
+    tvxhost::Document& document = TwoNotes(Played{});
+    AudioOptions options;
+    options.maxSeconds = 1;
+    std::string error;
+    EXPECT_FALSE(
+        tvxplayback::RenderFile(BuildPerformance(document), folder_.File("long.flac"), options, &error));
+    EXPECT_EQ(error, folder_.File("long.flac") +
+                         ": the render would be 0:00:04 of music, more than the bound of "
+                         "0:00:01");
+    EXPECT_TRUE(folder_.Entries().empty());
+    EXPECT_TRUE(
+        tvxplayback::RenderFile(BuildPerformance(document), folder_.File("long.mid"), options, &error))
+        << error;
+    EXPECT_EQ(AudioOptions{}.maxSeconds, 24 * 3600.0) << "the bound the README names";
+}
+
 INSTANTIATE_TEST_SUITE_P(Playback, RenderRefusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,13 +1,20 @@
 // The tool's ten keys: what a file in the host folder loads as, and what a store leaves in it.
 #include "qxmirrex/qxmirrexoptions.h"
 #include "host/tolvexhost.h"
+#include "qxplugindata/qxoptionsfilelock.h"
+#include "qxplugindata/qxpluginsoptionfile.h"
 #include "tests/support/testfolder.h"
 #include "tolvexframework/core/tolvexframeworkversion.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Found by argument lookup from inside GoogleTest, so beside the struct's own namespace.
 inline bool operator==(const QXMirrexUserSettings& a, const QXMirrexUserSettings& b) {
@@ -253,6 +260,53 @@ TEST_F(MirrexPrefsTest, EightBitHostUsesTheOtherFolder) {
     EXPECT_EQ(options.velocityPercent, 33);
     ASSERT_TRUE(SaveQXMirrexPrefsFile(kStoredFrame, kStoredOptions));
     EXPECT_EQ(folder.Read(kPrefs), "QXMIRREX_VELOCITY=55\n" + ToolLinesExcept({5}));
+}
+
+// Another plug-in rewriting the shared file while the tool stores its keys, both under the file's
+// lock: neither drops a line the other wrote. Before, the tool's read, change and rename held no
+// lock and some of the other's lines were lost (3 of 388 in a probe).
+TEST_F(MirrexPrefsTest, AnotherPlugInsRewritesDuringOursAreKept) {
+    folder.Write(kPrefs, "QXOTHER=first\n");
+    constexpr int kRounds = 60;
+    const auto inChild = [](auto work) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::_exit(work() ? 0 : 1);
+        }
+        return child;
+    };
+    const pid_t tool = inChild([] {
+        bool ok = true;
+        for (int i = 0; i < kRounds && ok; ++i) {
+            ok = SaveQXMirrexPrefsFile(kStoredFrame, kStoredOptions);
+        }
+        return ok;
+    });
+    const pid_t other = inChild([] {
+        bool ok = true;
+        for (int i = 0; i < kRounds && ok; ++i) {
+            const QXOptionsFileLock lock(true);
+            std::unique_ptr<FCSettingsFile> file(LoadQXOptionsFile(true));
+            FCSettingsPairs pairs;
+            pairs.StoreIntValue(("QXOTHER_" + std::to_string(i)).c_str(), i);
+            ok = lock.IsHeld() && file != nullptr && file->StorePairs(&pairs) &&
+                 SaveQXOptionsFile(file.get(), true);
+        }
+        return ok;
+    });
+    for (const pid_t child : {tool, other}) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = folder.Read(kPrefs);
+    for (int i = 0; i < kRounds; ++i) {
+        EXPECT_NE(text.find("QXOTHER_" + std::to_string(i) + "=" + std::to_string(i) + "\n"),
+                  std::string::npos)
+            << "line " << i << " was lost";
+    }
+    EXPECT_EQ(text.rfind("QXOTHER=first\n", 0), 0u);
+    EXPECT_NE(text.find("QXMIRREX_VELOCITY=55\n"), std::string::npos);
 }
 
 } // namespace

@@ -243,4 +243,208 @@ TEST_F(AtomicFileTest, SecondOpenIsRefused) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"score.txt"});
 }
 
+// The temporary file holds the new content before the commit: it is never open to more users than
+// the target (a 0600 score once had a 0644 temporary file, left so after kill -9). A new file's
+// temporary one has the umask's permissions, as the file will.
+struct TempModeRow {
+    const char* name;
+    mode_t target; ///< 0: no target yet
+    mode_t temporary;
+};
+
+void PrintTo(const TempModeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TemporaryFileMode : public AtomicFileTest, public ::testing::WithParamInterface<TempModeRow> {};
+
+TEST_P(TemporaryFileMode, IsTheTargetsFromTheStart) {
+    const mode_t mask = ::umask(022);
+    if (GetParam().target != 0) {
+        folder.Write("score.txt", kOld);
+        ASSERT_EQ(::chmod(target.c_str(), GetParam().target), 0);
+    }
+    tvxutil::AtomicFile file(target);
+    std::string error;
+    const bool opened = file.Open(&error);
+    ::umask(mask);
+    ASSERT_TRUE(opened) << error;
+    EXPECT_EQ(ModeOf(file.TempPath()), GetParam().temporary);
+    ASSERT_TRUE(file.Write(kNew, &error) && file.Commit(&error)) << error;
+    EXPECT_EQ(ModeOf(target), GetParam().temporary);
+}
+
+const TempModeRow kTempModeRows[] = {
+    {"Private", 0600, 0600},
+    {"GroupReadable", 0640, 0640},
+    {"WiderThanTheUmask", 0666, 0666},
+    {"NewFile", 0, 0644},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, TemporaryFileMode, ::testing::ValuesIn(kTempModeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A name of the longest length a folder allows is written: the temporary name is cut short (never
+// inside a character) so that it fits too. Names of 243 to 255 bytes once could not be saved.
+TEST_F(AtomicFileTest, LongestNameIsWritten) {
+    const long nameMax = ::pathconf(folder.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 20);
+    const std::string leaf = std::string(size_t(nameMax) - 9, 'x') + ".musicxml";
+    std::string error;
+    ASSERT_TRUE(Replace(folder.File(leaf), kOld, &error)) << error;
+    ASSERT_TRUE(Replace(folder.File(leaf), kNew, &error)) << error;
+    EXPECT_EQ(folder.Read(leaf), kNew);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{leaf});
+}
+
+struct TempNameRow {
+    const char* name;
+    std::string leaf;
+    size_t nameMax;
+    std::string expected;
+};
+
+void PrintTo(const TempNameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TemporaryName : public ::testing::TestWithParam<TempNameRow> {};
+
+TEST_P(TemporaryName, FitsTheFolder) {
+    const std::string name = tvxutil::AtomicFile::TempNameFor(GetParam().leaf, 4242, 7, GetParam().nameMax);
+    EXPECT_EQ(name, GetParam().expected);
+    EXPECT_LE(name.size(), GetParam().nameMax);
+}
+
+const TempNameRow kTempNameRows[] = {
+    {"Whole", "score.musicxml", 255, ".score.musicxml.tmp-4242-7"},
+    {"CutToFit", std::string(250, 'a'), 30, "." + std::string(18, 'a') + ".tmp-4242-7"},
+    // "é" is two bytes: the cut goes before it, not between them.
+    {"NotInsideACharacter", std::string(16, 'a') + "\xc3\xa9z", 29,
+     "." + std::string(16, 'a') + ".tmp-4242-7"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, TemporaryName, ::testing::ValuesIn(kTempNameRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new file only never replaces anything at its name, a link (also one that names nothing) or
+// a file taken by another program between Open and Commit; what is there stays as it was.
+struct NewOnlyRow {
+    const char* name;
+    bool takenBeforeOpen;
+    bool link; ///< the name is a link to victim.txt
+};
+
+void PrintTo(const NewOnlyRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class NewFileOnly : public AtomicFileTest, public ::testing::WithParamInterface<NewOnlyRow> {};
+
+TEST_P(NewFileOnly, LeavesATakenNameAsItIs) {
+    const NewOnlyRow& row = GetParam();
+    folder.Write("victim.txt", kOld);
+    const auto take = [&] {
+        if (row.link) {
+            std::filesystem::create_symlink("victim.txt", target);
+        } else {
+            folder.Write("score.txt", "someone else's\n");
+        }
+    };
+    if (row.takenBeforeOpen) {
+        take();
+    }
+    tvxutil::AtomicFile file(target, tvxutil::AtomicFile::Mode::kNewOnly);
+    std::string error;
+    bool written = file.Open(&error) && file.Write(kNew, &error);
+    if (!row.takenBeforeOpen) {
+        ASSERT_TRUE(written) << error;
+        take();
+        written = file.Commit(&error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(file.NameTaken()) << error;
+    EXPECT_EQ(folder.Read("victim.txt"), kOld);
+    EXPECT_EQ(std::filesystem::is_symlink(target), row.link);
+    if (!row.link) {
+        EXPECT_EQ(folder.Read("score.txt"), "someone else's\n");
+    }
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"score.txt", "victim.txt"}));
+}
+
+const NewOnlyRow kNewOnlyRows[] = {
+    {"File", true, false},
+    {"Link", true, true},
+    {"FileTakenMeanwhile", false, false},
+    {"LinkMadeMeanwhile", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Taken, NewFileOnly, ::testing::ValuesIn(kNewOnlyRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A replacement that expects the target as it was read leaves a target that another program
+// replaced, rewrote or removed since as it is, so that the other program's change is not lost;
+// one that is as it was is replaced, and the committed file's stamp is the next expectation.
+struct UnchangedRow {
+    const char* name;
+    const char* change; ///< "none", "replaced", "rewritten", "removed"
+    bool committed;
+};
+
+void PrintTo(const UnchangedRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ExpectUnchanged : public AtomicFileTest, public ::testing::WithParamInterface<UnchangedRow> {};
+
+TEST_P(ExpectUnchanged, ReplacesOnlyTheFileAsItWasRead) {
+    const UnchangedRow& row = GetParam();
+    folder.Write("score.txt", kOld);
+    const tvxutil::FileStamp read = tvxutil::FileStamp::OfPath(target);
+    const std::string change = row.change;
+    if (change == "replaced") {
+        std::string error;
+        ASSERT_TRUE(Replace(target, "another program's\n", &error)) << error;
+    } else if (change == "rewritten") {
+        folder.Write("score.txt", "another program's, longer\n");
+    } else if (change == "removed") {
+        ASSERT_EQ(::unlink(target.c_str()), 0);
+    }
+    tvxutil::AtomicFile file(target);
+    file.ExpectUnchanged(read);
+    std::string error;
+    ASSERT_TRUE(file.Open(&error) && file.Write(kNew, &error)) << error;
+    EXPECT_EQ(file.Commit(&error), row.committed) << error;
+    EXPECT_EQ(file.TargetChanged(), !row.committed);
+    if (row.committed) {
+        EXPECT_EQ(folder.Read("score.txt"), kNew);
+        EXPECT_EQ(file.CommittedStamp(), tvxutil::FileStamp::OfPath(target));
+    } else {
+        EXPECT_EQ(error.find(target + ": "), 0u) << error;
+        EXPECT_NE(folder.Read("score.txt"), kNew);
+    }
+    EXPECT_LE(folder.Entries().size(), 1u) << "no temporary file";
+}
+
+const UnchangedRow kUnchangedRows[] = {
+    {"AsItWasRead", "none", true},
+    {"ReplacedByAnotherProgram", "replaced", false},
+    {"RewrittenInPlace", "rewritten", false},
+    {"Removed", "removed", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ExpectUnchanged, ::testing::ValuesIn(kUnchangedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Permissions given for a new file (a backup takes its original's) are its from the start.
+TEST_F(AtomicFileTest, KeptPermissionsAreTheNewFilesFromTheStart) {
+    tvxutil::AtomicFile file(target, tvxutil::AtomicFile::Mode::kNewOnly);
+    file.KeepPermissions(0600, ::getuid(), ::getgid());
+    std::string error;
+    ASSERT_TRUE(file.Open(&error)) << error;
+    EXPECT_EQ(ModeOf(file.TempPath()), 0600u);
+    ASSERT_TRUE(file.Write(kNew, &error) && file.Commit(&error)) << error;
+    EXPECT_EQ(ModeOf(target), 0600u);
+}
+
 } // namespace

@@ -46,6 +46,12 @@ public:
     bool Open(std::string* error) override { return file_.Open(error); }
     /// After Finish: the file committed, open for reading.
     tvxutil::FileHandle TakeCommitted() { return file_.TakeCommitted(); }
+    /// Finish replaces the file only while it is in the state stamped (AtomicFile::ExpectUnchanged);
+    /// TargetChanged tells a Finish that failed so.
+    void ExpectUnchanged(const tvxutil::FileStamp& stamp) { file_.ExpectUnchanged(stamp); }
+    bool TargetChanged() const { return file_.TargetChanged(); }
+    /// After Finish: the committed file's stamp.
+    const tvxutil::FileStamp& CommittedStamp() const { return file_.CommittedStamp(); }
 
 private:
     bool Put(std::string_view bytes, std::string* error) override { return file_.Write(bytes, error); }
