@@ -15,7 +15,8 @@ enum ExitStatus : int {
 
 /// The statuses in words, for the help: the program's, and each command's own.
 inline constexpr char kExitStatusHelp[] =
-    "Exit status: 0 done; 1 nothing written (sync, shape, import and demo); 2 refused by an alert or a No (sync "
+    "Exit status: 0 done; 1 nothing written (sync, shape, import and demo); 2 refused by an alert or a No "
+    "(sync "
     "and demo); 3 usage error; 4 a file could not be read or written. Each command's --help names its own.";
 inline constexpr char kSyncExitHelp[] =
     "Exit status: 0 synced and saved, or synced (not saved) for a preview without -o or --in-place; 1 "
