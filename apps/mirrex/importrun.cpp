@@ -49,19 +49,10 @@ ImportOutcome RunImport(const ImportRequest& request) {
         return fail(kExitUsage, label + ": " + error);
     }
     if (!request.staves.empty()) {
-        bool namesNoLine = false;
-        const std::optional<std::vector<tvxhostapp::SlotBlock>> blocks =
-            tvxhostapp::ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
+        const std::optional<std::vector<tvxhostapp::SlotBlock>> blocks = tvxhostapp::ResolveStavesOf(
+            request.staves, outcome.staffLines, document.StaffOrder(), label, &error);
         if (!blocks) {
-            if (!namesNoLine) {
-                return fail(kExitUsage, label + ": " + error);
-            }
-            std::string list = tvxhostapp::StaffListText(outcome.staffLines, document.StaffOrder());
-            if (!list.empty()) {
-                list.pop_back();
-            }
-            return fail(kExitUsage, "--staves \"" + error + "\" names no line of the staff list of " + label +
-                                        "; the lines are:\n" + list);
+            return fail(kExitUsage, error);
         }
         for (const tvxhostapp::SlotBlock& block : *blocks) {
             for (int16_t slot = block.first; slot <= block.last; ++slot) {
