@@ -112,44 +112,64 @@ NoteInspector::NoteInspector(QWidget* parent)
     edits->setContentsMargins(0, 10, 0, 0);
     edits->setHorizontalSpacing(6);
     edits->setVerticalSpacing(4);
+    // One row per value, as in the fields above: the file's units, then what is heard. The
+    // names stay short so that the narrowest dock still shows every one.
     auto* head = new QLabel(tr("Change"), editors_);
     head->setStyleSheet(QStringLiteral("color: #4a5363; font-weight: bold;"));
-    edits->addWidget(head, 0, 0, 1, 6);
-    AddEditor(edits, 1, 0, QStringLiteral("dynamics"), tr("Dynamics"), tr("%"), ShapeField::Velocity,
-              ShapeUnit::File);
-    AddEditor(edits, 1, 3, QStringLiteral("midi"), tr("MIDI velocity"), QString(), ShapeField::Velocity,
-              ShapeUnit::Midi);
-    AddEditor(edits, 2, 0, QStringLiteral("attack"), tr("Attack"), tr("div."), ShapeField::Start,
-              ShapeUnit::File);
-    AddEditor(edits, 2, 3, QStringLiteral("startMs"), tr("Start"), tr("ms"), ShapeField::Start,
-              ShapeUnit::Milliseconds);
-    AddEditor(edits, 3, 0, QStringLiteral("release"), tr("Release"), tr("div."), ShapeField::End,
-              ShapeUnit::File);
-    AddEditor(edits, 3, 3, QStringLiteral("endMs"), tr("End"), tr("ms"), ShapeField::End,
-              ShapeUnit::Milliseconds);
+    edits->addWidget(head, 0, 0);
+    auto* editFileHead = new QLabel(tr("file"), editors_);
+    auto* heardHead = new QLabel(tr("heard"), editors_);
+    for (QLabel* columnHead : {editFileHead, heardHead}) {
+        columnHead->setStyleSheet(QStringLiteral("color: #6b7483; font-size: 10px;"));
+    }
+    edits->addWidget(editFileHead, 0, 1, Qt::AlignBottom);
+    edits->addWidget(heardHead, 0, 3, Qt::AlignBottom);
+    const struct {
+        QString name;
+        ShapeField field;
+        QString fileKey, fileName, fileUnit;
+        QString heardKey, heardName, heardUnit;
+        ShapeUnit heard;
+    } valueRows[] = {
+        {tr("Velocity"), ShapeField::Velocity, QStringLiteral("dynamics"), tr("Dynamics"), tr("%"),
+         QStringLiteral("midi"), tr("MIDI velocity"), tr("MIDI"), ShapeUnit::Midi},
+        {tr("Start"), ShapeField::Start, QStringLiteral("attack"), tr("Attack"), tr("div."),
+         QStringLiteral("startMs"), tr("Start"), tr("ms"), ShapeUnit::Milliseconds},
+        {tr("End"), ShapeField::End, QStringLiteral("release"), tr("Release"), tr("div."),
+         QStringLiteral("endMs"), tr("End"), tr("ms"), ShapeUnit::Milliseconds},
+    };
+    int editRow = 1;
+    for (const auto& value : valueRows) {
+        auto* label = new QLabel(value.name, editors_);
+        label->setStyleSheet(QStringLiteral("color: #4a5363;"));
+        edits->addWidget(label, editRow, 0);
+        QLineEdit* fileEdit =
+            AddEditor(edits, editRow, 1, value.fileKey, value.fileName, value.fileUnit, value.field, ShapeUnit::File);
+        AddEditor(edits, editRow, 3, value.heardKey, value.heardName, value.heardUnit, value.field, value.heard);
+        label->setBuddy(fileEdit);
+        ++editRow;
+    }
     edits->setColumnStretch(1, 1);
-    edits->setColumnStretch(4, 1);
+    edits->setColumnStretch(3, 1);
     Show(nullptr, nullptr, std::nullopt);
 }
 
-void NoteInspector::AddEditor(QGridLayout* grid, int row, int column, const QString& key, const QString& name,
-                              const QString& unitText, tvxalign::ShapeField field, tvxalign::ShapeUnit unit) {
-    auto* label = new QLabel(name, editors_);
-    label->setStyleSheet(QStringLiteral("color: #4a5363;"));
+QLineEdit* NoteInspector::AddEditor(QGridLayout* grid, int row, int column, const QString& key,
+                                    const QString& name, const QString& unitText, tvxalign::ShapeField field,
+                                    tvxalign::ShapeUnit unit) {
     auto* edit = new QLineEdit(editors_);
     edit->setObjectName(key);
+    edit->setAccessibleName(name);
+    edit->setToolTip(name);
     edit->setMinimumWidth(52);
-    label->setBuddy(edit);
-    grid->addWidget(label, row, column);
-    grid->addWidget(edit, row, column + 1);
-    if (!unitText.isEmpty()) {
-        auto* unitLabel = new QLabel(unitText, editors_);
-        unitLabel->setStyleSheet(QStringLiteral("color: #6b7483;"));
-        grid->addWidget(unitLabel, row, column + 2);
-    }
+    grid->addWidget(edit, row, column);
+    auto* unitLabel = new QLabel(unitText, editors_);
+    unitLabel->setStyleSheet(QStringLiteral("color: #6b7483;"));
+    grid->addWidget(unitLabel, row, column + 1);
     const ValueEdit editor{edit, field, unit};
     edits_[key] = editor;
     connect(edit, &QLineEdit::editingFinished, this, [this, editor] { Confirm(editor); });
+    return edit;
 }
 
 void NoteInspector::Confirm(const ValueEdit& editor) {

@@ -59,8 +59,9 @@ private:
         tvxalign::ShapeField field = tvxalign::ShapeField::Velocity;
         tvxalign::ShapeUnit unit = tvxalign::ShapeUnit::File;
     };
-    void AddEditor(QGridLayout* grid, int row, int column, const QString& key, const QString& name,
-                   const QString& unitText, tvxalign::ShapeField field, tvxalign::ShapeUnit unit);
+    /// Adds a field and its unit at (row, column) and (row, column + 1); name is its accessible name.
+    QLineEdit* AddEditor(QGridLayout* grid, int row, int column, const QString& key, const QString& name,
+                         const QString& unitText, tvxalign::ShapeField field, tvxalign::ShapeUnit unit);
     void Confirm(const ValueEdit& editor);
 
     QLabel* title_;
