@@ -143,9 +143,10 @@ NoteInspector::NoteInspector(QWidget* parent)
         auto* label = new QLabel(value.name, editors_);
         label->setStyleSheet(QStringLiteral("color: #4a5363;"));
         edits->addWidget(label, editRow, 0);
-        QLineEdit* fileEdit =
-            AddEditor(edits, editRow, 1, value.fileKey, value.fileName, value.fileUnit, value.field, ShapeUnit::File);
-        AddEditor(edits, editRow, 3, value.heardKey, value.heardName, value.heardUnit, value.field, value.heard);
+        QLineEdit* fileEdit = AddEditor(edits, editRow, 1, value.fileKey, value.fileName, value.fileUnit,
+                                        value.field, ShapeUnit::File);
+        AddEditor(edits, editRow, 3, value.heardKey, value.heardName, value.heardUnit, value.field,
+                  value.heard);
         label->setBuddy(fileEdit);
         ++editRow;
     }
