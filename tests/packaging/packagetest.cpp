@@ -63,11 +63,10 @@ protected:
             << "no unpacked package: run through ctest, whose Package.Make makes it";
     }
 
-    static std::string Root() { return std::string(TVX_PACKAGE_TEST_DIR) + "/root"; }
+    static std::string Root() { return TVX_PACKAGE_TEST_DIR "/root"; }
     std::string Scratch(const std::string& name) const { return folder_.File(name); }
     std::string Field(const std::string& name) const {
-        return RunProgram("dpkg-deb", {"--field", std::string(TVX_PACKAGE_TEST_DIR) + "/package.deb", name},
-                          folder_.Path())
+        return RunProgram("dpkg-deb", {"--field", TVX_PACKAGE_TEST_DIR "/package.deb", name}, folder_.Path())
             .out;
     }
 
