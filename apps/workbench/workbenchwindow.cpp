@@ -56,6 +56,22 @@ QString Count(size_t count, const char* one, const char* many) {
 const QString kScoreFilter = QStringLiteral("MusicXML scores (*.musicxml *.xml *.mxl);;All files (*)");
 constexpr int kMessageMilliseconds = 10000;
 
+// What the host read in another way than the file says, for the status bar: the count, then the
+// warnings themselves (the first ten; the label's tooltip shows them whole).
+QString LoadWarnings(const QString& name, const std::vector<std::string>& warnings) {
+    constexpr size_t kShown = 10;
+    QString message =
+        QObject::tr("%1 opened with %2:").arg(name, Count(warnings.size(), "warning", "warnings"));
+    for (size_t i = 0; i < warnings.size() && i < kShown; ++i) {
+        message += (i == 0 ? QStringLiteral(" ") : QStringLiteral("; ")) +
+                   QString::fromStdString(tvxutil::EscapeBadUtf8(warnings[i]));
+    }
+    if (warnings.size() > kShown) {
+        message += QObject::tr("; and %1 more").arg(warnings.size() - kShown);
+    }
+    return message;
+}
+
 bool IsScoreFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("musicxml") || suffix == QLatin1String("xml") ||
@@ -674,6 +690,9 @@ bool WorkbenchWindow::OpenPath(const std::string& path, std::string* error) {
     auto* tab = new DocumentTab(*loaded.document, absolute, tabs_);
     tab->SetStamp(loaded.stamp);
     AddTab(tab);
+    if (!loaded.warnings.empty()) {
+        ShowMessage(LoadWarnings(QFileInfo(QFile::decodeName(absolute.c_str())).fileName(), loaded.warnings));
+    }
     // The recent list keeps names a QString can carry back.
     const QString recent = QFile::decodeName(absolute.c_str());
     if (QFile::encodeName(recent).toStdString() == absolute) {
