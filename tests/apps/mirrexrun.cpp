@@ -19,10 +19,11 @@ namespace mirrextest {
 
 namespace {
 
-// mirrex and its arguments as execv takes them, each as its bytes.
+// A program (mirrex unless named) and its arguments as execv takes them, each as its bytes.
 class CommandLine {
 public:
-    explicit CommandLine(const std::vector<std::string>& arguments) : words_{MIRREX_PATH} {
+    explicit CommandLine(const std::vector<std::string>& arguments, const std::string& program = MIRREX_PATH)
+        : words_{program} {
         words_.insert(words_.end(), arguments.begin(), arguments.end());
         for (std::string& word : words_) {
             argv_.push_back(word.data());
@@ -89,7 +90,7 @@ RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::st
 RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup) {
     static QTemporaryDir config;
     const std::string configPath = config.path().toStdString();
-    CommandLine command(arguments);
+    CommandLine command(arguments, setup.program);
     int out[2], err[2];
     RunResult result;
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {

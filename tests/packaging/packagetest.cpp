@@ -131,7 +131,7 @@ TEST_F(Package, ProgramsFindTheirLibraryInThePackage) {
     }
 }
 
-// Each program run from its link in bin/: mirrex's version, its staff list (the bundle beside it),
+// Each program run from its link in bin/: each one's version, its staff list (the bundle beside it),
 // its demo (the example beside it), and the workbench's picture after a run of the tool.
 TEST_F(Package, ProgramsRunFromTheirLinks) {
     const std::string example = Root() + "/usr/share/mirrex/examples/string-quartet.musicxml";
@@ -143,6 +143,7 @@ TEST_F(Package, ProgramsRunFromTheirLinks) {
         const char* prints;
     } rows[] = {
         {"Version", "mirrex", {"--version"}, "mirrex 1.0.0\n"},
+        {"WorkbenchVersion", "mirrex-workbench", {"--version"}, "mirrex-workbench 1.0.0\n"},
         {"StaffListThroughTheBundle", "mirrex", {"staves", example}, "Violin I"},
         {"DemoOfTheExample", "mirrex", {"demo", "--out", Scratch("demo")}, "Mirrex to"},
         {"WorkbenchScreenshot",
