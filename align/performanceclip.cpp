@@ -32,7 +32,7 @@ std::vector<Place> PlacesOf(const PerformanceUnits& units, const std::vector<tvx
 
 PerformanceClip PerformanceClip::Copy(const tvxhost::Document& document, const EREGION& region) {
     PerformanceClip clip;
-    const std::vector<tvxhost::NoteRow> notes = NotesInRegion(tvxhost::NoteRows(document), region);
+    const std::vector<tvxhost::NoteRow> notes = tvxhost::NotesInRegion(tvxhost::NoteRows(document), region);
     const PerformanceUnits units(document);
     const std::vector<Place> places = PlacesOf<Place>(units, notes, region);
     clip.notes_.reserve(notes.size());
@@ -49,7 +49,7 @@ PerformanceClip PerformanceClip::Copy(const tvxhost::Document& document, const E
 
 ShapeResult PerformanceClip::Paste(tvxhost::Document& document, const EREGION& region,
                                    PasteFields fields) const {
-    const std::vector<tvxhost::NoteRow> notes = NotesInRegion(tvxhost::NoteRows(document), region);
+    const std::vector<tvxhost::NoteRow> notes = tvxhost::NotesInRegion(tvxhost::NoteRows(document), region);
     if (notes.empty()) {
         return NothingWritten("no notes to shape");
     }

@@ -154,32 +154,6 @@ bool ShapePlan::Empty() const {
     return !velocity && !start && !end && !humanizes;
 }
 
-std::vector<uint32_t> NoteIndexesInRegion(const std::vector<tvxhost::NoteRow>& rows, const EREGION& region) {
-    std::vector<uint32_t> indexes;
-    for (uint32_t i = 0; i < rows.size(); ++i) {
-        const tvxhost::NoteRow& row = rows[i];
-        if (row.slot < region.startSlot || row.slot > region.endSlot || row.measure < region.startMeas ||
-            row.measure > region.endMeas) {
-            continue;
-        }
-        if ((row.measure == region.startMeas && row.pos < region.startPos) ||
-            (row.measure == region.endMeas && row.pos > region.endPos)) {
-            continue;
-        }
-        indexes.push_back(i);
-    }
-    return indexes;
-}
-
-std::vector<tvxhost::NoteRow> NotesInRegion(const std::vector<tvxhost::NoteRow>& rows,
-                                            const EREGION& region) {
-    std::vector<tvxhost::NoteRow> notes;
-    for (const uint32_t i : NoteIndexesInRegion(rows, region)) {
-        notes.push_back(rows[i]);
-    }
-    return notes;
-}
-
 ShapeResult Shape(tvxhost::Document& document, const std::vector<tvxhost::NoteRow>& notes,
                   const ShapePlan& plan) {
     if (notes.empty()) {

@@ -73,13 +73,8 @@ struct ShapeResult {
     bool Written() const { return !name.empty(); }
 };
 
-/// The notes of a region: slots startSlot..endSlot, from startPos of startMeas through endPos of
-/// endMeas (endPos inclusive, FX_MEASURE_END the measure's end), in the order of rows.
-std::vector<tvxhost::NoteRow> NotesInRegion(const std::vector<tvxhost::NoteRow>& rows, const EREGION& region);
-/// The same notes as indexes into rows.
-std::vector<uint32_t> NoteIndexesInRegion(const std::vector<tvxhost::NoteRow>& rows, const EREGION& region);
-
-/// Applies the plan to the notes (rows of this document) as one edit. The document must have no
+/// Applies the plan to the notes (rows of this document; a region's are tvxhost::NotesInRegion) as
+/// one edit. The document must have no
 /// edit open.
 ShapeResult Shape(tvxhost::Document& document, const std::vector<tvxhost::NoteRow>& notes,
                   const ShapePlan& plan);

@@ -44,7 +44,7 @@ struct Score {
         document = loaded.document;
         error = loaded.error;
         if (document != nullptr) {
-            notes = tvxalign::NotesInRegion(tvxhost::NoteRows(*document), document->WholeDocumentRegion());
+            notes = tvxhost::NotesInRegion(tvxhost::NoteRows(*document), document->WholeDocumentRegion());
         }
     }
 };

@@ -304,4 +304,38 @@ std::vector<NoteChange> ChangedNotes(const std::vector<NoteRow>& before, const s
     return changes;
 }
 
+bool InMeasureSpan(const NoteRow& note, int32_t firstMeasure, int32_t startPos, int32_t lastMeasure,
+                   int32_t endPos) {
+    if (note.measure < firstMeasure || note.measure > lastMeasure) {
+        return false;
+    }
+    return !(note.measure == firstMeasure && note.pos < startPos) &&
+           !(note.measure == lastMeasure && note.pos > endPos);
+}
+
+bool InRegion(const NoteRow& note, const EREGION& region) {
+    return note.slot >= region.startSlot && note.slot <= region.endSlot &&
+           InMeasureSpan(note, region.startMeas, region.startPos, region.endMeas, region.endPos);
+}
+
+std::vector<uint32_t> NoteIndexesInRegion(const std::vector<NoteRow>& rows, const EREGION& region) {
+    std::vector<uint32_t> indexes;
+    for (uint32_t i = 0; i < rows.size(); ++i) {
+        if (InRegion(rows[i], region)) {
+            indexes.push_back(i);
+        }
+    }
+    return indexes;
+}
+
+std::vector<NoteRow> NotesInRegion(const std::vector<NoteRow>& rows, const EREGION& region) {
+    std::vector<NoteRow> notes;
+    for (const NoteRow& row : rows) {
+        if (InRegion(row, region)) {
+            notes.push_back(row);
+        }
+    }
+    return notes;
+}
+
 } // namespace tvxhost

@@ -109,4 +109,18 @@ struct NoteChange {
 /// `before`, in the order of `after`.
 std::vector<NoteChange> ChangedNotes(const std::vector<NoteRow>& before, const std::vector<NoteRow>& after);
 
+/// Whether a note stands between two places of the score, whatever its staff: from position
+/// startPos of measure firstMeasure through position endPos of lastMeasure, both included
+/// (FX_MEASURE_END reaches the measure's end), measures by ordinal. The one rule of which notes a
+/// region holds: shaping, the report of a run and playback all ask it.
+bool InMeasureSpan(const NoteRow& note, int32_t firstMeasure, int32_t startPos, int32_t lastMeasure,
+                   int32_t endPos);
+/// Whether a note stands in a region as the host's selection holds one: in its slots and
+/// InMeasureSpan of its measures and positions.
+bool InRegion(const NoteRow& note, const EREGION& region);
+/// The indexes of the rows InRegion, in order.
+std::vector<uint32_t> NoteIndexesInRegion(const std::vector<NoteRow>& rows, const EREGION& region);
+/// The rows InRegion, in order.
+std::vector<NoteRow> NotesInRegion(const std::vector<NoteRow>& rows, const EREGION& region);
+
 } // namespace tvxhost

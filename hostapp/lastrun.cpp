@@ -1,8 +1,6 @@
 #include "hostapp/lastrun.h"
 
-#include "host/editchanges.h"
 #include "hostapp/dialogdriver.h"
-#include "hostapp/syncsummary.h"
 #include "hostdriver/toolwindow.h"
 #include "qxmirrex/mirrexcontrolids.h"
 
@@ -18,28 +16,21 @@ constexpr std::string_view kToolEditPrefix = "Mirrex to ";
 
 } // namespace
 
-std::vector<std::string> FlattenedByLastRun(const tvxhost::Document& document,
-                                            const std::vector<tvxhost::NoteRow>& rows) {
-    std::vector<std::string> lines;
+std::optional<BlockFacts> LastRunFacts(const tvxhost::Document& document,
+                                       const std::vector<tvxhost::NoteRow>& rows,
+                                       const std::vector<tvxhost::NoteChange>& changes) {
     if (document.UndoName().rfind(kToolEditPrefix, 0) != 0) {
-        return lines;
+        return std::nullopt;
     }
     // The window as it is: events are not let run, since the caller is answering one.
     QWidget* window = tvxdriver::ToolWindow::FindOpen({mirrexcontrols::kStaffList, mirrexcontrols::kAction});
     const DialogDriver dialog(window);
     const EREGION region = document.Selection();
     if (window == nullptr || dialog.SelectedLine() < 0 || region.startMeas == 0) {
-        return lines;
+        return std::nullopt;
     }
-    const BlockFacts facts =
-        SummarizeBlock(rows, tvxhost::EditChanges(document, 1), int16_t(dialog.SelectedLine() + 1), region,
-                       dialog.StaffLines(), document.StaffOrder());
-    for (const StaffSummary& staff : facts.staves) {
-        if (staff.flattened > 0) {
-            lines.push_back(FlattenedLine(staff));
-        }
-    }
-    return lines;
+    return SummarizeBlock(rows, changes, int16_t(dialog.SelectedLine() + 1), region, dialog.StaffLines(),
+                          document.StaffOrder());
 }
 
 } // namespace tvxhostapp

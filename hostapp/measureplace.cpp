@@ -1,5 +1,6 @@
 #include "hostapp/measureplace.h"
 
+#include "hostapp/staffselection.h"
 #include "util/rational.h"
 
 #include <cstdlib>
@@ -169,6 +170,30 @@ std::optional<MeasurePlace> ResolvePlace(const tvxhost::Document& document, std:
     return place;
 }
 
+std::optional<StaffPlace> ResolveStaffPlace(const tvxhost::Document& document,
+                                            const std::vector<std::string>& lines, std::string_view text,
+                                            const std::string& option, std::string* error) {
+    const std::string whole = option + " " + std::string(text) + ": ";
+    // A staff's text may hold colons of its own: the first colon whose left names a line ends it.
+    for (size_t colon = text.find(':'); colon != std::string_view::npos; colon = text.find(':', colon + 1)) {
+        bool namesNoLine = false;
+        const int line = FindSourceLine(std::string(text.substr(0, colon)), lines, error, &namesNoLine);
+        if (line < 0 && !namesNoLine) {
+            *error = whole + *error;
+            return std::nullopt;
+        }
+        if (line >= 0) {
+            std::optional<MeasurePlace> place = ResolvePlace(document, text.substr(colon + 1), option, error);
+            if (!place) {
+                return std::nullopt;
+            }
+            return StaffPlace{line, *place};
+        }
+    }
+    *error = whole + "expected STAFF:MEASURE[:BEAT], STAFF a slot or a staff's name";
+    return std::nullopt;
+}
+
 std::string MeasureNumbersText(const tvxhost::Document& document) {
     const tvxhost::Notation& notation = document.GetNotation();
     const int count = document.MeasureCount();
@@ -210,6 +235,22 @@ std::string MeasureName(const tvxhost::Document& document, int measure) {
         return std::string(number);
     }
     return std::string(number) + " (@" + std::to_string(measure) + ")";
+}
+
+std::string NotePlace(const tvxhost::Document& document, const std::vector<std::string>& lines,
+                      const tvxhost::NoteRow& note) {
+    const size_t line = size_t(note.slot - 1);
+    std::string text = "staff " + std::to_string(note.staff);
+    if (line < lines.size() && !lines[line].empty()) {
+        text += " (" + lines[line] + ")";
+    }
+    text += ", measure " + std::string(note.number) + ", beat " +
+            document.GetNotation().BeatText(note.measure, note.pos);
+    if (note.grace) {
+        text += " (grace note " + std::to_string(note.graceIndex + 1) + ")";
+    }
+    const std::string pitch = note.pitch.Name();
+    return pitch.empty() ? text : text + ", " + pitch;
 }
 
 } // namespace tvxhostapp

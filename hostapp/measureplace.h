@@ -10,11 +10,13 @@
 
 #include "host/document.h"
 #include "host/notation.h"
+#include "host/noterows.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tvxhostapp {
 
@@ -41,11 +43,30 @@ struct MeasurePlace {
 std::optional<MeasurePlace> ResolvePlace(const tvxhost::Document& document, std::string_view text,
                                          const std::string& option, std::string* error);
 
+/// A place on one staff, "STAFF:M[:BEAT]", as steps that point at a note name it: STAFF a line of
+/// the staff list as --source names one (a slot, else a line's exact text, colons and all: the
+/// first colon after which the rest is a place ends it), the rest as ResolvePlace reads it.
+/// nullopt with *error (starting with `option` and the text) when no staff is named before a
+/// colon, the staff text is two lines', or the place names nothing.
+struct StaffPlace {
+    int line = -1; ///< 0-based, slot - 1
+    MeasurePlace place;
+};
+std::optional<StaffPlace> ResolveStaffPlace(const tvxhost::Document& document,
+                                            const std::vector<std::string>& lines, std::string_view text,
+                                            const std::string& option, std::string* error);
+
 /// The measure numbers of the score in order, runs of consecutive whole numbers joined ("0-9,
 /// 10a, 11-36"); at most 40 items, then how many more.
 std::string MeasureNumbersText(const tvxhost::Document& document);
 
 /// A measure as messages name it: its number, with "@N" when the number is not unique.
 std::string MeasureName(const tvxhost::Document& document, int measure);
+
+/// A note as a musician finds it, for messages: "staff 2 (Alto), measure 4, beat 1, C#4", with
+/// "(grace note 1)" after the beat of a grace note; `lines` the staff list (the staff's line in
+/// parentheses when it has one).
+std::string NotePlace(const tvxhost::Document& document, const std::vector<std::string>& lines,
+                      const tvxhost::NoteRow& note);
 
 } // namespace tvxhostapp

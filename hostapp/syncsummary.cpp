@@ -41,14 +41,6 @@ std::vector<bool> EntryData(const std::vector<NoteRow>& rows) {
     return data;
 }
 
-bool InRegion(const NoteRow& row, const EREGION& region) {
-    if (row.measure < region.startMeas || row.measure > region.endMeas) {
-        return false;
-    }
-    return !(row.measure == region.startMeas && row.pos < region.startPos) &&
-           !(row.measure == region.endMeas && row.pos > region.endPos);
-}
-
 // Whether the values a target note took came from source notes without a record only: the notes
 // the tool pairs it with (by index, the last target note with every source note past it; one
 // target note with the average of a chord), in every source entry at its place.
@@ -136,7 +128,7 @@ BlockFacts SummarizeBlock(const std::vector<NoteRow>& rows, const std::vector<tv
             continue;
         }
         ++noteCount[row.entry];
-        if (!InRegion(row, region)) {
+        if (!tvxhost::InMeasureSpan(row, region.startMeas, region.startPos, region.endMeas, region.endPos)) {
             continue;
         }
         while (staffIndex < facts.staves.size() && facts.staves[staffIndex].slot != row.slot) {
@@ -195,6 +187,17 @@ std::string NothingWrittenReason(const BlockFacts& facts, const OptionsInForce& 
                "position has the source note's";
     }
     return "every target note already has the values the options give it";
+}
+
+std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed) {
+    return "staff " + std::to_string(staff) + (name.empty() ? "" : " (" + name + ")") + ": " +
+           std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(matched) +
+           " matched to a source note, " + std::to_string(changed) + " changed, " +
+           std::to_string(notes - matched) + " without a source note at their position";
+}
+
+std::string SummaryLine(const StaffSummary& staff) {
+    return SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed);
 }
 
 std::string FlattenedLine(const StaffSummary& staff) {

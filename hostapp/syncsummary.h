@@ -64,6 +64,11 @@ struct OptionsInForce {
 /// only and no matched pair of equal durations, every target already as the options make it.
 std::string NothingWrittenReason(const BlockFacts& facts, const OptionsInForce& options);
 
+/// "staff 2 (Alto): 36 notes, 30 matched to a source note, 12 changed, 6 without a source note at
+/// their position"
+std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed);
+std::string SummaryLine(const StaffSummary& staff);
+
 /// "staff 2 (Piano (bottom staff)): 600 notes had their own values and took a source note without
 /// any"
 std::string FlattenedLine(const StaffSummary& staff);

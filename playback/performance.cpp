@@ -135,13 +135,7 @@ std::vector<Bar> BarsOf(const Performance& performance, const Notation& notation
 }
 
 bool Selected(const PlaybackRange& range, int lastMeasure, const NoteRow& row) {
-    if (row.measure < range.firstMeasure || row.measure > lastMeasure) {
-        return false;
-    }
-    if (row.measure == range.firstMeasure && row.pos < range.startPos) {
-        return false;
-    }
-    if (row.measure == lastMeasure && row.pos > range.endPos) {
+    if (!tvxhost::InMeasureSpan(row, range.firstMeasure, range.startPos, lastMeasure, range.endPos)) {
         return false;
     }
     return range.staffSlots.empty() ||

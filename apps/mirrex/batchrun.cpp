@@ -357,8 +357,8 @@ int RunBatch(const BatchRequest& request) {
                 if (request.report == ReportForm::Summary) {
                     for (const tvxhostapp::StaffSummary& staff : StavesOf(report)) {
                         std::cout << "  "
-                                  << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched,
-                                                 staff.changed)
+                                  << tvxhostapp::SummaryLine(staff.staff, staff.name, staff.notes,
+                                                             staff.matched, staff.changed)
                                   << '\n';
                     }
                 }

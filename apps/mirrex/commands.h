@@ -23,6 +23,7 @@ public:
 };
 
 std::unique_ptr<Command> MakeSyncCommand();   ///< `mirrex sync FILE...` (synccommand.cpp)
+std::unique_ptr<Command> MakeShapeCommand();  ///< `mirrex shape FILE` (shapecommand.cpp)
 std::unique_ptr<Command> MakeDumpCommand();   ///< `mirrex dump FILE` (dumpcommand.cpp)
 std::unique_ptr<Command> MakeStavesCommand(); ///< `mirrex staves FILE` (stavescommand.cpp)
 std::unique_ptr<Command> MakeRenderCommand(); ///< `mirrex render FILE -o OUT` (rendercommand.cpp)

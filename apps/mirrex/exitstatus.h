@@ -15,14 +15,18 @@ enum ExitStatus : int {
 
 /// The statuses in words, for the help: the program's, and each command's own.
 inline constexpr char kExitStatusHelp[] =
-    "Exit status: 0 done; 1 nothing written and 2 refused by an alert or a No (sync and demo); 3 usage "
-    "error; 4 a file could not be read or written. Each command's --help names its own.";
+    "Exit status: 0 done; 1 nothing written (sync, shape and demo); 2 refused by an alert or a No (sync "
+    "and demo); 3 usage error; 4 a file could not be read or written. Each command's --help names its own.";
 inline constexpr char kSyncExitHelp[] =
     "Exit status: 0 synced and saved, or synced (not saved) for a preview without -o or --in-place; 1 "
     "nothing written (the reason is printed); 2 refused by an alert or a No; 3 usage error (-o naming the "
     "inputs' own folder too); 4 a file could not be read or written, the input changed on disk since it "
     "was read (--force writes over it), or standard output failed. With several files the highest of "
     "theirs.";
+inline constexpr char kShapeExitHelp[] =
+    "Exit status: 0 shaped and saved, or shaped (not saved) for a preview without -o or --in-place; 1 "
+    "nothing written (the reason is printed); 3 usage error; 4 a file could not be read or written, the "
+    "input changed on disk since it was read (--force writes over it), or standard output failed.";
 inline constexpr char kRenderExitHelp[] =
     "Exit status: 0 written; 3 usage error, a measure or staff the score does not have, or audio longer "
     "than the render bound (24 hours of music unless --max-length); 4 a score, SoundFont or output that "

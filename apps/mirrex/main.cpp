@@ -28,6 +28,7 @@ using namespace mirrex;
 // clang-format off
 std::unique_ptr<Command> (*const kCommands[])() = {
     MakeSyncCommand,
+    MakeShapeCommand,
     MakeDumpCommand,
     MakeStavesCommand,
     MakeRenderCommand,
@@ -67,7 +68,7 @@ int Run(int argc, char** argv) {
     PhaseTimes::Instance(); // the clock starts here
     SetProgramPath(argv[0]);
     CLI::App app{"mirrex: syncs live performance data between the staves of MusicXML scores, by running the "
-                 "Mirrex tool in its dialog as a user would."};
+                 "Mirrex tool in its dialog as a user would, and shapes it by hand."};
     app.formatter(std::make_shared<HelpFormatter>());
     app.require_subcommand(1);
     app.set_version_flag("--version", "mirrex " MIRREX_VERSION, "Print the version and exit");

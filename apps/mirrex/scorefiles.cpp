@@ -2,6 +2,7 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/phasetimes.h"
+#include "hostapp/measureplace.h"
 #include "util/atomicfile.h"
 #include "util/backupfile.h"
 #include "util/regularfile.h"
@@ -66,6 +67,60 @@ int SaveToStandardOutput(const tvxhost::Document& document, bool archive,
     std::error_code failure;
     fs::remove_all(folder, failure);
     return status;
+}
+
+bool FolderOfExists(const std::string& path, const char* option, std::string* error) {
+    std::error_code failure;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!std::filesystem::is_directory(folder, failure)) {
+        *error = path + ": the folder " + folder.string() + " of " + option + " does not exist";
+        return false;
+    }
+    return true;
+}
+
+// The read-back found notes that read back as other values than the document holds. Dynamics
+// below 0 were named already; anything else is named here, so the user is not left believing
+// the file has the values reported.
+void WarnWhereTheFileDiffers(const ChangedScore& score, const std::string& written,
+                             const std::vector<tvxhost::SavedNote>& differences) {
+    std::vector<const tvxhost::SavedNote*> unexplained;
+    std::vector<const tvxhost::NoteRow*> where;
+    for (const tvxhost::SavedNote& note : differences) {
+        const tvxhost::NoteRow* row = nullptr;
+        for (const tvxhost::NoteChange& change : *score.changes) {
+            if (change.after.entry == note.entnum && change.after.noteId == note.noteID) {
+                row = &change.after;
+                break;
+            }
+        }
+        const bool onlyVelocity =
+            note.held.startTime == note.written.startTime && note.held.endTime == note.written.endTime;
+        if (row != nullptr && onlyVelocity &&
+            score.units->Spell(row->entry, row->noteId, row->velocity, row->start, row->end).belowZero) {
+            continue;
+        }
+        unexplained.push_back(&note);
+        where.push_back(row);
+    }
+    if (unexplained.empty()) {
+        return;
+    }
+    const auto values = [](const tvxhost::PerfValues& v) {
+        return "velocity " + std::to_string(v.velocity) + ", start " + std::to_string(v.startTime) +
+               ", end " + std::to_string(v.endTime);
+    };
+    const tvxhost::SavedNote& first = *unexplained.front();
+    std::cerr << "mirrex: warning: " << tvxutil::EscapeBadUtf8(written) << ": " << unexplained.size()
+              << (unexplained.size() == 1 ? " note reads" : " notes read")
+              << " back otherwise than reported, as the file cannot spell the values; first: "
+              << (where.front() != nullptr
+                      ? tvxhostapp::NotePlace(*score.document, *score.staffLines, *where.front())
+                      : "entry " + std::to_string(first.entnum) + ", note ID " + std::to_string(first.noteID))
+              << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
 }
 
 } // namespace
@@ -153,6 +208,38 @@ int SaveScore(const tvxhost::Document& document, const std::string& output, bool
         return kExitFile;
     }
     PhaseTimes::Instance().Mark("read-back");
+    return kExitOk;
+}
+
+bool CheckOutput(const std::string& output, std::string* error) {
+    if (output.empty() || output == "-") {
+        return true;
+    }
+    return FolderOfExists(output, "-o", error) && tvxutil::AtomicFile::CheckTarget(output, error);
+}
+
+bool CheckPicture(const std::string& path, std::string* error) {
+    return FolderOfExists(path, "--screenshot", error) && tvxutil::AtomicFile::CheckTarget(path, error);
+}
+
+int SaveChangedScore(const ChangedScore& score, const LoadedScore& read, const SaveRequest& save,
+                     std::string* error) {
+    std::vector<tvxhost::SavedNote> differences;
+    std::string kept;
+    // Another program's change to the input since it was read is not written over unasked.
+    const bool overTheInput = ReplacesTheFileRead(save.output, save.input, read.stamp);
+    const tvxutil::FileStamp* expected = overTheInput && !save.force ? &read.stamp : nullptr;
+    const int status = SaveScore(*score.document, save.output, save.backup, read.archive, expected,
+                                 &differences, &kept, error);
+    if (status != kExitOk) {
+        return status;
+    }
+    if (!kept.empty()) {
+        // The name depends on the backups already there: the user is told which it is.
+        std::cerr << "mirrex: " << save.messagePrefix << "the replaced file is kept as "
+                  << tvxutil::EscapeBadUtf8(kept) << '\n';
+    }
+    WarnWhereTheFileDiffers(score, save.output, differences);
     return kExitOk;
 }
 

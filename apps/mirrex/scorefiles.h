@@ -7,7 +7,9 @@
 #pragma once
 
 #include "host/document.h"
+#include "host/musicxml/fileunits.h"
 #include "host/musicxml/musicxmlfile.h"
+#include "host/noterows.h"
 #include "util/filestamp.h"
 
 #include <string>
@@ -42,5 +44,37 @@ int LoadScoreFile(const std::string& path, LoadedScore* score, std::string* erro
 int SaveScore(const tvxhost::Document& document, const std::string& output, bool backup, bool archive,
               const tvxutil::FileStamp* expected, std::vector<tvxhost::SavedNote>* differences,
               std::string* kept, std::string* error);
+
+/// Whether a command may write its score to `output` once it has run: empty (nothing is written)
+/// and "-" may; a file must be a regular file or a new name in a folder that exists. False with
+/// *error naming the file and what is wrong.
+bool CheckOutput(const std::string& output, std::string* error);
+/// The same for a picture to be saved (--screenshot).
+bool CheckPicture(const std::string& path, std::string* error);
+
+/// What a command changed in the score it saves, for the warnings after the save; views.
+struct ChangedScore {
+    const tvxhost::Document* document = nullptr;
+    const tvxhost::FileUnits* units = nullptr;            ///< of the document
+    const std::vector<std::string>* staffLines = nullptr; ///< the staff list, slot 1 first
+    const std::vector<tvxhost::NoteChange>* changes = nullptr;
+};
+
+/// Where a command saves its score and how.
+struct SaveRequest {
+    std::string output; ///< a file, or "-" for standard output
+    bool backup = false;
+    bool force = false; ///< write over the input also when another program changed it since it was read
+    std::string input;  ///< the file the score was read from
+    std::string messagePrefix; ///< before the message naming the backup ("score.musicxml: ")
+};
+
+/// Saves the changed score (SaveScore, the input it was read as `read`), says on standard error
+/// under which name the replaced file is kept, and warns there where the file read back holds
+/// other values than the changes report, naming the first such note: the file cannot spell them
+/// (dynamics below 0, which the file holds as 0, aside: the commands warn of them before).
+/// Returns an exit status as SaveScore.
+int SaveChangedScore(const ChangedScore& score, const LoadedScore& read, const SaveRequest& save,
+                     std::string* error);
 
 } // namespace mirrex

@@ -7,24 +7,20 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/helpformatter.h"
 #include "apps/mirrex/hostoptions.h"
+#include "apps/mirrex/outputoptions.h"
 #include "apps/mirrex/phasetimes.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
 #include "apps/mirrex/syncrun.h"
-#include "util/filestamp.h"
 #include "util/utf.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
-#include <set>
 #include <thread>
 
 namespace mirrex {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char kExamples[] = R"(Examples:
   mirrex sync quartet.musicxml --source "Violin I"
@@ -68,26 +64,10 @@ public:
         AddPercentOption(command, "end", "end time", &single_.endTime, &percents_[2], &off_[2]);
         command->add_flag("--yes", single_.answerYes, "Answer Yes to the dialog's questions");
         command->add_flag("--no", answerNo_, "Answer No to the dialog's questions (the default)");
-        command
-            ->add_option("-o,--output", output_,
-                         "Write the synced score here, a folder for several files; - for standard output")
-            ->option_text("OUT");
-        command->add_flag("--in-place", inPlace_, "Write each synced score over its file");
-        command->add_flag("--backup", single_.backup,
-                          "Keep a file that is replaced as NAME.bak, or NAME.2.bak, NAME.3.bak, ... when "
-                          "earlier backups are there");
-        command->add_flag("--force", single_.force,
-                          "Write over a file that another program changed since it was read");
+        outputs_.AddFiles(command, "synced score", true);
         command->add_option("-j,--jobs", jobs_, "Files synced at a time (default: the number of processors)")
             ->option_text("N");
-        command->add_option("--report", report_, "Report format (default text)")
-            ->check(CLI::IsMember({"text", "json", "summary"}))
-            ->option_text("text|json|summary");
-        command
-            ->add_option("--units", units_,
-                         "Report in the file's units (the default) or the host's; JSON holds both")
-            ->check(CLI::IsMember({"file", "host"}))
-            ->option_text("file|host");
+        outputs_.AddReport(command);
         command
             ->add_option("--screenshot", single_.screenshot,
                          "Save a PNG of the dialog as the action is pressed")
@@ -120,7 +100,7 @@ public:
             return kExitUsage;
         }
         std::vector<std::string> outputs;
-        if (int status = ChooseOutputs(&outputs, &error); status != kExitOk) {
+        if (int status = outputs_.ChooseOutputs(files_, &outputs, &error); status != kExitOk) {
             std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
             return status;
         }
@@ -131,9 +111,9 @@ public:
         }
         BatchRequest batch;
         batch.jobs = jobs_;
-        batch.report = report_ == "json"      ? ReportForm::Json
-                       : report_ == "summary" ? ReportForm::Summary
-                                              : ReportForm::Text;
+        batch.report = outputs_.report == "json"      ? ReportForm::Json
+                       : outputs_.report == "summary" ? ReportForm::Summary
+                                                      : ReportForm::Text;
         for (size_t i = 0; i < files_.size(); ++i) {
             SyncRequest file = single_;
             file.file = files_[i];
@@ -183,90 +163,20 @@ private:
             *error = "--yes and --no contradict each other";
             return false;
         }
-        const std::vector<std::string>& files = files_;
-        const size_t stdinCount = size_t(std::count(files.begin(), files.end(), "-"));
-        if (inPlace_ && !output_.empty()) {
-            *error = "-o and --in-place both say where to write; give one of them";
-            return false;
-        }
-        if (stdinCount > 0 && (files.size() > 1 || inPlace_)) {
-            *error = files.size() > 1 ? "- (standard input) can be the only file of a sync"
-                                      : "--in-place cannot write over standard input; give -o";
-            return false;
-        }
-        if (files.size() > 1 && !single_.screenshot.empty()) {
+        if (files_.size() > 1 && !single_.screenshot.empty()) {
             *error = "--screenshot photographs the dialog of one score; give one file";
-            return false;
-        }
-        if (files.size() > 1 && output_ == "-") {
-            *error = "-o - writes one score to standard output; give a folder for several files";
-            return false;
-        }
-        if (single_.backup && (output_.empty() || output_ == "-") && !inPlace_) {
-            *error = "--backup keeps a file that -o or --in-place replaces; give one of them";
             return false;
         }
         if (jobs_ < 1) {
             *error = "-j " + std::to_string(jobs_) + ": give at least 1";
             return false;
         }
-        if (!ParseUnits(units_, &unitsParsed_)) {
-            *error = "--units " + units_ + ": give file or host";
+        if (!outputs_.Check(files_, "sync", error)) {
             return false;
         }
+        single_.backup = outputs_.backup;
+        single_.force = outputs_.force;
         return true;
-    }
-
-    // Each file's output: none, the file itself (--in-place), the file named by -o, or a file of
-    // the input's name inside the folder -o names (for several files, or one given a folder).
-    int ChooseOutputs(std::vector<std::string>* outputs, std::string* error) const {
-        const std::vector<std::string>& files = files_;
-        std::error_code failure;
-        const bool several = files.size() > 1;
-        const bool folder = !output_.empty() && output_ != "-" &&
-                            (output_.back() == '/' || fs::is_directory(output_, failure) || several);
-        if (folder && !fs::is_directory(output_, failure)) {
-            if (!several && output_.back() != '/') {
-                *error = output_ + ": -o names no folder";
-                return kExitFile;
-            }
-            if (fs::exists(output_, failure)) {
-                *error = output_ + ": -o names a file; several scores need a folder";
-                return kExitUsage;
-            }
-            // A folder for the outputs may be new; the folder that holds it must be there.
-            fs::create_directory(output_, failure);
-            if (failure) {
-                *error = output_ + ": cannot make the folder of -o: " + failure.message();
-                return kExitFile;
-            }
-        }
-        std::set<std::string> taken;
-        for (const std::string& file : files) {
-            std::string output = inPlace_ ? file : output_;
-            if (folder) {
-                if (file == "-") {
-                    *error = "standard input has no name to write into " + output_ + "; give -o FILE";
-                    return kExitUsage;
-                }
-                output = (fs::path(output_) / fs::path(file).filename()).string();
-            }
-            if (folder && tvxutil::FileStamp::OfPath(output).SameFile(tvxutil::FileStamp::OfPath(file))) {
-                // Named by no one, the input would be replaced without a word.
-                *error = output_ + ": -o names the folder of " + file + ", so its output would replace it; " +
-                         "give --in-place to write over the inputs (--backup keeps them)";
-                return kExitUsage;
-            }
-            if (!output.empty() && output != "-") {
-                const std::string key = fs::weakly_canonical(output, failure).string();
-                if (!taken.insert(key.empty() ? output : key).second) {
-                    *error = output + ": two of the files would be written here";
-                    return kExitUsage;
-                }
-            }
-            outputs->push_back(output);
-        }
-        return kExitOk;
     }
 
     int RunOne() {
@@ -283,11 +193,11 @@ private:
         if (outcome.status == kExitOk || outcome.status == kExitNothingWritten ||
             outcome.status == kExitRefused) {
             // Standard output holds the score when -o - asked for it.
-            std::ostream& out = single_.output == "-" ? std::cerr : std::cout;
-            if (report_ == "json") {
+            std::ostream& out = outputs_.ToStandardOutput() ? std::cerr : std::cout;
+            if (outputs_.report == "json") {
                 out << JsonReport(outcome) << '\n';
             } else {
-                PrintTextReport(outcome, unitsParsed_, report_ == "summary", out);
+                PrintTextReport(outcome, outputs_.units, outputs_.report == "summary", out);
             }
             out.flush();
         }
@@ -304,12 +214,8 @@ private:
     int percents_[3] = {100, 100, 100}; // velocity, start time, end time
     bool off_[3] = {false, false, false};
     bool answerNo_ = false;
-    std::string output_;
-    bool inPlace_ = false;
+    OutputOptions outputs_;
     int jobs_ = std::max(1, int(std::thread::hardware_concurrency()));
-    std::string report_ = "text";
-    std::string units_ = "file";
-    Units unitsParsed_ = Units::File;
     bool timings_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "apps/mirrex/syncreport.h"
 
 #include "apps/mirrex/exitstatus.h"
+#include "hostapp/changetable.h"
 #include "hostapp/measureplace.h"
 #include "util/rational.h"
 #include "util/utf.h"
@@ -15,121 +16,6 @@ using tvxhost::NoteChange;
 using tvxhost::NoteRow;
 
 namespace {
-
-std::string Transition(const std::string& before, const std::string& after) {
-    return before == after ? after : before + " -> " + after;
-}
-
-std::string Transition(int before, int after) {
-    return Transition(std::to_string(before), std::to_string(after));
-}
-
-ordered_json TextOrNull(const std::string& text) {
-    return text.empty() ? ordered_json(nullptr) : ordered_json(text);
-}
-
-// One text built and written at once: a sync of a large score reports thousands of notes.
-class Table {
-public:
-    explicit Table(size_t rows) { text_.reserve((rows + 1) * 80); }
-    void Cell(std::string_view cell, size_t width) {
-        text_ += cell;
-        if (cell.size() < width) {
-            text_.append(width - cell.size(), ' ');
-        }
-    }
-    void Last(std::string_view cell) {
-        text_ += cell;
-        text_ += '\n';
-    }
-    /// "before -> after", or the value alone when it did not change; the last cell when width is 0.
-    void Transition(std::string_view before, std::string_view after, size_t width) {
-        const size_t start = text_.size();
-        if (before != after) {
-            text_ += before;
-            text_ += " -> ";
-        }
-        text_ += after;
-        const size_t used = text_.size() - start;
-        if (width == 0) {
-            text_ += '\n';
-        } else if (used < width) {
-            text_.append(width - used, ' ');
-        }
-    }
-    const std::string& Text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
-void HostTable(const SyncOutcome& outcome, std::ostream& out) {
-    Table table(outcome.changes.size());
-    table.Cell("staff", 6);
-    table.Cell("measure", 8);
-    table.Cell("layer", 6);
-    table.Cell("pos", 7);
-    table.Cell("grace", 6);
-    table.Cell("note", 5);
-    table.Cell("velocity", 16);
-    table.Cell("start", 16);
-    table.Last("end");
-    for (const NoteChange& change : outcome.changes) {
-        const NoteRow& a = change.after;
-        const NoteRow& b = change.before;
-        table.Cell(std::to_string(a.staff), 6);
-        table.Cell(std::to_string(a.measure), 8);
-        table.Cell(std::to_string(a.layer), 6);
-        table.Cell(std::to_string(a.pos), 7);
-        table.Cell(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex), 6);
-        table.Cell(std::to_string(a.note), 5);
-        table.Cell(Transition(b.velocity, a.velocity), 16);
-        table.Cell(Transition(b.start, a.start), 16);
-        table.Last(Transition(b.end, a.end));
-    }
-    out << "(velocity relative to the dynamics in force; pos, start and end in 1024ths of a quarter note; "
-           "measures counted from 1)\n"
-        << table.Text();
-}
-
-void FileTable(const SyncOutcome& outcome, std::ostream& out) {
-    const tvxhost::Notation& notation = outcome.document->GetNotation();
-    Table table(outcome.changes.size());
-    table.Cell("staff", 6);
-    table.Cell("measure", 8);
-    table.Cell("beat", 7);
-    table.Cell("grace", 6);
-    table.Cell("pitch", 7);
-    table.Cell("dynamics", 18);
-    table.Cell("attack", 16);
-    table.Last("release");
-    // Each row reads its note's text from the file as read, a few kilobytes past the row before:
-    // asked for some rows ahead, it is there when the row is spelled.
-    constexpr size_t kAhead = 16;
-    const std::vector<NoteChange>& changes = outcome.changes;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        if (i + kAhead < changes.size()) {
-            outcome.units->Prefetch(changes[i + kAhead].before.entry, changes[i + kAhead].before.noteId);
-        }
-        const NoteChange& change = changes[i];
-        const NoteRow& a = change.after;
-        const NoteRow& b = change.before;
-        const FileValues before = outcome.units->Spell(b.entry, b.noteId, b.velocity, b.start, b.end);
-        const FileValues after = outcome.units->Spell(a.entry, a.noteId, a.velocity, a.start, a.end);
-        const std::string pitch = a.pitch.Name();
-        table.Cell(std::to_string(a.staff), 6);
-        table.Cell(a.number, 8);
-        table.Cell(notation.BeatText(a.measure, a.pos), 7);
-        table.Cell(a.graceIndex < 0 ? std::string("-") : std::to_string(a.graceIndex + 1), 6);
-        table.Cell(pitch.empty() ? std::string_view("-") : std::string_view(pitch), 7);
-        table.Transition(before.dynamics, after.dynamics, 18);
-        table.Transition(before.attack, after.attack, 16);
-        table.Transition(before.release, after.release, 0);
-    }
-    out << "(dynamics in percent; attack and release in divisions of a quarter note, as the file writes "
-           "them)\n"
-        << table.Text();
-}
 
 // A decimal as JSON writes numbers: the writer's spellings already are ("-0.5", "112.22"); a
 // spelling kept from the file may not be ("+1", ".5"), and goes through the JSON library.
@@ -161,11 +47,12 @@ void AppendValues(const NoteRow& note, const tvxhost::FileUnits& units, std::str
     *out += '}';
 }
 
-void AppendChange(const NoteChange& change, const SyncOutcome& outcome, std::string* out) {
+void AppendChange(const NoteChange& change, const tvxhost::Document& document,
+                  const tvxhost::FileUnits& units, std::string* out) {
     const NoteRow& a = change.after;
     *out += "{\"staff\":" + std::to_string(a.staff) + ",\"slot\":" + std::to_string(a.slot) + ",\"number\":";
     AppendString(a.number, out);
-    *out += ",\"beat\":" + outcome.document->GetNotation().BeatText(a.measure, a.pos) + ",\"pitch\":";
+    *out += ",\"beat\":" + document.GetNotation().BeatText(a.measure, a.pos) + ",\"pitch\":";
     const std::string pitch = a.pitch.Name();
     if (pitch.empty()) {
         *out += "null";
@@ -175,9 +62,9 @@ void AppendChange(const NoteChange& change, const SyncOutcome& outcome, std::str
     *out += ",\"measure\":" + std::to_string(a.measure) + ",\"layer\":" + std::to_string(a.layer) +
             ",\"pos\":" + std::to_string(a.pos) + ",\"graceIndex\":" + std::to_string(a.graceIndex) +
             ",\"note\":" + std::to_string(a.note) + ",\"before\":";
-    AppendValues(change.before, *outcome.units, out);
+    AppendValues(change.before, units, out);
     *out += ",\"after\":";
-    AppendValues(a, *outcome.units, out);
+    AppendValues(a, units, out);
     *out += '}';
 }
 
@@ -189,6 +76,10 @@ bool ParseUnits(const std::string& text, Units* units) {
         return true;
     }
     return false;
+}
+
+ordered_json TextOrNull(const std::string& text) {
+    return text.empty() ? ordered_json(nullptr) : ordered_json(text);
 }
 
 ordered_json DecimalNumber(const std::string& text) {
@@ -206,11 +97,17 @@ ordered_json DecimalNumber(const std::string& text) {
     return number;
 }
 
-std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed) {
-    return "staff " + std::to_string(staff) + (name.empty() ? "" : " (" + name + ")") + ": " +
-           std::to_string(notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string(matched) +
-           " matched to a source note, " + std::to_string(changed) + " changed, " +
-           std::to_string(notes - matched) + " without a source note at their position";
+void PrintChanges(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
+                  const std::vector<NoteChange>& changes, Units units, std::ostream& out) {
+    out << tvxhostapp::ChangeTable(document, fileUnits, changes, units).Text();
+}
+
+void PrintWrittenAndCount(const std::string& written, size_t changes, std::ostream& out) {
+    out << (written.empty() ? std::string("score not saved (no -o)")
+                            : "written: " + (written == "-" ? std::string("standard output")
+                                                            : tvxutil::EscapeBadUtf8(written)))
+        << '\n'
+        << changes << (changes == 1 ? " note changed" : " notes changed") << '\n';
 }
 
 void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, std::ostream& out) {
@@ -228,26 +125,15 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
     }
     const bool committed = !outcome.FirstEdit().empty();
     if (committed) {
-        out << (outcome.written.empty()
-                    ? std::string("score not saved (no -o)")
-                    : "written: " + (outcome.written == "-" ? std::string("standard output")
-                                                            : tvxutil::EscapeBadUtf8(outcome.written)))
-            << '\n';
-        out << outcome.changes.size() << (outcome.changes.size() == 1 ? " note changed" : " notes changed")
-            << '\n';
+        PrintWrittenAndCount(outcome.written, outcome.changes.size(), out);
     }
     if (!summaryOnly && !outcome.changes.empty()) {
-        if (units == Units::Host) {
-            HostTable(outcome, out);
-        } else {
-            FileTable(outcome, out);
-        }
+        PrintChanges(*outcome.document, *outcome.units, outcome.changes, units, out);
     }
     if (!outcome.summary.empty()) {
         out << "summary:\n";
         for (const tvxhostapp::StaffSummary& staff : outcome.summary) {
-            out << "  " << SummaryLine(staff.staff, staff.name, staff.notes, staff.matched, staff.changed)
-                << '\n';
+            out << "  " << tvxhostapp::SummaryLine(staff) << '\n';
             if (staff.flattened > 0) {
                 out << "  " << tvxhostapp::FlattenedLine(staff) << '\n';
             }
@@ -300,16 +186,27 @@ std::string JsonReport(const SyncOutcome& outcome) {
     // Names come from files: a byte that is not UTF-8 is shown as U+FFFD rather than refused.
     std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     text.pop_back(); // the closing brace: the changes follow
-    text.reserve(text.size() + outcome.changes.size() * 260);
-    text += ",\"changes\":[";
-    for (size_t i = 0; i < outcome.changes.size(); ++i) {
-        if (i > 0) {
-            text += ',';
-        }
-        AppendChange(outcome.changes[i], outcome, &text);
+    text += ",\"changes\":";
+    if (outcome.document != nullptr && outcome.units != nullptr) {
+        AppendChangesJson(*outcome.document, *outcome.units, outcome.changes, &text);
+    } else {
+        text += "[]"; // the run failed before it changed anything
     }
-    text += "]}";
+    text += '}';
     return text;
+}
+
+void AppendChangesJson(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
+                       const std::vector<NoteChange>& changes, std::string* text) {
+    text->reserve(text->size() + changes.size() * 260);
+    *text += '[';
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (i > 0) {
+            *text += ',';
+        }
+        AppendChange(changes[i], document, fileUnits, text);
+    }
+    *text += ']';
 }
 
 } // namespace mirrex

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "apps/mirrex/syncrun.h"
+#include "hostapp/changetable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,8 @@
 
 namespace mirrex {
 
-enum class Units { File, Host };
+/// The units of the reports: the file's (the default) or the host's.
+using Units = tvxhostapp::TableUnits;
 
 /// Reads "file" or "host"; false for anything else.
 bool ParseUnits(const std::string& text, Units* units);
@@ -30,9 +32,20 @@ void PrintTextReport(const SyncOutcome& outcome, Units units, bool summaryOnly, 
 /// thousands of notes.
 std::string JsonReport(const SyncOutcome& outcome);
 
-/// "staff 2 (Alto): 36 notes, 30 matched to a source note, 12 changed, 6 without a source note at
-/// their position"
-std::string SummaryLine(int16_t staff, const std::string& name, int notes, int matched, int changed);
+/// "written: FILE" (or "score not saved (no -o)" for a preview) and "12 notes changed", a line each.
+void PrintWrittenAndCount(const std::string& written, size_t changes, std::ostream& out);
+
+/// The table of changed notes, before and after (hostapp's ChangeTable), with its legend.
+void PrintChanges(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
+                  const std::vector<tvxhost::NoteChange>& changes, Units units, std::ostream& out);
+
+/// The changed notes as a JSON array appended to *text, each with its place in both units and its
+/// values before and after in both.
+void AppendChangesJson(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
+                       const std::vector<tvxhost::NoteChange>& changes, std::string* text);
+
+/// A text as JSON, null when it is empty.
+nlohmann::ordered_json TextOrNull(const std::string& text);
 
 /// A decimal text ("112.22", "-1", "4") as a JSON number: whole numbers as integers.
 nlohmann::ordered_json DecimalNumber(const std::string& text);

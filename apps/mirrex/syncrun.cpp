@@ -43,33 +43,8 @@ std::function<void(const tvxdriver::SeenAlert&)> PrintAlerts(const std::string& 
     };
 }
 
-bool FolderOfExists(const std::string& path, const char* option, std::string* error) {
-    std::error_code failure;
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    if (!std::filesystem::is_directory(folder, failure)) {
-        *error = path + ": the folder " + folder.string() + " of " + option + " does not exist";
-        return false;
-    }
-    return true;
-}
-
-// "staff 2 (Alto), measure 4, beat 1, C#4": a note as a musician finds it.
 std::string NotePlace(const SyncOutcome& outcome, const NoteRow& note) {
-    const size_t line = size_t(note.slot - 1);
-    std::string text = "staff " + std::to_string(note.staff);
-    if (line < outcome.staffLines.size() && !outcome.staffLines[line].empty()) {
-        text += " (" + outcome.staffLines[line] + ")";
-    }
-    text += ", measure " + std::string(note.number) + ", beat " +
-            outcome.document->GetNotation().BeatText(note.measure, note.pos);
-    if (note.grace) {
-        text += " (grace note " + std::to_string(note.graceIndex + 1) + ")";
-    }
-    const std::string pitch = note.pitch.Name();
-    return pitch.empty() ? text : text + ", " + pitch;
+    return tvxhostapp::NotePlace(*outcome.document, outcome.staffLines, note);
 }
 
 // Velocities the file spells otherwise than they will play: dynamics above what MIDI plays,
@@ -114,46 +89,6 @@ void WarnAboutDynamics(const SyncOutcome& outcome) {
                   << NotePlace(outcome, firstBelow->after) << ", velocity " << firstBelow->after.velocity
                   << " over dynamics " << firstBelow->after.dynamics << '\n';
     }
-}
-
-// The read-back found notes that read back as other values than the document holds. Clamped
-// dynamics were named already; anything else is named here, so the user is not left believing
-// the file has the values reported.
-void WarnWhereTheFileDiffers(const SyncOutcome& outcome, const std::vector<tvxhost::SavedNote>& differences) {
-    std::vector<const tvxhost::SavedNote*> unexplained;
-    std::vector<const NoteRow*> where;
-    for (const tvxhost::SavedNote& note : differences) {
-        const NoteRow* row = nullptr;
-        for (const NoteChange& change : outcome.changes) {
-            if (change.after.entry == note.entnum && change.after.noteId == note.noteID) {
-                row = &change.after;
-                break;
-            }
-        }
-        const bool onlyVelocity =
-            note.held.startTime == note.written.startTime && note.held.endTime == note.written.endTime;
-        if (row != nullptr && onlyVelocity &&
-            outcome.units->Spell(row->entry, row->noteId, row->velocity, row->start, row->end).belowZero) {
-            continue;
-        }
-        unexplained.push_back(&note);
-        where.push_back(row);
-    }
-    if (unexplained.empty()) {
-        return;
-    }
-    const auto values = [](const tvxhost::PerfValues& v) {
-        return "velocity " + std::to_string(v.velocity) + ", start " + std::to_string(v.startTime) +
-               ", end " + std::to_string(v.endTime);
-    };
-    const tvxhost::SavedNote& first = *unexplained.front();
-    std::cerr << "mirrex: warning: " << tvxutil::EscapeBadUtf8(outcome.written) << ": " << unexplained.size()
-              << (unexplained.size() == 1 ? " note reads" : " notes read")
-              << " back otherwise than reported, as the file cannot spell the values; first: "
-              << (where.front() != nullptr
-                      ? NotePlace(outcome, *where.front())
-                      : "entry " + std::to_string(first.entnum) + ", note ID " + std::to_string(first.noteID))
-              << ": " << values(first.held) << " reads back as " << values(first.written) << '\n';
 }
 
 } // namespace
@@ -203,17 +138,10 @@ SyncOutcome RunSync(const SyncRequest& request) {
         return outcome;
     };
     std::string error;
-    if (!request.output.empty() && request.output != "-" && !FolderOfExists(request.output, "-o", &error)) {
-        return fail(kExitFile, error);
-    }
-    if (!request.screenshot.empty() && !FolderOfExists(request.screenshot, "--screenshot", &error)) {
-        return fail(kExitFile, error);
-    }
-    // Outputs are regular files or new names: a device, FIFO, socket or folder is refused before
-    // the tool runs, and left as it is.
-    const bool toFile = !request.output.empty() && request.output != "-";
-    if ((toFile && !tvxutil::AtomicFile::CheckTarget(request.output, &error)) ||
-        (!request.screenshot.empty() && !tvxutil::AtomicFile::CheckTarget(request.screenshot, &error))) {
+    // Outputs are regular files or new names in folders that exist: anything else is refused
+    // before the tool runs, and left as it is.
+    if (!CheckOutput(request.output, &error) ||
+        (!request.screenshot.empty() && !CheckPicture(request.screenshot, &error))) {
         return fail(kExitFile, error);
     }
 
@@ -352,23 +280,14 @@ SyncOutcome RunSync(const SyncRequest& request) {
     }
     WarnAboutDynamics(outcome);
     if (!request.output.empty()) {
-        std::vector<tvxhost::SavedNote> differences;
-        std::string kept;
-        // Another program's change to the input since it was read is not written over unasked.
-        const bool overTheInput = ReplacesTheFileRead(request.output, request.file, score.stamp);
-        const tvxutil::FileStamp* expected = overTheInput && !request.force ? &score.stamp : nullptr;
-        const int status = SaveScore(document, request.output, request.backup, score.archive, expected,
-                                     &differences, &kept, &error);
+        const ChangedScore changed{&document, outcome.units.get(), &outcome.staffLines, &outcome.changes};
+        const SaveRequest save{request.output, request.backup, request.force, request.file,
+                               request.messagePrefix};
+        const int status = SaveChangedScore(changed, score, save, &error);
         if (status != kExitOk) {
             outcome.written.clear();
             return fail(status, error);
         }
-        if (!kept.empty()) {
-            // The name depends on the backups already there: the user is told which it is.
-            std::cerr << "mirrex: " << request.messagePrefix << "the replaced file is kept as "
-                      << tvxutil::EscapeBadUtf8(kept) << '\n';
-        }
-        WarnWhereTheFileDiffers(outcome, differences);
     }
     outcome.status = kExitOk;
     return outcome;

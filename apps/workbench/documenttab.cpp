@@ -1,5 +1,6 @@
 #include "apps/workbench/documenttab.h"
 
+#include "host/editchanges.h"
 #include "host/host.h"
 
 #include <QFileInfo>
@@ -73,8 +74,11 @@ void DocumentTab::Rebuild(bool ghosts) {
         return;
     }
     auto model = std::make_shared<ScoreModel>(ScoreModel::Build(*document));
+    lastChanges_.reset();
     if (ghosts) {
-        model->MarkChanges(model_->Rows());
+        lastChanges_ =
+            std::make_shared<const std::vector<tvxhost::NoteChange>>(tvxhost::EditChanges(*document, 1));
+        model->MarkChanges(*lastChanges_);
     }
     model_ = model;
     view_->SetModel(model_);
@@ -202,7 +206,7 @@ tvxalign::ShapeResult DocumentTab::ShapeSelection(const tvxalign::ShapePlan& pla
     }
     Sync();
     ShapeRequest request;
-    request.rows = tvxalign::NoteIndexesInRegion(model_->Rows(), document->Selection());
+    request.rows = tvxhost::NoteIndexesInRegion(model_->Rows(), document->Selection());
     request.plan = plan;
     if (request.rows.empty()) {
         tvxalign::ShapeResult result;

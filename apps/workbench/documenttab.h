@@ -16,6 +16,7 @@
 
 #include "align/performanceclip.h"
 #include "align/shaping.h"
+#include "apps/workbench/editreport.h"
 #include "apps/workbench/lanemix.h"
 #include "apps/workbench/performanceview.h"
 #include "apps/workbench/scoremodel.h"
@@ -63,6 +64,12 @@ public:
     /// Brings the view up to date when the document changed since it last looked: a new undo step
     /// is drawn with its changes as ghosts. Returns whether anything changed.
     bool Sync();
+    /// What the newest undo step changed, when the view last drew one (its ghosts); null after an
+    /// undo or redo. The rows view the document's measure numbers.
+    const SharedChanges& LastChanges() const { return lastChanges_; }
+    /// What the change panel shows for this score: the last run's, shaping's, undo's or press's.
+    const EditReport& Report() const { return report_; }
+    void SetReport(EditReport report) { report_ = std::move(report); }
     bool Undo();
     bool Redo();
     void SelectAll();
@@ -94,7 +101,7 @@ private:
         int redraws = 0;
     };
     Seen Look() const;
-    /// Rebuilds the model; with ghosts of what changed since the last one when asked.
+    /// Rebuilds the model; with ghosts of what the newest edit changed when asked.
     void Rebuild(bool ghosts);
     void AfterChange(bool modifiedBefore);
     void ShowHostSelection(const tvxhost::Document& document);
@@ -107,6 +114,8 @@ private:
     PerformanceView* view_;
     std::shared_ptr<ScoreModel> model_;
     Seen seen_;
+    SharedChanges lastChanges_;
+    EditReport report_;
     LaneMix mix_;
     EREGION shownRegion_{}; ///< the host's selection as last shown or set
     size_t savedDepth_ = 0;

@@ -301,7 +301,7 @@ void LanePainter::PaintGrid(QPainter& painter, const LaneScene& scene, int32_t f
         if (m <= timeline.MeasureCount()) {
             const int32_t beat = model.Time(m).BeatUnits();
             if (beat * geometry.PixelsPerTick() >= 10.0) {
-                for (int32_t pos = beat; pos < timeline.MeasureLength(m); pos += beat) {
+                for (int32_t pos = model.FirstBeatLine(m); pos < timeline.MeasureLength(m); pos += beat) {
                     const int x = int(std::floor(geometry.X(start + pos))) - scene.scroll.x();
                     painter.fillRect(QRect(x, exposed.top(), 1, bottom - exposed.top()), palette::kBeatLine);
                 }

@@ -116,7 +116,7 @@ void MeasureRuler::paintEvent(QPaintEvent*) {
         }
         const int32_t beat = model_->Time(m).BeatUnits();
         if (beat * ppt >= 10.0) {
-            for (int32_t pos = beat; pos < timeline.MeasureLength(m); pos += beat) {
+            for (int32_t pos = model_->FirstBeatLine(m); pos < timeline.MeasureLength(m); pos += beat) {
                 painter.fillRect(QRect(x(timeline.MeasureStart(m) + pos), height() - 6, 1, 5),
                                  palette::kBarLine);
             }

@@ -777,7 +777,7 @@ std::vector<uint32_t> PerformanceView::SelectedRows() const {
     if (model_ == nullptr || !hasSelection_) {
         return {};
     }
-    return tvxalign::NoteIndexesInRegion(model_->Rows(), Selection());
+    return tvxhost::NoteIndexesInRegion(model_->Rows(), Selection());
 }
 
 PerformanceView::Grip PerformanceView::GripAt(const QPoint& point) const {

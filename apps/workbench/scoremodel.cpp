@@ -172,8 +172,7 @@ ScoreModel ScoreModel::Build(const tvxhost::Document& document) {
     return model;
 }
 
-size_t ScoreModel::MarkChanges(const std::vector<NoteRow>& before) {
-    const std::vector<tvxhost::NoteChange> changes = tvxhost::ChangedNotes(before, rows_);
+size_t ScoreModel::MarkChanges(const std::vector<tvxhost::NoteChange>& changes) {
     std::unordered_map<uint64_t, const tvxhost::NoteChange*> byKey;
     byKey.reserve(changes.size());
     for (const tvxhost::NoteChange& change : changes) {
@@ -223,6 +222,13 @@ std::string ScoreModel::MeasureNumber(int measure) const {
 
 std::string ScoreModel::BeatText(int measure, int32_t pos) const {
     return notation_ != nullptr ? notation_->BeatText(measure, pos) : Time(measure).BeatText(pos);
+}
+
+int32_t ScoreModel::FirstBeatLine(int measure) const {
+    const int32_t beat = std::max<int32_t>(1, Time(measure).BeatUnits());
+    const int32_t lead = notation_ != nullptr ? notation_->PickupLead(measure) : 0;
+    const int32_t first = (beat - lead % beat) % beat;
+    return first > 0 ? first : beat;
 }
 
 bool ScoreModel::NoteOfRow(uint32_t row, int* lane, uint32_t* note) const {

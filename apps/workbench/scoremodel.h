@@ -78,9 +78,9 @@ public:
     ScoreModel() = default;
     static ScoreModel Build(const tvxhost::Document& document);
 
-    /// Marks the notes whose velocity, start or end differ from `before` (the rows of the same
-    /// document before an edit) and keeps their old values as ghosts. Returns how many.
-    size_t MarkChanges(const std::vector<tvxhost::NoteRow>& before);
+    /// Marks the changed notes (an edit's, tvxhost::EditChanges) and keeps their old values as
+    /// ghosts. Returns how many of them the model shows.
+    size_t MarkChanges(const std::vector<tvxhost::NoteChange>& changes);
     size_t ChangedCount() const { return changed_; }
 
     const std::vector<tvxhost::NoteRow>& Rows() const { return rows_; }
@@ -94,6 +94,9 @@ public:
     /// The beat a position of a measure falls on, as the document's notation counts it (a
     /// pickup's from its end: tvxhost::Notation::BeatText).
     std::string BeatText(int measure, int32_t pos) const;
+    /// Where the first beat line after a measure's bar line stands, the beats counted as BeatText
+    /// counts them (a pickup's from its end); the others follow a beat apart.
+    int32_t FirstBeatLine(int measure) const;
     size_t NoteCount() const { return rows_.size(); }
     /// The notes' values in their file's units (for a document not read from a file, the host's);
     /// a model made by Build only.

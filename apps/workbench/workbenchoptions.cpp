@@ -55,7 +55,7 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_flag("--run", options->run, "Press the tool's action button");
     app.add_flag("--close-tool", options->closeTool, "Press the tool's close button");
     app.add_option("--inspect", options->inspect, "Show the first note at that place in the note inspector")
-        ->option_text("SLOT:MEASURE[:BEAT]");
+        ->option_text("STAFF:MEASURE[:BEAT]");
     app.add_flag("--fit", options->fit, "Fit the whole score into the view");
     app.add_option("--mute", options->mute, "Press the mute button of these slots")
         ->option_text("SLOT,...")
@@ -74,11 +74,11 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_flag("--colour-by-velocity", options->colourByVelocity,
                  "Colour the notes by velocity (as View > Colour Notes by Velocity, for this view)");
     app.add_option("--hover", options->hover, "Point at the first note at that place")
-        ->option_text("SLOT:MEASURE[:BEAT]");
+        ->option_text("STAFF:MEASURE[:BEAT]");
     app.add_option("--draw-ramp", options->drawRamp,
                    "Draw a line over a lane's velocity lane from one place and velocity to another, "
                    "ramping the notes under it")
-        ->option_text("SLOT:MEASURE[:BEAT]@VELOCITY SLOT:MEASURE[:BEAT]@VELOCITY")
+        ->option_text("STAFF:MEASURE[:BEAT]@VELOCITY STAFF:MEASURE[:BEAT]@VELOCITY")
         ->expected(2);
     app.add_flag("--hold", options->hold, "Leave the line of --draw-ramp drawn, its mouse button held");
     app.footer(

@@ -35,7 +35,7 @@ struct WorkbenchOptions {
     std::string source;     ///< the dialog's source line: a slot number or the line's text
     bool run = false;       ///< press the dialog's action button
     bool closeTool = false; ///< press the dialog's close button
-    std::string inspect;    ///< "SLOT:MEASURE[:BEAT]": show the first note there in the inspector
+    std::string inspect;    ///< "STAFF:MEASURE[:BEAT]": show the first note there in the inspector
     bool fit = false;       ///< fit the whole score into the view
     std::vector<int> mute;  ///< slots whose mute button to press
     std::vector<int> solo;  ///< slots whose solo button to press
@@ -43,9 +43,9 @@ struct WorkbenchOptions {
     // Then, on the view:
     bool sharedPitchScale = false; ///< one pitch scale for all lanes (this view only)
     bool colourByVelocity = false; ///< notes in their velocity's colour (this view only)
-    std::string hover;             ///< "SLOT:MEASURE[:BEAT]": point at the first note there
+    std::string hover;             ///< "STAFF:MEASURE[:BEAT]": point at the first note there
     std::vector<std::string>
-        drawRamp;      ///< two "SLOT:MEASURE[:BEAT]@VELOCITY": draw a line over a velocity lane
+        drawRamp;      ///< two "STAFF:MEASURE[:BEAT]@VELOCITY": draw a line over a velocity lane
     bool hold = false; ///< leave the line's drag unfinished, for a picture of it
 };
 

@@ -71,32 +71,17 @@ bool SelectRegion(DocumentTab& tab, const WorkbenchOptions& options,
     return true;
 }
 
-/// The lane and tick of "SLOT:MEASURE[:BEAT]", read by hostapp's grammar (the slot or line text as
+/// The lane and tick of "STAFF:MEASURE[:BEAT]", read by hostapp's grammar (the slot or line text as
 /// --source takes it, the place as --from takes it); false with *error naming the option.
 bool PlaceOf(DocumentTab& tab, const std::string& place, const char* option, int* lane, int32_t* tick,
              std::string* error) {
-    const size_t colon = place.find(':');
-    const ScoreModel& model = tab.Model();
-    bool namesNoLine = false;
-    const int line =
-        colon == std::string::npos
-            ? -1
-            : tvxhostapp::FindSourceLine(place.substr(0, colon), tvxhost::StaffListLines(*tab.Document()),
-                                         error, &namesNoLine);
-    if (line < 0 || line >= int(model.Lanes().size())) {
-        *error = std::string(option) + " " + place + ": " +
-                 (line < 0 && !namesNoLine && colon != std::string::npos
-                      ? *error
-                      : "expected SLOT:MEASURE[:BEAT] of the score");
+    const std::optional<tvxhostapp::StaffPlace> at = tvxhostapp::ResolveStaffPlace(
+        *tab.Document(), tvxhost::StaffListLines(*tab.Document()), place, option, error);
+    if (!at || at->line >= int(tab.Model().Lanes().size())) {
         return false;
     }
-    const std::optional<tvxhostapp::MeasurePlace> at =
-        tvxhostapp::ResolvePlace(*tab.Document(), place.substr(colon + 1), option, error);
-    if (!at) {
-        return false;
-    }
-    *lane = line;
-    *tick = model.Timeline().MeasureStart(at->measure) + at->pos.value_or(0);
+    *lane = at->line;
+    *tick = tab.Model().Timeline().MeasureStart(at->place.measure) + at->place.pos.value_or(0);
     return true;
 }
 
@@ -143,7 +128,7 @@ bool DrawRamp(DocumentTab& tab, const std::vector<std::string>& ends, bool hold,
         int32_t tick = 0;
         if (!velocity || *velocity > 127) {
             *error = "--draw-ramp " + ends[size_t(i)] +
-                     ": expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127";
+                     ": expected STAFF:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127";
             return false;
         }
         if (!PlaceOf(tab, ends[size_t(i)].substr(0, at), "--draw-ramp", &lanes[i], &tick, error)) {
@@ -186,7 +171,7 @@ bool PressLaneButton(DocumentTab& tab, int slot, PlaybackController::LaneButton 
 
 // Off the music: the lanes' top right, clear of the inspector.
 void PlaceTool(WorkbenchWindow& window, QWidget* tool) {
-    const QWidget* dock = window.findChild<QDockWidget*>();
+    const QWidget* dock = window.findChild<QDockWidget*>(QStringLiteral("noteInspector"));
     const int right = window.mapToGlobal(QPoint(window.width(), 0)).x() -
                       (dock != nullptr && dock->isVisible() ? dock->width() : 0);
     tool->move(right - tool->frameGeometry().width() - 24, window.mapToGlobal(QPoint(0, 0)).y() + 130);

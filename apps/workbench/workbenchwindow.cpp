@@ -1,5 +1,6 @@
 #include "apps/workbench/workbenchwindow.h"
 
+#include "apps/workbench/changepanel.h"
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/elidedlabel.h"
 #include "apps/workbench/laneheaderpanel.h"
@@ -11,6 +12,7 @@
 #include "host/host.h"
 #include "host/musicxml/musicxmlfile.h"
 #include "hostapp/lastrun.h"
+#include "hostapp/measureplace.h"
 #include "hostdriver/pluginbundle.h"
 #include "playback/filerender.h"
 #include "playback/midifilewriter.h"
@@ -94,8 +96,9 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
       settings_(setup.settings != nullptr ? setup.settings : ownSettings_.get()), setup_(std::move(setup)),
       recent_(settings_), pluginVerdicts_(settings_), playback_(nullptr), stack_(new QStackedWidget(this)),
       start_(new StartPage(QString::fromStdString(setup_.exampleScore), this)), tabs_(new QTabWidget(this)),
-      inspector_(new NoteInspector(this)), selectionLabel_(new QLabel(this)),
-      messageLabel_(new ElidedLabel(this)), zoomLabel_(new QLabel(this)) {
+      inspector_(new NoteInspector(this)), changes_(new ChangePanel(this)),
+      actionWatch_([this](const tvxhostapp::ActionWatch::Press& press) { ShowPress(press); }),
+      selectionLabel_(new QLabel(this)), messageLabel_(new ElidedLabel(this)), zoomLabel_(new QLabel(this)) {
     setWindowTitle(tr("Mirrex Workbench"));
     setAcceptDrops(true);
     tabs_->setDocumentMode(true);
@@ -112,6 +115,15 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     inspector_->setMinimumWidth(290);
     inspector_->setMaximumWidth(420);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+    auto* changesDock = new QDockWidget(tr("Changes"), this);
+    changesDock->setObjectName(QStringLiteral("changes"));
+    changesDock->setWidget(changes_);
+    changesDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
+    addDockWidget(Qt::BottomDockWidgetArea, changesDock);
+    resizeDocks({changesDock}, {200}, Qt::Vertical);
+    // Out of the way until there is something to show; then it comes up, unless its user closed it.
+    changesDock->hide();
+    changesDock->installEventFilter(this);
 
     selectionLabel_->setObjectName(QStringLiteral("selectionStatus"));
     statusBar()->addWidget(selectionLabel_, 1);
@@ -309,6 +321,10 @@ void WorkbenchWindow::BuildMenus() {
     QAction* toggle = dock->toggleViewAction();
     toggle->setText(tr("&Note Inspector"));
     view->addAction(toggle);
+    QAction* changes = findChild<QDockWidget*>(QStringLiteral("changes"))->toggleViewAction();
+    changes->setText(tr("C&hanges"));
+    view->addAction(changes);
+    connect(changes, &QAction::triggered, this, [this](bool shown) { changesClosed_ = !shown; });
 
     QMenu* playback = menuBar()->addMenu(tr("Pla&yback"));
     play_ = playback->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("&Play"), this,
@@ -435,6 +451,7 @@ bool WorkbenchWindow::InvokePlugin(size_t entry) {
         QMessageBox::warning(this, tr("Plug-in"), QString::fromStdString(error));
         return false;
     }
+    actionWatch_.Look(); // the tool's dialog, which the invoke shows
     return true;
 }
 
@@ -479,28 +496,77 @@ void WorkbenchWindow::PastePerformance() {
     }
 }
 
-void WorkbenchWindow::ShowShaped(const tvxalign::ShapeResult& result) {
+void WorkbenchWindow::ShowShaped(DocumentTab* tab, const tvxalign::ShapeResult& result) {
     if (!result.Written()) {
-        ShowMessage(tr("Nothing changed: %1").arg(QString::fromStdString(result.reason)));
+        const QString message = tr("Nothing changed: %1").arg(QString::fromStdString(result.reason));
+        ShowMessage(message);
+        Report(tab, EditReport{message, {}, {}});
         return;
     }
     QString message = QString::fromStdString(result.name);
-    if (!result.held.empty()) {
-        const tvxalign::HeldValue& first = result.held.front();
-        const tvxhost::NoteRow& note = first.note;
-        const DocumentTab* tab = CurrentTab();
-        const QString where =
-            tr("staff %1, m. %2 beat %3%4")
-                .arg(note.slot)
-                .arg(QString::fromStdString(std::string(note.number)))
-                .arg(tab != nullptr ? QString::fromStdString(tab->Model().BeatText(note.measure, note.pos))
-                                    : QString::number(note.pos))
-                .arg(note.pitch.step != 0 ? QStringLiteral(", ") + QString::fromStdString(note.pitch.Name())
-                                          : QString());
-        message += tr(" — %1 held to what the host can carry (first: %2)")
-                       .arg(Count(result.held.size(), "value", "values"), where);
+    if (!result.held.empty() && tab->Document() != nullptr) {
+        EditReport report = tab->Report(); // the step's, made when it was drawn
+        const std::string where = tvxhostapp::NotePlace(
+            *tab->Document(), tvxhost::StaffListLines(*tab->Document()), result.held.front().note);
+        const QString held =
+            tr("%1 held to what the host can carry (MIDI velocity 1 to 127); first: %2")
+                .arg(Count(result.held.size(), "value", "values"), QString::fromStdString(where));
+        message += QStringLiteral(" \u2014 ") + held;
+        report.lines.append(held);
+        Report(tab, std::move(report));
     }
     ShowMessage(message);
+}
+
+void WorkbenchWindow::ShowPress(const tvxhostapp::ActionWatch::Press& press) {
+    if (press.committed) {
+        return; // the run is drawn, told and reported as its step is seen
+    }
+    DocumentTab* tab = nullptr;
+    for (int i = 0; i < tabs_->count(); ++i) {
+        tab = Tab(i)->DocumentId() == press.document ? Tab(i) : tab;
+    }
+    if (tab == nullptr) {
+        return;
+    }
+    const QString message = press.refused
+                                ? tr("Nothing was written (the action was refused)")
+                                : tr("Nothing was written: %1").arg(QString::fromStdString(press.reason));
+    if (tab == CurrentTab()) {
+        ShowMessage(message);
+    }
+    Report(tab, EditReport{message, {}, {}});
+}
+
+void WorkbenchWindow::Report(DocumentTab* tab, EditReport report) {
+    if (tab == nullptr) {
+        return;
+    }
+    tab->SetReport(std::move(report));
+    if (tab == CurrentTab()) {
+        ShowReport();
+    }
+}
+
+void WorkbenchWindow::ShowReport() {
+    DocumentTab* tab = CurrentTab();
+    if (tab == nullptr || tab->Document() == nullptr) {
+        changes_->Clear();
+        return;
+    }
+    changes_->Show(tab->Report(), tab->SharedModel(), tab->Document());
+    auto* dock = findChild<QDockWidget*>(QStringLiteral("changes"));
+    if (!tab->Report().headline.isEmpty() && !changesClosed_ && !dock->isVisible()) {
+        dock->show();
+    }
+}
+
+bool WorkbenchWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The panel's own close button: it stays closed until View > Changes shows it again.
+    if (event->type() == QEvent::Close && watched == findChild<QDockWidget*>(QStringLiteral("changes"))) {
+        changesClosed_ = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // --- Playback -------------------------------------------------------------------------------------
@@ -722,14 +788,25 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
         if (!what.isEmpty()) {
             QString message =
                 changed > 0 ? tr("%1: %2 changed").arg(what, Count(changed, "note", "notes")) : what;
-            // A run that moved notes with their own values toward a source note without any says so.
-            if (changed > 0) {
-                for (const std::string& line :
-                     tvxhostapp::FlattenedByLastRun(*tab->Document(), tab->Model().Rows())) {
-                    message += QStringLiteral("; ") + QString::fromStdString(line);
+            EditReport report{message, {}, tab->LastChanges()};
+            // A run of the tool is summed up per staff as mirrex sums it up; one that moved notes
+            // with their own values toward a source note without any says so in the status bar too.
+            if (const std::optional<tvxhostapp::BlockFacts> facts =
+                    changed > 0 && tab->LastChanges() != nullptr
+                        ? tvxhostapp::LastRunFacts(*tab->Document(), tab->Model().Rows(), *tab->LastChanges())
+                        : std::nullopt) {
+                for (const tvxhostapp::StaffSummary& staff : facts->staves) {
+                    report.lines.append(QString::fromStdString(tvxhostapp::SummaryLine(staff)));
+                    if (staff.flattened > 0) {
+                        const QString line = QString::fromStdString(tvxhostapp::FlattenedLine(staff));
+                        report.lines.append(line);
+                        message += QStringLiteral("; ") + line;
+                    }
                 }
             }
             ShowMessage(message);
+            report.headline = message;
+            Report(tab, std::move(report));
         }
         UpdateTitleAndActions();
         UpdateStatus();
@@ -743,7 +820,7 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
     connect(view->Headers(), &LaneHeaderPanel::HeadersMade, this, [this, tab] { playback_->Attach(tab); });
     connect(tab, &DocumentTab::Shaped, this, [this, tab](const tvxalign::ShapeResult& result) {
         if (tab == CurrentTab()) {
-            ShowShaped(result);
+            ShowShaped(tab, result);
         }
     });
     connect(view, &PerformanceView::PerformanceMenuRequested, this, [this, tab](const QPoint& at) {
@@ -829,6 +906,7 @@ void WorkbenchWindow::ShowCurrentTab() {
     UpdateTitleAndActions();
     UpdateStatus();
     UpdateInspector();
+    ShowReport();
 }
 
 // --- Save -----------------------------------------------------------------------------------------

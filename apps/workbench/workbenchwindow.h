@@ -7,7 +7,9 @@
 // SoundFont) and the Plug-ins menu, built from the menu entries of every bundle in the plug-in
 // folders, each enabled by its menu status and invoked as the host invokes it. A status bar shows
 // the selection in the file's measure numbers and beats, and what the last action did (a play
-// without an audio device says so there).
+// without an audio device says so there); the change panel below the view shows the last run's or
+// shaping's changed notes as mirrex prints them, and a press of the tool's action button that
+// wrote nothing says why in both, in mirrex's words.
 //
 // File > Export Audio and Export MIDI write the current score's whole performance through
 // playback's renderer, with a progress dialog whose Cancel stops it, writing nothing. Space, Play's
@@ -31,10 +33,12 @@
 #pragma once
 
 #include "align/performanceclip.h"
+#include "apps/workbench/editreport.h"
 #include "apps/workbench/playbackcontroller.h"
 #include "apps/workbench/pluginshelf.h"
 #include "apps/workbench/recentfiles.h"
 #include "apps/workbench/shapedialog.h"
+#include "hostapp/actionwatch.h"
 #include "playback/player.h"
 
 #include <QMainWindow>
@@ -58,6 +62,7 @@ class Document;
 
 namespace workbench {
 
+class ChangePanel;
 class DocumentTab;
 class ElidedLabel;
 class PerformanceView;
@@ -143,6 +148,10 @@ public:
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
     NoteInspector* Inspector() const { return inspector_; }
+    /// The change panel (View > Changes): the current score's last edit, or why a press wrote
+    /// nothing, with the table of changed notes mirrex prints. Hidden until it has something to
+    /// show, then shown unless its user closed it.
+    ChangePanel* Changes() const { return changes_; }
     /// View > One Pitch Scale for All Lanes, and View > Colour Notes by Velocity.
     QAction* SharedScaleAction() const { return sharedScale_; }
     QAction* ColourByVelocityAction() const { return colourByVelocity_; }
@@ -170,6 +179,7 @@ public:
     void AddPluginFolder(const QString& folder);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -192,8 +202,14 @@ private:
     bool Export(const QString& path, bool midi);
     /// Makes the tool's option file in each host folder that lacks one.
     void MakeOptionFiles();
-    /// Says in the status bar what a shaping did, or why it did nothing.
-    void ShowShaped(const tvxalign::ShapeResult& result);
+    /// Says in the status bar and the change panel what a shaping did, or why it did nothing.
+    void ShowShaped(DocumentTab* tab, const tvxalign::ShapeResult& result);
+    /// Says in the status bar and the change panel why a press of the tool's action button wrote
+    /// nothing, as mirrex says it.
+    void ShowPress(const tvxhostapp::ActionWatch::Press& press);
+    /// Keeps a report for the tab's change panel, and shows it when the tab is current.
+    void Report(DocumentTab* tab, EditReport report);
+    void ShowReport();
     /// Asks whether to save a modified tab: true to go on (saved or not), false to stop.
     bool ConfirmClose(DocumentTab* tab);
     bool SaveTo(DocumentTab* tab, const std::string& target);
@@ -211,6 +227,9 @@ private:
     StartPage* start_;
     QTabWidget* tabs_;
     NoteInspector* inspector_;
+    ChangePanel* changes_;
+    bool changesClosed_ = false; ///< its user closed the change panel
+    tvxhostapp::ActionWatch actionWatch_;
     QLabel* selectionLabel_;
     ElidedLabel* messageLabel_;
     QLabel* zoomLabel_;

@@ -63,21 +63,7 @@ protected:
         return *loaded.document;
     }
     static std::vector<NoteRow> Notes(const tvxhost::Document& document, const EREGION& region) {
-        return tvxalign::NotesInRegion(tvxhost::NoteRows(document), region);
-    }
-    /// The field of each note of the region as the file would spell it.
-    static std::vector<std::string> Written(const tvxhost::Document& document, const EREGION& region,
-                                            ShapeField field) {
-        const tvxhost::FileUnits units(document);
-        std::vector<std::string> written;
-        for (const NoteRow& note : Notes(document, region)) {
-            const tvxhost::FileValues values =
-                units.Spell(note.entry, note.noteId, note.velocity, note.start, note.end);
-            written.push_back(field == ShapeField::Velocity ? values.dynamics
-                              : field == ShapeField::Start  ? values.attack
-                                                            : values.release);
-        }
-        return written;
+        return tvxhost::NotesInRegion(tvxhost::NoteRows(document), region);
     }
 };
 
@@ -86,7 +72,7 @@ class ShapeTable : public ShapingTest, public ::testing::WithParamInterface<tvxt
 TEST_P(ShapeTable, WritesTheValuesOfTheRow) {
     const tvxtest::ShapeCase& row = GetParam();
     tvxhost::Document& document = Load(row.score);
-    const EREGION region = Region(row.firstSlot, row.lastSlot, row.firstMeasure, row.lastMeasure);
+    const EREGION region = tvxtest::ShapeCaseRegion(row);
     const ShapeField field = FieldNamed(row.field);
     std::string error;
     const std::optional<ShapeOp> op = tvxalign::ParseShapeOp(row.op, field, &error);
@@ -95,7 +81,7 @@ TEST_P(ShapeTable, WritesTheValuesOfTheRow) {
     plan.Op(field) = *op;
     const tvxalign::ShapeResult result = tvxalign::Shape(document, Notes(document, region), plan);
     ASSERT_TRUE(result.Written()) << result.reason;
-    EXPECT_EQ(Written(document, region, field), row.written);
+    EXPECT_EQ(tvxtest::WrittenValues(document, row), row.written);
     EXPECT_EQ(result.held.size(), row.held);
     EXPECT_EQ(document.UndoDepth(), 1u);
     EXPECT_EQ(document.UndoName(), result.name);

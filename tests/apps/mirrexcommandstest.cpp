@@ -152,6 +152,11 @@ const HelpRow kHelpRows[] = {
      "nothing "
      "written",
      "0 written;"},
+    {"ShapeHasItsOwn",
+     {"shape", "--help"},
+     "Exit status: 0 shaped and saved, or shaped (not saved) for a preview without -o or --in-place; 1 "
+     "nothing written",
+     "refused"},
     {"RenderHasItsOwn",
      {"render", "--help"},
      "Exit status: 0 written; 3 usage error, a measure or staff the score does not have, or audio longer "
@@ -184,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpStatuses, ::testing::ValuesIn(kHelpRows),
 TEST_F(Commands, HelpListsTheCommands) {
     const mirrextest::RunResult run = RunMirrex({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* command : {"demo", "staves", "dump", "sync"}) {
+    for (const char* command : {"demo", "staves", "dump", "sync", "shape"}) {
         EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << run.out;
     }
 }

@@ -65,3 +65,58 @@ TEST_F(GroupRowsTest, SignsStavesOutsideTheOrderAndNoGroups) {
 }
 
 } // namespace
+
+// Which notes a region holds, the one rule shaping, run reports and playback share: the slots, and
+// the positions from the first measure's start position through the last's end position, both
+// included.
+namespace {
+
+struct RegionCase {
+    const char* name;
+    EREGION region;
+    std::vector<uint32_t> held; ///< indexes into kRegionRows
+};
+
+tvxhost::NoteRow RowAt(int16_t slot, int32_t measure, int32_t pos) {
+    tvxhost::NoteRow row;
+    row.slot = slot;
+    row.measure = measure;
+    row.pos = pos;
+    return row;
+}
+
+const std::vector<tvxhost::NoteRow> kRegionRows = {RowAt(1, 1, 0),    RowAt(1, 1, 3072), RowAt(1, 2, 0),
+                                                   RowAt(1, 2, 2048), RowAt(1, 3, 0),    RowAt(2, 2, 1024),
+                                                   RowAt(3, 2, 1024)};
+
+EREGION Span(int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure, int32_t startPos, int16_t lastMeasure,
+             int32_t endPos) {
+    EREGION region{};
+    region.startSlot = firstSlot;
+    region.endSlot = lastSlot;
+    region.startMeas = firstMeasure;
+    region.startPos = startPos;
+    region.endMeas = lastMeasure;
+    region.endPos = endPos;
+    return region;
+}
+
+class RegionRows : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(RegionRows, HoldTheNotesOfTheRow) {
+    EXPECT_EQ(tvxhost::NoteIndexesInRegion(kRegionRows, GetParam().region), GetParam().held);
+    EXPECT_EQ(tvxhost::NotesInRegion(kRegionRows, GetParam().region).size(), GetParam().held.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, RegionRows,
+    ::testing::Values(RegionCase{"WholeMeasure", Span(1, 2, 2, 0, 2, FX_MEASURE_END), {2, 3, 5}},
+                      RegionCase{
+                          "FromAPositionOfTheFirst", Span(1, 1, 1, 3072, 2, FX_MEASURE_END), {1, 2, 3}},
+                      RegionCase{"EndPositionIncluded", Span(1, 1, 2, 0, 2, 2048), {2, 3}},
+                      RegionCase{"EndPositionBeforeANote", Span(1, 1, 2, 0, 2, 2047), {2}},
+                      RegionCase{"OnePlaceOfOneMeasure", Span(1, 3, 2, 1024, 2, 1024), {5, 6}},
+                      RegionCase{"SlotsWithoutNotes", Span(4, 5, 1, 0, 3, FX_MEASURE_END), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -67,4 +67,52 @@ TEST_P(Places, ResolveToAMeasureAndAPosition) {
 INSTANTIATE_TEST_SUITE_P(Rows, Places, ::testing::ValuesIn(kPlaceRows),
                          [](const ::testing::TestParamInfo<PlaceRow>& info) { return info.param.name; });
 
+// A place on a staff, STAFF:M[:BEAT], for the steps that point at a note: the staff as --source
+// names a line (a name may hold colons of its own), the place as --from reads it.
+struct StaffPlaceRow {
+    const char* name;
+    std::string text;
+    int line; ///< -1: refused
+    int measure;
+    std::string error; ///< refused: a part of the message
+};
+
+void PrintTo(const StaffPlaceRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const StaffPlaceRow kStaffPlaceRows[] = {
+    {"ASlot", "2:1:3", 1, 2, ""},
+    {"ALineText", "Viola:0", 2, 1, ""},
+    {"ANameWithAColon", "Solo: Violin:@3:2", 0, 3, ""},
+    {"NoStaffNamed", "Cello:1", -1, 0, "--inspect Cello:1: expected STAFF:MEASURE[:BEAT]"},
+    {"NoColon", "2", -1, 0, "--inspect 2: expected STAFF:MEASURE[:BEAT]"},
+    {"ATextTwoLinesShare", "Dup:1", -1, 0, "--inspect Dup:1: \"Dup\" is the line of 2 staves"},
+    {"APlaceTheScoreLacks", "2:7", -1, 0, "--inspect 7: the score has no measure numbered \"7\""},
+};
+
+class StaffPlaces : public tvxtest::HostTest, public ::testing::WithParamInterface<StaffPlaceRow> {};
+
+TEST_P(StaffPlaces, ResolveToALineAndAPlace) {
+    const StaffPlaceRow& row = GetParam();
+    tvxhost::Document& document = NewDocument();
+    tvxtest::BuildFourStaffScore(document, 3);
+    tvxtest::NumberFromPickup(document, 1024);
+    const std::vector<std::string> lines = {"Solo: Violin", "Violin II", "Viola", "Dup", "Dup"};
+    std::string error;
+    const std::optional<tvxhostapp::StaffPlace> place =
+        tvxhostapp::ResolveStaffPlace(document, lines, row.text, "--inspect", &error);
+    if (row.line < 0) {
+        EXPECT_FALSE(place.has_value());
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        return;
+    }
+    ASSERT_TRUE(place.has_value()) << error;
+    EXPECT_EQ(place->line, row.line);
+    EXPECT_EQ(place->place.measure, row.measure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StaffPlaces, ::testing::ValuesIn(kStaffPlaceRows),
+                         [](const ::testing::TestParamInfo<StaffPlaceRow>& info) { return info.param.name; });
+
 } // namespace

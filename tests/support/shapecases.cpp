@@ -1,5 +1,10 @@
 #include "tests/support/shapecases.h"
 
+#include "host/musicxml/fileunits.h"
+#include "host/noterows.h"
+
+#include <cstdlib>
+
 namespace tvxtest {
 
 namespace {
@@ -97,6 +102,37 @@ const std::vector<ShapeCase>& ShapeCases() {
 
 std::string ShapeCaseName(const ShapeCase& row) {
     return row.name;
+}
+
+std::string ShapeCaseScore(const ShapeCase& row) {
+    const char* root = std::getenv("TVX_SOURCE_DIR");
+    return std::string(root != nullptr ? root : ".") + "/" + row.score;
+}
+
+EREGION ShapeCaseRegion(const ShapeCase& row) {
+    EREGION region{};
+    region.startSlot = int16_t(row.firstSlot);
+    region.endSlot = int16_t(row.lastSlot);
+    region.startMeas = int16_t(row.firstMeasure);
+    region.endMeas = int16_t(row.lastMeasure);
+    region.startPos = 0;
+    region.endPos = FX_MEASURE_END;
+    return region;
+}
+
+std::vector<std::string> WrittenValues(const tvxhost::Document& document, const ShapeCase& row) {
+    const tvxhost::FileUnits units(document);
+    const std::string field = row.field;
+    std::vector<std::string> written;
+    for (const tvxhost::NoteRow& note :
+         tvxhost::NotesInRegion(tvxhost::NoteRows(document), ShapeCaseRegion(row))) {
+        const tvxhost::FileValues values =
+            units.Spell(note.entry, note.noteId, note.velocity, note.start, note.end);
+        written.push_back(field == "velocity" ? values.dynamics
+                          : field == "start"  ? values.attack
+                                              : values.release);
+    }
+    return written;
 }
 
 } // namespace tvxtest

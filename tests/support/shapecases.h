@@ -5,6 +5,9 @@
 // leaves out).
 #pragma once
 
+#include "host/document.h"
+#include "kit/fxtypes.h"
+
 #include <string>
 #include <vector>
 
@@ -27,5 +30,13 @@ const std::vector<ShapeCase>& ShapeCases();
 
 /// A row's name for a parameterized test.
 std::string ShapeCaseName(const ShapeCase& row);
+
+/// The row's score as a path (under TVX_SOURCE_DIR).
+std::string ShapeCaseScore(const ShapeCase& row);
+/// The row's region: its slots and measures, every position.
+EREGION ShapeCaseRegion(const ShapeCase& row);
+/// The row's field of each note of its region as the file spells it (a save would write it), in
+/// score order: what the row's `written` lists once its operation has run.
+std::vector<std::string> WrittenValues(const tvxhost::Document& document, const ShapeCase& row);
 
 } // namespace tvxtest

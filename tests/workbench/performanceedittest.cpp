@@ -275,15 +275,18 @@ TEST_F(PerformanceEditTest, TheStepsDrawARampAndNameWhatIsWrong) {
     const std::vector<Row> rows = {
         {"no velocity",
          {"2:1:2", "2:3:4@120"},
-         "--draw-ramp 2:1:2: expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
+         "--draw-ramp 2:1:2: expected STAFF:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
         {"velocity past 127",
          {"2:1:2@40", "2:3:4@128"},
-         "--draw-ramp 2:3:4@128: expected SLOT:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
+         "--draw-ramp 2:3:4@128: expected STAFF:MEASURE[:BEAT]@VELOCITY, velocity 1 to 127"},
         // Places are read as mirrex reads --from: the measure the score lacks is named, with those it has.
         {"no such measure",
          {"2:9:1@40", "2:3:4@120"},
          "--draw-ramp 9: the score has no measure numbered \"9\"; its measures are numbered 1-4 (@N is the "
          "N-th measure, @1 to @4)"},
+        {"no such staff",
+         {"Cello:1:2@40", "2:3:4@120"},
+         "--draw-ramp Cello:1:2: expected STAFF:MEASURE[:BEAT], STAFF a slot or a staff's name"},
         {"two staves",
          {"1:1:2@40", "2:3:4@120"},
          "--draw-ramp: a line is drawn over one staff's velocity lane"},

@@ -153,7 +153,7 @@ TEST_F(ModelTest, ChangesBecomeGhosts) {
     const ScoreModel before = ScoreModel::Build(document);
     ASSERT_TRUE(document.SetPerformance(moved, 1, tvxhost::PerfValues{30, 0, 5, 0}));
     ScoreModel after = ScoreModel::Build(document);
-    EXPECT_EQ(after.MarkChanges(before.Rows()), 1u);
+    EXPECT_EQ(after.MarkChanges(tvxhost::ChangedNotes(before.Rows(), after.Rows())), 1u);
     EXPECT_EQ(after.ChangedCount(), 1u);
     const Lane& lane = after.Lanes()[0];
     ASSERT_EQ(lane.ghosts.size(), 1u);
@@ -239,6 +239,18 @@ TEST_F(ModelTest, APickupsBeatsCountFromItsEnd) {
     EXPECT_EQ(model.BeatText(2, 0), "1");
     EXPECT_EQ(workbench::SelectionText(model, EREGION{0, 1, 1, 512, 0, 1, 2, 1023}),
               "Staff 1 (Violin I), m. 0 beat 4.5 up to m. 1 beat 2");
+}
+
+// A pickup's beat lines stand where its beats fall counted from its end: a beat and a half of 4/4
+// has beat 4 half a beat after its bar line.
+TEST_F(ModelTest, APickupsBeatLinesFallOnItsBeats) {
+    tvxhost::Document& document = NewDocument();
+    tvxtest::BuildFourStaffScore(document, 3);
+    tvxtest::NumberFromPickup(document, 1536);
+    const ScoreModel model = ScoreModel::Build(document);
+    EXPECT_EQ(model.FirstBeatLine(1), 512);
+    EXPECT_EQ(model.BeatText(1, model.FirstBeatLine(1)), "4");
+    EXPECT_EQ(model.FirstBeatLine(2), 1024);
 }
 
 } // namespace
