@@ -58,20 +58,20 @@ QString Count(size_t count, const char* one, const char* many) {
 const QString kScoreFilter = QStringLiteral("MusicXML scores (*.musicxml *.xml *.mxl);;All files (*)");
 constexpr int kMessageMilliseconds = 10000;
 
-// What the host read in another way than the file says, for the status bar: the count, then the
-// warnings themselves (the first ten; the label's tooltip shows them whole).
-QString LoadWarnings(const QString& name, const std::vector<std::string>& warnings) {
+// What the host read in another way than the file says, as the change panel reports it: the
+// count, then a line per warning (the first ten, and how many more).
+EditReport LoadWarnings(const QString& name, const std::vector<std::string>& warnings) {
     constexpr size_t kShown = 10;
-    QString message =
-        QObject::tr("%1 opened with %2:").arg(name, Count(warnings.size(), "warning", "warnings"));
+    EditReport report;
+    report.headline =
+        QObject::tr("%1 opened with %2").arg(name, Count(warnings.size(), "warning", "warnings"));
     for (size_t i = 0; i < warnings.size() && i < kShown; ++i) {
-        message += (i == 0 ? QStringLiteral(" ") : QStringLiteral("; ")) +
-                   QString::fromStdString(tvxutil::EscapeBadUtf8(warnings[i]));
+        report.lines << QString::fromStdString(tvxutil::EscapeBadUtf8(warnings[i]));
     }
     if (warnings.size() > kShown) {
-        message += QObject::tr("; and %1 more").arg(warnings.size() - kShown);
+        report.lines << QObject::tr("and %1 more").arg(warnings.size() - kShown);
     }
-    return message;
+    return report;
 }
 
 bool IsScoreFile(const QString& path) {
@@ -757,7 +757,11 @@ bool WorkbenchWindow::OpenPath(const std::string& path, std::string* error) {
     tab->SetStamp(loaded.stamp);
     AddTab(tab);
     if (!loaded.warnings.empty()) {
-        ShowMessage(LoadWarnings(QFileInfo(QFile::decodeName(absolute.c_str())).fileName(), loaded.warnings));
+        // In the status bar in one line (its tooltip shows it whole), and in the change panel.
+        EditReport report =
+            LoadWarnings(QFileInfo(QFile::decodeName(absolute.c_str())).fileName(), loaded.warnings);
+        ShowMessage(report.headline + QStringLiteral(": ") + report.lines.join(QStringLiteral("; ")));
+        Report(tab, std::move(report));
     }
     // The recent list keeps names a QString can carry back.
     const QString recent = QFile::decodeName(absolute.c_str());

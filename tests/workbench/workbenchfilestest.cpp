@@ -3,6 +3,7 @@
 // in another way than the file says is shown when a score opens.
 #include "tests/workbench/workbenchharness.h"
 
+#include "apps/workbench/changepanel.h"
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/workbenchwindow.h"
 #include "hostdriver/alertanswerer.h"
@@ -85,8 +86,8 @@ const ChangedRow kChangedRows[] = {
 INSTANTIATE_TEST_SUITE_P(Workbench, ChangedOnDisk, ::testing::ValuesIn(kChangedRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Two misspelt note types, read as none: the status bar says so when the score opens, naming the
-// file, the count and each place. Before, the workbench showed nothing of them.
+// Two misspelt note types, read as none: the status bar and the change panel say so when the score
+// opens, naming the file, the count and each place. Before, the workbench showed nothing of them.
 TEST_F(WorkbenchTest, LoadWarningsAreShownWhenAScoreOpens) {
     std::string typos = Quartet();
     for (const char* typo : {"<type>quartr</type>", "<type>quater</type>"}) {
@@ -105,6 +106,11 @@ TEST_F(WorkbenchTest, LoadWarningsAreShownWhenAScoreOpens) {
     EXPECT_NE(message.find("an unknown note <type> \"quartr\""), std::string::npos) << message;
     EXPECT_NE(message.find("; " + Folder().File("typos.musicxml") + ":"), std::string::npos) << message;
     EXPECT_NE(message.find("<type> \"quater\""), std::string::npos) << message;
+    EXPECT_EQ(Window().Changes()->Headline(), "typos.musicxml opened with 2 warnings");
+    const QStringList lines = Window().Changes()->Lines().split('\n');
+    ASSERT_EQ(lines.size(), 2) << Window().Changes()->Lines().toStdString();
+    EXPECT_TRUE(lines[0].contains("\"quartr\"")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("\"quater\"")) << lines[1].toStdString();
 }
 
 } // namespace
