@@ -2,9 +2,7 @@
 // the option, for every subcommand, and figures or help that do not reach standard output end with
 // status 4 and the cause. Before, "--score=" took the next word for its value and a full disk
 // ended with status 0.
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
+#include "tests/validate/validatorrun.h"
 
 #include <gtest/gtest.h>
 
@@ -59,23 +57,9 @@ class ValidateCommandLine : public ::testing::TestWithParam<CommandLineRow> {};
 
 TEST_P(ValidateCommandLine, StatusAndMessage) {
     const CommandLineRow& row = GetParam();
-    QStringList arguments;
-    for (const std::string& argument : row.arguments) {
-        arguments << QString::fromStdString(argument);
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (row.fullDisk) {
-        process.setStandardOutputFile("/dev/full");
-    }
-    process.start(TVX_VALIDATE_PROGRAM, arguments);
-    ASSERT_TRUE(process.waitForFinished(120000));
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    const std::string err = process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.exitCode(), row.status) << err;
-    EXPECT_NE(err.find(row.err), std::string::npos) << err;
+    const tvxvalidatetest::ValidatorRun run = tvxvalidatetest::RunValidator(row.arguments, row.fullDisk);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Validate, ValidateCommandLine, ::testing::ValuesIn(kRows),
