@@ -1,7 +1,6 @@
 #include "tests/apps/mirrexrun.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "tests/support/programrun.h"
 
 #include <cerrno>
 #include <csignal>
@@ -48,34 +47,16 @@ RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& folder, const std::string& input) {
-    QStringList list;
-    for (const std::string& argument : arguments) {
-        list << QString::fromStdString(argument);
-    }
     static QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!folder.empty()) {
-        process.setWorkingDirectory(QString::fromStdString(folder));
-    }
-    process.start(QString::fromStdString(program), list);
-    if (process.waitForStarted()) {
-        process.write(input.data(), qint64(input.size()));
-        process.closeWriteChannel();
-    }
+    tvxtest::ProgramSetup setup;
+    setup.folder = folder;
+    setup.input = input;
+    setup.environment = {{"XDG_CONFIG_HOME", config.path().toStdString()}};
+    const tvxtest::ProgramRun run = tvxtest::RunProgram(program, arguments, setup);
     RunResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = program + " did not finish";
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    result.status = run.status;
+    result.out = run.out;
+    result.err = run.err;
     return result;
 }
 

@@ -1,7 +1,7 @@
 // `tolvex-validate bundle-cycles` as the validator suite runs it: one line of figures on standard
 // output, exit 0 only when every cycle passed, each failed cycle named on standard error, and the
 // statuses of a bundle or score that is not there and of a count that is no count.
-#include "tests/validate/validatorrun.h"
+#include "tests/support/programrun.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST_P(BundleCycles, FiguresStatusAndFailures) {
     const CyclesRow& row = GetParam();
     std::vector<std::string> arguments{"bundle-cycles"};
     arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
-    const tvxvalidatetest::ValidatorRun run = tvxvalidatetest::RunValidator(arguments);
+    const tvxtest::ProgramRun run = tvxtest::RunProgram(TVX_VALIDATE_PROGRAM, arguments);
     EXPECT_EQ(run.status, row.status) << run.err;
     EXPECT_EQ(run.out, row.out);
     EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;

@@ -2,7 +2,7 @@
 // the option, for every subcommand, and figures or help that do not reach standard output end with
 // status 4 and the cause. Before, "--score=" took the next word for its value and a full disk
 // ended with status 0.
-#include "tests/validate/validatorrun.h"
+#include "tests/support/programrun.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,9 @@ class ValidateCommandLine : public ::testing::TestWithParam<CommandLineRow> {};
 
 TEST_P(ValidateCommandLine, StatusAndMessage) {
     const CommandLineRow& row = GetParam();
-    const tvxvalidatetest::ValidatorRun run = tvxvalidatetest::RunValidator(row.arguments, row.fullDisk);
+    tvxtest::ProgramSetup setup;
+    setup.fullDisk = row.fullDisk;
+    const tvxtest::ProgramRun run = tvxtest::RunProgram(TVX_VALIDATE_PROGRAM, row.arguments, setup);
     EXPECT_EQ(run.status, row.status) << run.err;
     EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
 }
