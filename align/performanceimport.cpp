@@ -1,5 +1,7 @@
 #include "align/performanceimport.h"
 
+#include "align/performancedirections.h"
+#include "align/takeplaces.h"
 #include "playback/performance.h"
 
 #include <algorithm>
@@ -100,11 +102,22 @@ PerformanceImport ImportPerformance(const tvxhost::Document& document, const std
     for (auto& [row, values] : byRow) {
         result.values.push_back(values);
     }
+    if (options.tempo || options.pedal) {
+        const TakePlaces places(notation, result.score, result.alignment);
+        if (options.tempo) {
+            result.directions = TempoDirections(document, rows, result, places, options.pass);
+        }
+        if (options.pedal) {
+            const std::vector<tvxhost::AddedDirection> pedal =
+                PedalDirections(document, rows, result, places, take, options.pass);
+            result.directions.insert(result.directions.end(), pedal.begin(), pedal.end());
+        }
+    }
     return result;
 }
 
 int ApplyPerformance(tvxhost::Document& document, const std::vector<NoteRow>& rows,
-                     const PerformanceImport& import, std::string* error) {
+                     const PerformanceImport& import, std::string* error, bool* directionsChanged) {
     std::vector<const NoteValues*> changed;
     for (const NoteValues& v : import.values) {
         const NoteRow& row = rows[v.row];
@@ -113,7 +126,14 @@ int ApplyPerformance(tvxhost::Document& document, const std::vector<NoteRow>& ro
             changed.push_back(&v);
         }
     }
-    if (changed.empty()) {
+    const std::vector<tvxhost::AddedDirection> held = document.AddedDirections();
+    // Tempi come in hundredths, as the host keeps them, so that an import made again changes nothing.
+    const std::vector<tvxhost::AddedDirection> directions = WithDirections(held, import.directions);
+    const bool newDirections = !import.directions.empty() && directions != held;
+    if (directionsChanged != nullptr) {
+        *directionsChanged = false;
+    }
+    if (changed.empty() && !newDirections) {
         return 0;
     }
     if (!document.StartEdit(kImportEditName)) {
@@ -130,7 +150,15 @@ int ApplyPerformance(tvxhost::Document& document, const std::vector<NoteRow>& ro
             return -1;
         }
     }
+    if (newDirections && !document.SetAddedDirections(directions)) {
+        document.CancelEdit();
+        *error = "the host refused the tempo and pedal directions";
+        return -1;
+    }
     document.EndEdit();
+    if (directionsChanged != nullptr) {
+        *directionsChanged = newDirections;
+    }
     return int(changed.size());
 }
 

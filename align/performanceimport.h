@@ -37,7 +37,9 @@ struct ImportOptions {
     bool velocity = true;
     bool start = true;
     bool end = true;
-    double reach = 2; ///< quarters either side that the tempo reference is fitted through
+    double reach = 2;   ///< quarters either side that the tempo reference is fitted through
+    bool tempo = false; ///< add the player's tempo as directions (align/performancedirections.h)
+    bool pedal = false; ///< add the sustain pedal as directions
 };
 
 /// The new performance values of one note (a row), and which of them the import sets.
@@ -56,6 +58,8 @@ struct PerformanceImport {
     std::vector<int> passes;
     /// The notes that get values, in row order.
     std::vector<NoteValues> values;
+    /// The tempo and pedal directions the options ask for, in score order (none unless asked).
+    std::vector<tvxhost::AddedDirection> directions;
 };
 
 /// Aligns the take to the rows' notes and works out the values; writes nothing.
@@ -66,11 +70,13 @@ PerformanceImport ImportPerformance(const tvxhost::Document& document,
 /// The edit's name in the host's journal.
 inline constexpr const char* kImportEditName = "Import performance";
 
-/// Writes the values into the document's performance records as one edit named kImportEditName.
-/// Answers how many notes changed; when none does, no edit is left. rows must be those the
-/// import was worked out from, and the document unchanged since. -1 with *error when the host
-/// refuses a write (the edit is cancelled, the document as it was).
+/// Writes the values into the document's performance records, and the directions among the
+/// document's added ones (WithDirections), as one edit named kImportEditName. Answers how many
+/// notes changed, and in *directionsChanged (when given) whether the directions did; when
+/// neither did, no edit is left. rows must be those the import was worked out from, and the
+/// document unchanged since. -1 with *error when the host refuses a write (the edit is
+/// cancelled, the document as it was).
 int ApplyPerformance(tvxhost::Document& document, const std::vector<tvxhost::NoteRow>& rows,
-                     const PerformanceImport& import, std::string* error);
+                     const PerformanceImport& import, std::string* error, bool* directionsChanged = nullptr);
 
 } // namespace tvxalign

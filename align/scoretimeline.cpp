@@ -166,8 +166,8 @@ ScoreTimeline BuildScoreTimeline(const tvxhost::Document& document, const std::v
     const int last = choice.lastMeasure > 0 ? std::min(choice.lastMeasure, count) : count;
     const auto taken = [&](const NoteRow& row) {
         return row.measure >= first && row.measure <= last &&
-               (choice.slots.empty() ||
-                std::find(choice.slots.begin(), choice.slots.end(), row.slot) != choice.slots.end());
+               (choice.staffSlots.empty() || std::find(choice.staffSlots.begin(), choice.staffSlots.end(),
+                                                       row.slot) != choice.staffSlots.end());
     };
 
     // The written-out order and its segments, of the chosen measures.

@@ -64,8 +64,9 @@ struct PlayedMeasure {
 std::vector<PlayedMeasure> UnfoldMeasures(const std::vector<MeasureFlow>& flow, int count);
 
 /// Which notes are taken: staves by slot (none: all), measures by ordinal (last 0: to the end).
+/// (Not named `slots`, which Qt's programs define as a word of their own.)
 struct ScoreChoice {
-    std::vector<int16_t> slots;
+    std::vector<int16_t> staffSlots;
     int firstMeasure = 1;
     int lastMeasure = 0;
 };

@@ -1,13 +1,16 @@
 #include "host/document.h"
 
 #include "host/host.h"
+#include "host/internal/addeddirections.h"
 #include "host/internal/documentstate.h"
 #include "host/internal/textcodec.h"
 #include "host/misuse.h"
 #include "host/recordid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace tvxhost {
 
@@ -72,6 +75,14 @@ std::optional<FoundPerformance> FindPerformance(const DocumentState& s, int32_t 
         return true;
     });
     return found;
+}
+
+// The tempo in force follows the added directions after every change of the record.
+void FollowAddedTempo(DocumentState& s) {
+    const RecordBlock* record = s.FindRecord(kAddedDirectionsTag, OtherID(1, 0));
+    if (record != nullptr || !s.notation.Tempi().empty() || !s.notation.FileTempi().empty()) {
+        s.notation.SetAddedTempo(DecodeAddedDirections(record));
+    }
 }
 
 constexpr uint16_t kRawTextKindBl = uint16_t(('b' << 8) | 'l');
@@ -302,6 +313,38 @@ bool Document::SetPerformance(int32_t entnum, int16_t noteID, const PerfValues& 
     return true;
 }
 
+bool Document::SetAddedDirections(std::vector<AddedDirection> directions) {
+    DocumentState& s = *state_;
+    for (const AddedDirection& d : directions) {
+        const bool pedal =
+            d.kind == AddedDirection::Kind::PedalDown || d.kind == AddedDirection::Kind::PedalUp;
+        if (d.measure < 1 || d.measure > s.MeasureCount() || d.pos < 0 || uint8_t(d.kind) > 3 ||
+            (pedal && !s.StaffExists(d.staff)) ||
+            (d.kind == AddedDirection::Kind::Tempo &&
+             !(std::isfinite(d.quartersPerMinute) && d.quartersPerMinute > 0))) {
+            return false;
+        }
+    }
+    std::stable_sort(directions.begin(), directions.end(),
+                     [](const AddedDirection& a, const AddedDirection& b) {
+                         return std::tie(a.measure, a.pos) < std::tie(b.measure, b.pos);
+                     });
+    for (AddedDirection& d : directions) {
+        // Hundredths, as the file writes a tempo: what plays now plays after a save.
+        d.quartersPerMinute =
+            d.kind == AddedDirection::Kind::Tempo
+                ? std::clamp(std::round(d.quartersPerMinute * 100) / 100, kSlowestTempo, kFastestTempo)
+                : 0;
+    }
+    s.WriteRecord(kAddedDirectionsTag, OtherID(1, 0), EncodeAddedDirections(directions));
+    FollowAddedTempo(s);
+    return true;
+}
+
+std::vector<AddedDirection> Document::AddedDirections() const {
+    return DecodeAddedDirections(state_->FindRecord(kAddedDirectionsTag, OtherID(1, 0)));
+}
+
 bool Document::RemovePerformance(int32_t entnum, int16_t noteID) {
     DocumentState& s = *state_;
     const EXENTRY* entry = s.FindEntry(entnum);
@@ -457,6 +500,7 @@ bool Document::CancelEdit() {
         return false;
     }
     state_->CancelEdit();
+    FollowAddedTempo(*state_);
     return true;
 }
 
@@ -468,10 +512,14 @@ std::string Document::EditName() const {
     return state_->OpenEditName();
 }
 bool Document::Undo() {
-    return state_->Undo();
+    const bool undone = state_->Undo();
+    FollowAddedTempo(*state_);
+    return undone;
 }
 bool Document::Redo() {
-    return state_->Redo();
+    const bool redone = state_->Redo();
+    FollowAddedTempo(*state_);
+    return redone;
 }
 std::string Document::UndoName() const {
     return state_->UndoName();

@@ -8,6 +8,7 @@
 // Writes made here while a plug-in's edit is open become part of that edit. Main thread only.
 #pragma once
 
+#include "host/notation.h"
 #include "kit/fxrecords.h"
 #include "kit/fxtypes.h"
 
@@ -21,7 +22,6 @@
 namespace tvxhost {
 
 class DocumentState;
-class Notation;
 
 /// One note of an entry to add.
 struct NewNote {
@@ -110,6 +110,17 @@ public:
     /// another of its notes has a record, and loses it with the last. False for an unknown entry
     /// or note; true (changing nothing) for a note without a record.
     bool RemovePerformance(int32_t entnum, int16_t noteID);
+    /// Replaces the directions programs added for playback (the player's tempo, the sustain
+    /// pedal: host/notation.h), kept in score order (at one place in the order given), a tempo
+    /// held to hundredths as the file writes it (values of other kinds to 0). Content:
+    /// written in an open edit it is journaled, and undo, redo and cancel take it with the
+    /// edit; the tempo marks in force (Notation::Tempi) follow. Saving writes them into the file
+    /// as new elements (host/musicxml/musicxmlfile.h). False, changing nothing, for a direction
+    /// outside the measures, at a negative position, a pedal of a staff the score has not, or a
+    /// tempo that is not above 0 and finite.
+    bool SetAddedDirections(std::vector<AddedDirection> directions);
+    /// In score order; none unless a program added some.
+    std::vector<AddedDirection> AddedDirections() const;
     void SetLayerShown(int layer, bool shown);
     bool LayerShown(int layer) const;
     /// The human-playback style (1 = off; a new document has 1).

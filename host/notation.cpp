@@ -1,6 +1,7 @@
 #include "host/notation.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace tvxhost {
@@ -189,14 +190,102 @@ void Notation::SetForm(int measure, MeasureForm form) {
 }
 
 void Notation::SetTempo(const TempoMark& mark) {
-    const auto at =
-        std::lower_bound(tempi_.begin(), tempi_.end(), mark, [](const TempoMark& a, const TempoMark& b) {
-            return std::tie(a.measure, a.pos) < std::tie(b.measure, b.pos);
-        });
-    if (at != tempi_.end() && at->measure == mark.measure && at->pos == mark.pos) {
+    const auto at = std::lower_bound(fileTempi_.begin(), fileTempi_.end(), mark,
+                                     [](const TempoMark& a, const TempoMark& b) {
+                                         return std::tie(a.measure, a.pos) < std::tie(b.measure, b.pos);
+                                     });
+    if (at != fileTempi_.end() && at->measure == mark.measure && at->pos == mark.pos) {
         *at = mark;
     } else {
-        tempi_.insert(at, mark);
+        fileTempi_.insert(at, mark);
+    }
+    if (addedTempo_.empty()) {
+        tempi_ = fileTempi_; // a read sets marks one by one: no merge each time
+    } else {
+        MergeTempi();
+    }
+}
+
+void Notation::SetAddedTempo(const std::vector<AddedDirection>& directions) {
+    addedTempo_.clear();
+    for (const AddedDirection& d : directions) {
+        if (d.kind == AddedDirection::Kind::Tempo || d.kind == AddedDirection::Kind::TempoEnd) {
+            addedTempo_.push_back(d);
+        }
+    }
+    std::stable_sort(addedTempo_.begin(), addedTempo_.end(),
+                     [](const AddedDirection& a, const AddedDirection& b) {
+                         return std::tie(a.measure, a.pos) < std::tie(b.measure, b.pos);
+                     });
+    MergeTempi();
+}
+
+namespace {
+
+// The last mark at or before a place (marks in score order), 120 before the first.
+double RateAt(const std::vector<TempoMark>& marks, int measure, int32_t pos) {
+    const auto after = std::upper_bound(
+        marks.begin(), marks.end(), std::tie(measure, pos),
+        [](const auto& place, const TempoMark& mark) { return place < std::tie(mark.measure, mark.pos); });
+    return after == marks.begin() ? 120 : (after - 1)->quartersPerMinute;
+}
+
+} // namespace
+
+double Notation::FileTempoAt(int measure, int32_t pos) const {
+    return RateAt(fileTempi_, measure, pos);
+}
+
+double Notation::TempoAt(int measure, int32_t pos) const {
+    return RateAt(tempi_, measure, pos);
+}
+
+bool Notation::TempoSetAside(int measure, int32_t pos) const {
+    const std::pair<int, int32_t> at(measure, pos);
+    return std::any_of(addedRuns_.begin(), addedRuns_.end(),
+                       [&](const auto& run) { return at >= run.first && at < run.second; });
+}
+
+// The file's marks outside the added runs, the added marks within them, and where a run ends
+// the file's tempo in force there (unless the file marks that very place).
+void Notation::MergeTempi() {
+    using Kind = AddedDirection::Kind;
+    const auto place = [](const auto& m) { return std::pair<int, int32_t>(m.measure, m.pos); };
+    std::vector<TempoMark> merged;
+    auto& runs = addedRuns_;
+    runs.clear();
+    const std::pair<int, int32_t> end(std::numeric_limits<int>::max(), 0);
+    bool open = false;
+    for (const AddedDirection& d : addedTempo_) {
+        if (d.kind == Kind::Tempo) {
+            if (!open) {
+                runs.push_back({place(d), end});
+                open = true;
+            }
+            merged.push_back(TempoMark{d.measure, d.pos, d.quartersPerMinute});
+        } else if (open) {
+            runs.back().second = place(d);
+            open = false;
+            const bool marked = std::any_of(fileTempi_.begin(), fileTempi_.end(),
+                                            [&](const TempoMark& m) { return place(m) == place(d); });
+            if (!marked) {
+                merged.push_back(TempoMark{d.measure, d.pos, FileTempoAt(d.measure, d.pos)});
+            }
+        }
+    }
+    for (const TempoMark& mark : fileTempi_) {
+        if (!TempoSetAside(mark.measure, mark.pos)) {
+            merged.push_back(mark);
+        }
+    }
+    // One mark per place: an added one before a file mark at its place.
+    std::stable_sort(merged.begin(), merged.end(),
+                     [&](const TempoMark& a, const TempoMark& b) { return place(a) < place(b); });
+    tempi_.clear();
+    for (const TempoMark& mark : merged) {
+        if (tempi_.empty() || place(tempi_.back()) != place(mark)) {
+            tempi_.push_back(mark);
+        }
     }
 }
 

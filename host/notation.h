@@ -4,7 +4,8 @@
 // and transposition), each note's pitch, ties, instrument, id and the dynamics in force at it, and
 // the score's form (repeat bar lines, endings and jumps per measure). The tool never reaches these
 // (they are not in the FX_ interface) and no edit changes them, so they are not journaled and not
-// part of the digest.
+// part of the digest; but for the tempo a program adds as the document's content
+// (Document::SetAddedDirections, journaled with its edits), which the tempo marks show.
 //
 // A document built through the host API has the defaults: measures numbered by their ordinal, 4/4
 // and as long as their time signature, no repeats, 120 quarters a minute, no rehearsal marks, every
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tvxhost {
@@ -114,12 +116,38 @@ struct RehearsalMark {
     bool operator==(const RehearsalMark&) const = default;
 };
 
+/// The tempi the host plays, quarter notes a minute: a file's or a program's tempo outside them is
+/// brought to the nearer, so that a score cannot ask for days of sound.
+inline constexpr double kSlowestTempo = 1;
+inline constexpr double kFastestTempo = 1000;
+
 /// A tempo mark: from this place of the score on, so many quarter notes a minute.
 struct TempoMark {
     int measure = 1;
     int32_t pos = 0;
     double quartersPerMinute = 120;
     bool operator==(const TempoMark&) const = default;
+};
+
+/// A direction a program adds to the score for playback, kept as the document's content (an edit
+/// writes it, undo takes it back) and written into the file as a new element when the document
+/// is saved: the player's tempo, or the sustain pedal pressed or lifted.
+struct AddedDirection {
+    enum class Kind : uint8_t {
+        /// From here on quartersPerMinute. A run of added tempo, from its first mark to its
+        /// TempoEnd (else the score's end), sets the file's own tempo marks within it aside.
+        Tempo,
+        /// An added run of tempo ends here: the file's tempo in force here holds again.
+        TempoEnd,
+        PedalDown, ///< the sustain pedal pressed, in the part of `staff`
+        PedalUp,   ///< lifted
+    };
+    Kind kind = Kind::Tempo;
+    int32_t measure = 1;
+    int32_t pos = 0;
+    int16_t staff = 0; ///< pedal: the staff it is marked under; tempo: 0, the whole score
+    double quartersPerMinute = 0;
+    bool operator==(const AddedDirection&) const = default;
 };
 
 /// A jump the file gives for playback (a <sound> attribute): where it stands in its measure and
@@ -202,10 +230,23 @@ public:
     const MeasureForm& Form(int measure) const;
     void SetForm(int measure, MeasureForm form);
 
-    /// The tempo marks in score order; none: 120 quarters a minute throughout.
+    /// The tempo marks in force, in score order, one per place: the file's, and within the runs
+    /// of tempo a program added (SetAddedTempo) the added marks instead, with a mark of the file's
+    /// tempo in force where a run ends; none: 120 quarters a minute throughout.
     const std::vector<TempoMark>& Tempi() const { return tempi_; }
-    /// Adds a mark, or replaces the one at the same place.
+    /// The file's own tempo marks, whatever was added.
+    const std::vector<TempoMark>& FileTempi() const { return fileTempi_; }
+    /// Adds a mark of the file, or replaces the one at the same place.
     void SetTempo(const TempoMark& mark);
+    /// The tempo a program added: the Tempo and TempoEnd directions among these (the others are
+    /// passed over), in score order; none: the file's marks alone.
+    void SetAddedTempo(const std::vector<AddedDirection>& directions);
+    /// The file's tempo in force at a place: its last mark at or before it, 120 before the first.
+    double FileTempoAt(int measure, int32_t pos) const;
+    /// The tempo in force at a place (Tempi's last mark at or before it, 120 before the first).
+    double TempoAt(int measure, int32_t pos) const;
+    /// Whether a file's mark at this place is set aside by a run of added tempo.
+    bool TempoSetAside(int measure, int32_t pos) const;
 
     /// The rehearsal marks in score order, one per place.
     const std::vector<RehearsalMark>& Rehearsals() const { return rehearsals_; }
@@ -243,9 +284,14 @@ private:
         uint32_t idSize = 0;
     };
     KeyedNote& Keyed(int32_t entnum, int16_t noteID);
-    std::vector<Measure> measures_;         // [measure - 1]
-    std::vector<KeyedNote> notes_;          // sorted by (entnum, noteID)
-    std::vector<TempoMark> tempi_;          // sorted by (measure, pos)
+    std::vector<Measure> measures_; // [measure - 1]
+    std::vector<KeyedNote> notes_;  // sorted by (entnum, noteID)
+    void MergeTempi();
+    std::vector<TempoMark> fileTempi_;       // sorted by (measure, pos)
+    std::vector<AddedDirection> addedTempo_; // Tempo and TempoEnd, sorted by (measure, pos)
+    std::vector<TempoMark> tempi_;           // in force: merged from the two
+    // The runs of added tempo, [from, to) as (measure, pos); to the score's end without a TempoEnd.
+    std::vector<std::pair<std::pair<int, int32_t>, std::pair<int, int32_t>>> addedRuns_;
     std::vector<RehearsalMark> rehearsals_; // sorted by (measure, pos)
     std::vector<StaffSound> sounds_;        // [staff - 1]
     std::string ids_;                       // the notes' ids, one after another

@@ -149,4 +149,25 @@ std::string StaffListText(const std::vector<std::string>& lines, const std::vect
     return text;
 }
 
+std::optional<std::vector<SlotBlock>> ResolveStavesOf(const std::string& text,
+                                                      const std::vector<std::string>& lines,
+                                                      const std::vector<int16_t>& staves,
+                                                      const std::string& label, std::string* error) {
+    bool namesNoLine = false;
+    std::optional<std::vector<SlotBlock>> blocks = ResolveStaves(text, lines, error, &namesNoLine);
+    if (!blocks) {
+        if (!namesNoLine) {
+            *error = label + ": " + *error;
+            return std::nullopt;
+        }
+        std::string list = StaffListText(lines, staves);
+        if (!list.empty()) {
+            list.pop_back();
+        }
+        *error = "--staves \"" + *error + "\" names no line of the staff list of " + label +
+                 "; the lines are:\n" + list;
+    }
+    return blocks;
+}
+
 } // namespace tvxhostapp

@@ -28,6 +28,14 @@ std::optional<std::vector<SlotBlock>> ResolveStaves(const std::string& text,
                                                     const std::vector<std::string>& lines, std::string* error,
                                                     bool* namesNoLine);
 
+/// ResolveStaves for a command of a score named `label` (as messages name it): nullopt with *error
+/// the usage error to print, the item that names no line with the lines of the list (`staves`:
+/// the staff of each slot, slot 1 first), or "label: " and what else is wrong.
+std::optional<std::vector<SlotBlock>> ResolveStavesOf(const std::string& text,
+                                                      const std::vector<std::string>& lines,
+                                                      const std::vector<int16_t>& staves,
+                                                      const std::string& label, std::string* error);
+
 /// The line (0-based) a --source names: a slot number first, else the exact text of a line. -1
 /// with *namesNoLine set when it names none (the caller says so and lists the lines), or with
 /// *error (starting with the text) when two lines have that text.

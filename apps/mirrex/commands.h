@@ -28,5 +28,6 @@ std::unique_ptr<Command> MakeDumpCommand();   ///< `mirrex dump FILE` (dumpcomma
 std::unique_ptr<Command> MakeStavesCommand(); ///< `mirrex staves FILE` (stavescommand.cpp)
 std::unique_ptr<Command> MakeRenderCommand(); ///< `mirrex render FILE -o OUT` (rendercommand.cpp)
 std::unique_ptr<Command> MakeDemoCommand();   ///< `mirrex demo` (democommand.cpp)
+std::unique_ptr<Command> MakeImportCommand(); ///< `mirrex import SCORE TAKE` (importcommand.cpp)
 
 } // namespace mirrex

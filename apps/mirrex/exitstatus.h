@@ -15,7 +15,8 @@ enum ExitStatus : int {
 
 /// The statuses in words, for the help: the program's, and each command's own.
 inline constexpr char kExitStatusHelp[] =
-    "Exit status: 0 done; 1 nothing written (sync, shape and demo); 2 refused by an alert or a No (sync "
+    "Exit status: 0 done; 1 nothing written (sync, shape, import and demo); 2 refused by an alert or a No "
+    "(sync "
     "and demo); 3 usage error; 4 a file could not be read or written. Each command's --help names its own.";
 inline constexpr char kSyncExitHelp[] =
     "Exit status: 0 synced and saved, or synced (not saved) for a preview without -o or --in-place; 1 "
@@ -27,6 +28,12 @@ inline constexpr char kShapeExitHelp[] =
     "Exit status: 0 shaped and saved, or shaped (not saved) for a preview without -o or --in-place; 1 "
     "nothing written (the reason is printed); 3 usage error; 4 a file could not be read or written, the "
     "input changed on disk since it was read (--force writes over it), or standard output failed.";
+inline constexpr char kImportExitHelp[] =
+    "Exit status: 0 imported and saved, or imported (not saved) for a preview without -o or --in-place; 1 "
+    "nothing written: no note matched, the take does not play the pass asked for, or every matched note "
+    "holds its values already (the reason is printed); 3 usage error; 4 the score, the MIDI file (its fault "
+    "named) or the output could not be read or written, the input changed on disk since it was read "
+    "(--force writes over it), or standard output failed.";
 inline constexpr char kRenderExitHelp[] =
     "Exit status: 0 written; 3 usage error, a measure or staff the score does not have, or audio longer "
     "than the render bound (24 hours of music unless --max-length); 4 a score, SoundFont or output that "

@@ -32,6 +32,7 @@ std::unique_ptr<Command> (*const kCommands[])() = {
     MakeDumpCommand,
     MakeStavesCommand,
     MakeRenderCommand,
+    MakeImportCommand,
     MakeDemoCommand,
 };
 // clang-format on

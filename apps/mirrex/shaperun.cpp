@@ -67,17 +67,10 @@ ShapeOutcome RunShape(const ShapeRequest& request) {
     const std::vector<int16_t> staffNumbers = document.StaffOrder();
     std::vector<tvxhostapp::SlotBlock> blocks{tvxhostapp::SlotBlock{1, int16_t(staffNumbers.size())}};
     if (!request.staves.empty()) {
-        bool namesNoLine = false;
         std::optional<std::vector<tvxhostapp::SlotBlock>> chosen =
-            tvxhostapp::ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
+            tvxhostapp::ResolveStavesOf(request.staves, outcome.staffLines, staffNumbers, label, &error);
         if (!chosen) {
-            if (!namesNoLine) {
-                return fail(kExitUsage, label + ": " + error);
-            }
-            std::string list = tvxhostapp::StaffListText(outcome.staffLines, staffNumbers);
-            list.pop_back();
-            return fail(kExitUsage, "--staves \"" + error + "\" names no line of the staff list of " + label +
-                                        "; the lines are:\n" + list);
+            return fail(kExitUsage, error);
         }
         blocks = std::move(*chosen);
     }

@@ -59,7 +59,7 @@ QString DurationName(int16_t units) {
 
 NoteInspector::NoteInspector(QWidget* parent)
     : QWidget(parent), title_(new QLabel(this)), empty_(new QLabel(this)), fields_(new QWidget(this)),
-      editors_(new QWidget(this)) {
+      editors_(new QWidget(this)), performed_(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     QFont bold = title_->font();
@@ -73,7 +73,13 @@ NoteInspector::NoteInspector(QWidget* parent)
     layout->addWidget(title_);
     layout->addWidget(empty_);
     layout->addWidget(fields_);
+    layout->addWidget(performed_);
     layout->addWidget(editors_);
+    performed_->setObjectName(QStringLiteral("performed"));
+    performed_->setWordWrap(true);
+    performed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    performed_->setStyleSheet(QStringLiteral("color: #0b6f68; padding-top: 6px;"));
+    performed_->hide();
     layout->addStretch(1);
 
     auto* grid = new QGridLayout(fields_);
@@ -184,6 +190,15 @@ NoteInspector::Row NoteInspector::AddRow(QGridLayout* grid, int row, const QStri
         grid->addWidget(shown.file, row, 2, Qt::AlignTop);
     }
     return shown;
+}
+
+void NoteInspector::ShowPerformed(const QString& text) {
+    performed_->setText(text.isEmpty() ? QString() : tr("Take: %1").arg(text));
+    performed_->setVisible(!text.isEmpty() && fields_->isVisibleTo(this));
+}
+
+QString NoteInspector::Performed() const {
+    return performed_->isVisibleTo(this) ? performed_->text() : QString();
 }
 
 QString NoteInspector::Field(const QString& name) const {

@@ -33,6 +33,10 @@ public:
 
     /// Shows a note of the model (read from the document it was built from); nullopt: nothing.
     void Show(const tvxhost::Document* document, const ScoreModel* model, std::optional<NoteRef> note);
+    /// What an import's take played of the shown note ("played 12.345 to 12.900 s, E4, velocity
+    /// 72"), under its values; "" shows nothing.
+    void ShowPerformed(const QString& text);
+    QString Performed() const;
     /// The shown value of a field ("staff", "measure", "beat", "layer", "pitch", "duration",
     /// "velocity", "start", "end"), host's and file's columns as "host | file"; "" when none.
     QString Field(const QString& name) const;
@@ -64,6 +68,7 @@ private:
     QWidget* fields_;
     std::map<QString, Row> rows_;
     QWidget* editors_;
+    QLabel* performed_;
     std::map<QString, ValueEdit> edits_;
     std::optional<uint32_t> shownRow_;
 };

@@ -54,9 +54,19 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
         ->option_text("STAFF");
     app.add_flag("--run", options->run, "Press the tool's action button");
     app.add_flag("--close-tool", options->closeTool, "Press the tool's close button");
+    app.add_option("--import", options->importTake,
+                   "Import this MIDI file as File > Import Performance does, over the staves --staves names, "
+                   "and show it over the lanes")
+        ->option_text("TAKE.mid");
+    app.add_flag("--import-tempo", options->importTempo, "Import the player's tempo too");
+    app.add_flag("--apply-import", options->applyImport, "Press the import's Apply");
     app.add_option("--inspect", options->inspect, "Show the first note at that place in the note inspector")
         ->option_text("STAFF:MEASURE[:BEAT]");
     app.add_flag("--fit", options->fit, "Fit the whole score into the view");
+    app.add_option("--zoom", options->zoom, "Show this many pixels per quarter note (and per key)")
+        ->option_text("PIXELS [KEY]")
+        ->expected(1, 2)
+        ->check(CLI::Range(0.05, 2000.0));
     app.add_option("--mute", options->mute, "Press the mute button of these slots")
         ->option_text("SLOT,...")
         ->delimiter(',')
@@ -122,11 +132,15 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
         *error = "--source, --run and --close-tool work in a plug-in's dialog: pick one with --tool";
         return kExitUsage;
     }
-    const bool steps = dialogSteps || options->tool != 0 || !options->staves.empty() ||
-                       !options->measures.empty() || !options->from.empty() || !options->to.empty() ||
-                       !options->inspect.empty() || !options->mute.empty() || !options->solo.empty() ||
-                       options->play || options->sharedPitchScale || options->colourByVelocity ||
-                       !options->hover.empty() || !options->drawRamp.empty();
+    if ((options->applyImport || options->importTempo) && options->importTake.empty()) {
+        *error = "--apply-import and --import-tempo work on a take: give it with --import";
+        return kExitUsage;
+    }
+    const bool steps = dialogSteps || options->tool != 0 || !options->importTake.empty() ||
+                       !options->staves.empty() || !options->measures.empty() || !options->from.empty() ||
+                       !options->to.empty() || !options->inspect.empty() || !options->mute.empty() ||
+                       !options->solo.empty() || options->play || options->sharedPitchScale ||
+                       options->colourByVelocity || !options->hover.empty() || !options->drawRamp.empty();
     if (options->hold && options->drawRamp.empty()) {
         *error = "--hold leaves the line of --draw-ramp drawn: draw one";
         return kExitUsage;

@@ -1,8 +1,8 @@
 // The workbench's command line: the scores to open, the plug-in and host folders, and for
 // pictures and demonstrations a few steps taken as a user would after the scores are open
-// (select a region, open a plug-in, pick the tool's source staff, run it, close it, inspect a
-// note, mute and solo lanes, press Play, show the view's options, point at a note, draw a ramp
-// over a velocity lane), then --screenshot to save the window and quit.
+// (select a region, open a plug-in, pick the tool's source staff, run it, close it, import a
+// take, inspect a note, mute and solo lanes, press Play, show the view's options, point at a note, draw a
+// ramp over a velocity lane), then --screenshot to save the window and quit.
 #pragma once
 
 #include <optional>
@@ -35,11 +35,17 @@ struct WorkbenchOptions {
     std::string source;     ///< the dialog's source line: a slot number or the line's text
     bool run = false;       ///< press the dialog's action button
     bool closeTool = false; ///< press the dialog's close button
-    std::string inspect;    ///< "STAFF:MEASURE[:BEAT]": show the first note there in the inspector
-    bool fit = false;       ///< fit the whole score into the view
-    std::vector<int> mute;  ///< slots whose mute button to press
-    std::vector<int> solo;  ///< slots whose solo button to press
-    bool play = false;      ///< press Play
+    /// File > Import Performance: this MIDI file over the staves --staves names (default every
+    /// staff), shown over the lanes; applied with applyImport.
+    std::string importTake;
+    bool importTempo = false; ///< with the player's tempo
+    bool applyImport = false; ///< press the import panel's Apply
+    std::string inspect;      ///< "STAFF:MEASURE[:BEAT]": show the first note there in the inspector
+    bool fit = false;         ///< fit the whole score into the view
+    std::vector<double> zoom; ///< pixels per quarter note, and per key; none: as the view chooses
+    std::vector<int> mute;    ///< slots whose mute button to press
+    std::vector<int> solo;    ///< slots whose solo button to press
+    bool play = false;        ///< press Play
     // Then, on the view:
     bool sharedPitchScale = false; ///< one pitch scale for all lanes (this view only)
     bool colourByVelocity = false; ///< notes in their velocity's colour (this view only)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,6 +196,10 @@ int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, 
     if (options.fit) {
         tab->View()->FitAll();
     }
+    if (!options.zoom.empty()) {
+        tab->View()->SetZoom(options.zoom[0],
+                             options.zoom.size() > 1 ? options.zoom[1] : tab->View()->KeyPixels());
+    }
     tvxdriver::SettleEvents();
     if (options.tool > 0) {
         QAction* action = window.PluginAction(size_t(options.tool - 1));
@@ -256,6 +261,26 @@ int RunWorkbenchSteps(WorkbenchWindow& window, const WorkbenchOptions& options, 
             return kExitStepFailed;
         }
         tvxdriver::SettleEvents();
+    }
+    if (!options.importTake.empty()) {
+        ImportSetup setup;
+        setup.take = options.importTake;
+        setup.options.tempo = options.importTempo;
+        for (const tvxhostapp::SlotBlock& block :
+             options.staves.empty() ? std::vector<tvxhostapp::SlotBlock>{} : blocks) {
+            for (int16_t slot = block.first; slot <= block.last; ++slot) {
+                setup.options.choice.staffSlots.push_back(slot);
+            }
+        }
+        if (!window.Importer().Start(setup, error)) {
+            *error = "--import: " + *error;
+            return kExitStepFailed;
+        }
+        tvxdriver::SettleEvents();
+        if (options.applyImport) {
+            window.Importer().Session()->ApplyButton()->click();
+            tvxdriver::SettleEvents();
+        }
     }
     if (!options.inspect.empty() && !Inspect(window, *tab, options.inspect, error)) {
         return kExitStepFailed;

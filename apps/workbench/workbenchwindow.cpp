@@ -223,6 +223,14 @@ void WorkbenchWindow::BuildMenus() {
     exportAudio_ = file->addAction(tr("Export &Audio\u2026"), this, [this] { ExportAudio(); });
     exportMidi_ = file->addAction(tr("Export &MIDI\u2026"), this, [this] { ExportMidi(); });
     file->addSeparator();
+    importer_ = new ImportController(this, [this] { return CurrentTab(); });
+    connect(importer_, &ImportController::Message, this, &WorkbenchWindow::ShowMessage);
+    connect(importer_, &ImportController::SessionChanged, this, [this] {
+        UpdateTitleAndActions();
+        UpdateInspector();
+    });
+    file->addAction(importer_->Action());
+    file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     quit->setMenuRole(QAction::QuitRole);
 
@@ -887,6 +895,7 @@ bool WorkbenchWindow::CloseTab(int index) {
     }
     const uint16_t id = tab->DocumentId();
     playback_->Forget(tab);
+    importer_->TabClosing(tab);
     tabs_->removeTab(tabs_->indexOf(tab));
     delete tab; // its rows view the document's notation: gone before the document
     tvxhost::Host::Instance().CloseDocument(id);
@@ -900,6 +909,7 @@ void WorkbenchWindow::ShowCurrentTab() {
         playback_->Stop();
     }
     stack_->setCurrentWidget(tab != nullptr ? static_cast<QWidget*>(tabs_) : start_);
+    importer_->TabShown(tab);
     if (tab != nullptr) {
         // The tools follow the current tab, as they follow the host's current document.
         tvxhost::Host::Instance().SetCurrentDocument(tab->DocumentId());
@@ -1064,6 +1074,7 @@ void WorkbenchWindow::UpdateTitleAndActions() {
     enable(close_, open);
     enable(exportAudio_, idle);
     enable(exportMidi_, idle);
+    enable(importer_->Action(), idle);
     enable(selectAll_, open);
     enable(selectNone_, open);
     enable(play_, open || playback_->IsPlaying());
@@ -1113,9 +1124,16 @@ void WorkbenchWindow::UpdateInspector() {
     const std::pair<int, int> shown = hovered_.first >= 0 ? hovered_ : pinned_;
     if (tab == nullptr || shown.first < 0) {
         inspector_->Show(nullptr, nullptr, std::nullopt);
+        inspector_->ShowPerformed(QString());
         return;
     }
-    inspector_->Show(tab->Document(), &tab->Model(), NoteRef{shown.first, uint32_t(shown.second)});
+    const NoteRef note{shown.first, uint32_t(shown.second)};
+    inspector_->Show(tab->Document(), &tab->Model(), note);
+    const std::vector<Lane>& lanes = tab->Model().Lanes();
+    inspector_->ShowPerformed(
+        note.lane < int(lanes.size()) && note.note < lanes[size_t(note.lane)].notes.size()
+            ? importer_->PerformedText(tab, lanes[size_t(note.lane)].notes[note.note].row)
+            : QString());
 }
 
 // --- Window events --------------------------------------------------------------------------------

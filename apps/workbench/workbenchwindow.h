@@ -34,6 +34,7 @@
 
 #include "align/performanceclip.h"
 #include "apps/workbench/editreport.h"
+#include "apps/workbench/importcontroller.h"
 #include "apps/workbench/playbackcontroller.h"
 #include "apps/workbench/pluginshelf.h"
 #include "apps/workbench/recentfiles.h"
@@ -163,6 +164,8 @@ public:
     /// Keeps the performance of the current tab's selection for Paste Performance.
     void CopyPerformance();
     void PastePerformance();
+    /// File > Import Performance: its action, dialog and the take shown over the current tab.
+    ImportController& Importer() { return *importer_; }
     /// Keeps a note of the current tab in the inspector, as a click on it does.
     void PinNote(int lane, int note);
     /// The status bar's message: what the last edit or save did, for a while.
@@ -248,6 +251,7 @@ private:
     QAction* close_ = nullptr;
     QAction* exportAudio_ = nullptr;
     QAction* exportMidi_ = nullptr;
+    ImportController* importer_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* selectAll_ = nullptr;

@@ -182,6 +182,7 @@ LoadResult LoadMusicXmlBytes(std::string bytes, const std::string& label) {
         result.error = scoreLabel + ": " + why;
         return result;
     }
+    source->tempi = std::move(score.tempoSources);
     document.State().musicXmlSource = std::move(source);
     result.document = &document;
     result.warnings = std::move(score.warnings);

@@ -224,7 +224,7 @@ TEST_F(ScoreTimelineTest, RepeatsAndTheChoice) {
     EXPECT_EQ(secondPass * 2, inRepeat);
 
     const tvxalign::ScoreTimeline left = tvxalign::BuildScoreTimeline(
-        *loaded_.document, rows_, {}, {.slots = {2}, .firstMeasure = 2, .lastMeasure = 3});
+        *loaded_.document, rows_, {}, {.staffSlots = {2}, .firstMeasure = 2, .lastMeasure = 3});
     ASSERT_EQ(left.row.size(), 16u); // two measures of four two-note chords
     for (size_t r : left.row) {
         EXPECT_EQ(rows_[r].slot, 2);

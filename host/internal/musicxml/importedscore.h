@@ -3,6 +3,7 @@
 // fails, so a document is only built from a score that converted without error.
 #pragma once
 
+#include "host/internal/musicxml/temposource.h"
 #include "host/notation.h"
 
 #include <cstdint>
@@ -70,6 +71,8 @@ struct ImportedScore {
     std::vector<StaffSound> sounds;
     /// The tempo marks in score order, one per place (the first part to mark a place wins).
     std::vector<TempoMark> tempi;
+    /// Where every tempo mark of every part stands in the file, in file order.
+    std::vector<TempoSource> tempoSources;
     /// The rehearsal marks in score order, one per place (the first part to mark a place wins).
     std::vector<RehearsalMark> rehearsals;
     /// What was read in another way than the file says, each "label:line: what", in file order.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "host/internal/musicxml/notesource.h"
+#include "host/internal/musicxml/temposource.h"
 #include "host/internal/musicxml/textencoding.h"
 
 #include <string>
@@ -25,6 +26,8 @@ public:
     TextEncoding encoding = TextEncoding::Utf8;
     /// Every <note> that became a note of an entry, in file order.
     std::vector<NoteSource> notes;
+    /// Every tempo mark of every part, in file order.
+    std::vector<TempoSource> tempi;
 
     bool IsArchive() const { return !member.empty(); }
 };

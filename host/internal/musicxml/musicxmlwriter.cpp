@@ -114,15 +114,22 @@ std::string MusicXmlWriter::DynamicsAttribute(int16_t velocity, const Rational& 
     Wide hundredths = RoundedQuotient(num * 100, Wide(9) * base.Den());
     if (hundredths <= 0)
         return std::string("0");
-    std::string out = WideToString(hundredths / 100);
-    int frac = int(hundredths % 100);
+    // The base and a velocity keep the dynamics far below 2^63 hundredths (FitsAsReference).
+    return HundredthsText(int64_t(hundredths));
+}
+
+std::string MusicXmlWriter::HundredthsText(int64_t hundredths) {
+    const bool negative = hundredths < 0;
+    const Wide whole = negative ? -Wide(hundredths) : Wide(hundredths);
+    std::string out = WideToString(whole / 100);
+    int frac = int(whole % 100);
     if (frac != 0) {
         out += '.';
         out += char('0' + frac / 10);
         if (frac % 10 != 0)
             out += char('0' + frac % 10);
     }
-    return out;
+    return negative ? "-" + out : out;
 }
 
 std::vector<Splice> MusicXmlWriter::PlanSplices(const std::vector<NoteSource>& notes,

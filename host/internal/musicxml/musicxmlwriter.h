@@ -7,6 +7,7 @@
 #include "host/internal/musicxml/notesource.h"
 #include "host/internal/musicxml/textencoding.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ public:
     /// base with at most two decimals and never below 0 (a velocity of 0 is the base itself).
     static std::optional<std::string> TimeAttribute(int16_t units, const Rational& divisions);
     static std::string DynamicsAttribute(int16_t velocity, const Rational& base);
+    /// A number of hundredths as the file writes it: its decimals only as far as they go ("96.5",
+    /// "120", "0.25").
+    static std::string HundredthsText(int64_t hundredths);
 };
 
 } // namespace tvxhost::musicxml

@@ -1,6 +1,9 @@
 #include "host/internal/musicxml/saveplan.h"
 
+#include "host/internal/musicxml/directionsplices.h"
 #include "host/internal/musicxml/musicxmlarchive.h"
+
+#include <algorithm>
 
 namespace tvxhost::musicxml {
 
@@ -20,6 +23,13 @@ SavePlan::SavePlan(const Document& document, const MusicXmlSource& source, bool 
         return values ? NoteValues{values->startTime, values->endTime, values->velocity} : NoteValues{};
     };
     splices_ = MusicXmlWriter::PlanSplices(source.notes, current, &written_);
+    // The directions a program added go in among the notes' attributes, in file order.
+    const std::vector<Splice> directions = PlanDirectionSplices(document, source);
+    if (!directions.empty()) {
+        splices_.insert(splices_.end(), directions.begin(), directions.end());
+        std::stable_sort(splices_.begin(), splices_.end(),
+                         [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+    }
     if (!archive)
         form_ = Form::Plain;
     else if (!source.IsArchive())

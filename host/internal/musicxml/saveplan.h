@@ -1,8 +1,8 @@
 // A save decided once, before any byte is written: the score text (the file's bytes as read with
-// the changed notes' attributes spliced in), the form it goes out in (plain XML, the archive as it
-// was read, the archive with its score member replaced, or a new archive around a plain score) and
-// the notes it rewrites. Written through any ScoreOutput, it gives the same bytes to a file and to
-// standard output.
+// the changed notes' attributes and the added directions spliced in: directionsplices.h), the form it goes
+// out in (plain XML, the archive as it was read, the archive with its score member replaced, or a new archive
+// around a plain score) and the notes it rewrites. Written through any ScoreOutput, it gives the same bytes
+// to a file and to standard output.
 #pragma once
 
 #include "host/document.h"

@@ -4,21 +4,14 @@
 
 namespace tvxhost::musicxml {
 
-namespace {
-
-// Quarter notes a minute: a tempo outside these is brought to the nearer, so that a score cannot
-// ask for days of sound.
-constexpr double kMinTempo = 1;
-constexpr double kMaxTempo = 1000;
-
-} // namespace
-
 void SoundScan::StartPart() {
     base_ = Rational(100);
 }
 
 bool SoundScan::ReadElement(const pugi::xml_node& element, bool direction, const PartPlace& place) {
     soundTempo_.reset();
+    tempoSpans_.clear();
+    firstSound_ = pugi::xml_node();
     if (!Scan(element, place))
         return false;
     // A <sound tempo> is the tempo; a metronome mark without one stands in for it.
@@ -55,6 +48,8 @@ bool SoundScan::Scan(const pugi::xml_node& subtree, const PartPlace& place) {
                                   std::string(dynamics.value()) + "\"");
                 base_ = *value;
             }
+            if (!firstSound_)
+                firstSound_ = node;
             pugi::xml_attribute tempo = node.attribute("tempo");
             if (tempo) {
                 std::optional<Rational> value = Rational::ParseDecimal(tempo.value());
@@ -62,6 +57,23 @@ bool SoundScan::Scan(const pugi::xml_node& subtree, const PartPlace& place) {
                     return context_.FailAt(node, "the tempo of a <sound> is not a number: \"" +
                                                      std::string(tempo.value()) + "\" in " + place.Label());
                 soundTempo_ = double(value->Num()) / double(value->Den());
+                AttributeSpan span;
+                std::string twice;
+                const FileText& text = context_.text;
+                size_t insertAt = 0;
+                const bool read = ScanStartTag(
+                    text, FileOffsetOf(node), &insertAt,
+                    [&](size_t begin, size_t end, const AttributeSpan& found) {
+                        if (!span.present && NameAt(text, begin, end, "tempo"))
+                            span = found;
+                    },
+                    &twice);
+                if (!read || !span.present)
+                    return context_.FailAt(node, twice.empty()
+                                                     ? std::string("cannot read the <sound> start tag")
+                                                     : "malformed XML: the attribute \"" + twice +
+                                                           "\" is given twice in a <sound> start tag");
+                tempoSpans_.push_back(span);
             }
             // Jumps, told apart by their first letter: most sounds carry none.
             for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
@@ -139,7 +151,62 @@ bool SoundScan::MarkTempo(const pugi::xml_node& at, double quartersPerMinute, co
     int32_t pos = 0;
     if (!context_.ToHostUnits(at, place.cursor, "time position", place, &pos))
         return false;
-    tempi_.emplace(std::pair(place.measure, pos), std::clamp(quartersPerMinute, kMinTempo, kMaxTempo));
+    tempi_.emplace(std::pair(place.measure, pos),
+                   std::clamp(quartersPerMinute, kSlowestTempo, kFastestTempo));
+    return NoteTempoSource(at, pos, place);
+}
+
+size_t SoundScan::FileOffsetOf(const pugi::xml_node& node) {
+    const ptrdiff_t nameOffset = node.offset_debug();
+    return nameOffset > 0 ? context_.offsets.Map(size_t(nameOffset) - 1) : 0;
+}
+
+bool SoundScan::NoteTempoSource(const pugi::xml_node& element, int32_t pos, const PartPlace& place) {
+    using Form = TempoSource::Form;
+    std::vector<TempoSource>& sources = context_.score->tempoSources;
+    if (!tempoSpans_.empty()) {
+        for (const AttributeSpan& span : tempoSpans_)
+            sources.push_back(TempoSource{place.measure, pos, Form::SoundTempo, span, 0});
+        return true;
+    }
+    // A metronome mark: a tempo goes into the direction's <sound>, else a <sound> of its own
+    // before a <listening> (which follows it) or the end of the direction.
+    const FileText& text = context_.text;
+    TempoSource source{place.measure, pos, Form::SoundWithout, AttributeSpan{}, 0};
+    if (firstSound_) {
+        std::string twice;
+        if (!ScanStartTag(
+                text, FileOffsetOf(firstSound_), &source.at, [](size_t, size_t, const AttributeSpan&) {},
+                &twice))
+            return context_.FailAt(firstSound_, "cannot read the <sound> start tag");
+        sources.push_back(source);
+        return true;
+    }
+    source.form = Form::DirectionWithout;
+    if (const pugi::xml_node listening = element.child("listening")) {
+        source.at = FileOffsetOf(listening);
+    } else {
+        // The end tag follows the direction's last child; a direction without children is no
+        // direction a metronome mark stands in.
+        const pugi::xml_node last = element.last_child();
+        size_t i = last ? FileOffsetOf(last) : FileOffsetOf(element);
+        const size_t u = text.Unit();
+        const std::string_view end = "</direction";
+        bool found = false;
+        for (; i + end.size() * u <= text.Size(); i += u) {
+            size_t k = 0;
+            while (k < end.size() && text.At(i + k * u) == end[k])
+                ++k;
+            if (k == end.size()) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return context_.FailAt(element, "cannot find the end of the <direction>");
+        source.at = i;
+    }
+    sources.push_back(source);
     return true;
 }
 

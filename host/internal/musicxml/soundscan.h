@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tvxhost::musicxml {
 
@@ -36,12 +37,19 @@ private:
     /// gives a rate.
     std::optional<double> MetronomeTempo(const pugi::xml_node& direction) const;
     bool MarkTempo(const pugi::xml_node& at, double quartersPerMinute, const PartPlace& place);
+    /// Where the mark of the element scanned stands in the file (tempoSpans_, else the direction's
+    /// <sound> or the end of the direction).
+    bool NoteTempoSource(const pugi::xml_node& element, int32_t pos, const PartPlace& place);
+    /// The byte offset in the file of a node's '<'.
+    size_t FileOffsetOf(const pugi::xml_node& node);
     bool MarkRehearsal(const pugi::xml_node& direction, const PartPlace& place);
     bool NoteJump(const pugi::xml_node& sound, Jump::Kind kind, const char* value, const PartPlace& place);
 
     ReadContext& context_;
     Rational base_ = Rational(100);
     std::optional<double> soundTempo_;                // a <sound tempo> in the element being scanned
+    std::vector<AttributeSpan> tempoSpans_;           // the tempo attributes of its sounds
+    pugi::xml_node firstSound_;                       // its first <sound>
     std::map<std::pair<int, int32_t>, double> tempi_; // by (measure, pos); the first part's wins
     std::map<std::pair<int, int32_t>, std::string> rehearsals_; // as tempi_
 };

@@ -48,11 +48,30 @@ private:
     size_t low_;
 };
 
-/// The attribute spans of the <note> start tag whose '<' stands at byte `lt`, into *ns (its
-/// insertion point and its attack, release and dynamics, the first of each). False when the tag
-/// does not read as one; a name given twice is not XML (the parser keeps both, and a reader could
-/// take either): false with *twice set to it.
+/// Reads the start tag whose '<' stands at byte `lt`: for each attribute, in order,
+/// onAttribute(name, span) with the name's text ([begin, end) in bytes) and its span
+/// (AttributeSpan: present, from the whitespace before the name to past the closing quote).
+/// *insertAt: where a new attribute goes (after the last attribute, or the name). False when the
+/// tag does not read as one; a name given twice is not XML (the parser keeps both, and a reader
+/// could take either): false with *twice set to it.
 /// Inline: it runs for every note of every score read, where a call costs.
+template <typename OnAttribute>
+inline bool ScanStartTag(const FileText& text, size_t lt, size_t* insertAt, OnAttribute onAttribute,
+                         std::string* twice);
+
+/// Whether the name [begin, end) of a tag in `text` is `word`.
+inline bool NameAt(const FileText& text, size_t begin, size_t end, std::string_view word) {
+    const size_t u = text.Unit();
+    if (end - begin != word.size() * u)
+        return false;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (text.At(begin + k * u) != word[k])
+            return false;
+    return true;
+}
+
+/// The attribute spans of the <note> start tag whose '<' stands at byte `lt`, into *ns (its
+/// insertion point and its attack, release and dynamics, the first of each), by ScanStartTag.
 inline bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns, std::string* twice);
 
 /// The line (from 1) of a byte offset into a file in that encoding; "\r\n", "\r" and "\n" each
@@ -61,10 +80,12 @@ int LineOfOffset(std::string_view file, TextEncoding encoding, size_t offset);
 
 // --- Inline definitions ---------------------------------------------------------------------
 
-inline bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns, std::string* twice) {
+template <typename OnAttribute>
+inline bool ScanStartTag(const FileText& text, size_t lt, size_t* insertAt, OnAttribute onAttribute,
+                         std::string* twice) {
     const size_t u = text.Unit();
     const size_t n = text.Size();
-    // The names so far, [begin, end) each: a note has a handful.
+    // The names so far, [begin, end) each: a tag has a handful.
     // (Left uninitialised: a note is scanned in the read of every score, and only the names
     // counted so far are ever read.)
     struct Name {
@@ -77,7 +98,7 @@ inline bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns, std::st
     size_t i = lt + u;
     while (i < n && !IsXmlSpace(text.At(i)) && text.At(i) != '/' && text.At(i) != '>')
         i += u;
-    ns->insertAt = i;
+    *insertAt = i;
     for (;;) {
         size_t wsBegin = i;
         while (i < n && IsXmlSpace(text.At(i)))
@@ -110,7 +131,7 @@ inline bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns, std::st
             return false;
         const size_t close = i;
         i = close + u;
-        ns->insertAt = i;
+        *insertAt = i;
         for (size_t k = 0; k < nameCount; ++k) {
             const Name name = k < kInline ? inlineNames[k] : moreNames[k - kInline];
             if (name.end - name.begin == nameEnd - nameBegin &&
@@ -124,27 +145,22 @@ inline bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns, std::st
         else
             moreNames.push_back(Name{nameBegin, nameEnd});
         ++nameCount;
-        const auto named = [&](std::string_view word) {
-            if (nameEnd - nameBegin != word.size() * u)
-                return false;
-            for (size_t k = 0; k < word.size(); ++k)
-                if (text.At(nameBegin + k * u) != word[k])
-                    return false;
-            return true;
-        };
-        int which = named("attack")     ? kAttack
-                    : named("release")  ? kRelease
-                    : named("dynamics") ? kDynamics
-                                        : -1;
-        if (which >= 0 && !ns->attributes[which].present) {
-            AttributeSpan& span = ns->attributes[which];
-            span.present = true;
-            span.begin = wsBegin;
-            span.valueBegin = valueBegin;
-            span.valueEnd = close;
-            span.end = close + u;
-        }
+        onAttribute(nameBegin, nameEnd, AttributeSpan{true, wsBegin, valueBegin, close, close + u});
     }
+}
+
+inline bool ScanNoteTag(const FileText& text, size_t lt, NoteSource* ns, std::string* twice) {
+    return ScanStartTag(
+        text, lt, &ns->insertAt,
+        [&](size_t nameBegin, size_t nameEnd, const AttributeSpan& span) {
+            int which = NameAt(text, nameBegin, nameEnd, "attack")     ? kAttack
+                        : NameAt(text, nameBegin, nameEnd, "release")  ? kRelease
+                        : NameAt(text, nameBegin, nameEnd, "dynamics") ? kDynamics
+                                                                       : -1;
+            if (which >= 0 && !ns->attributes[which].present)
+                ns->attributes[which] = span;
+        },
+        twice);
 }
 
 } // namespace tvxhost::musicxml
