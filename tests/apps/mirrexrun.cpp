@@ -186,11 +186,11 @@ pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, con
 }
 
 std::string CorpusPath(const std::string& relative) {
-    return std::string(MIRREX_TEST_DATA) + "/musicxml/" + relative;
+    return MIRREX_TEST_DATA "/musicxml/" + relative;
 }
 
 std::string ExamplePath() {
-    return std::string(MIRREX_EXAMPLES) + "/string-quartet.musicxml";
+    return MIRREX_EXAMPLES "/string-quartet.musicxml";
 }
 
 std::string ReadFile(const std::string& path) {
