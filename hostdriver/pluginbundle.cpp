@@ -111,17 +111,11 @@ bool PluginBundle::Load(const std::string& path, std::string* error) {
     // device would be read without end: the file is opened without waiting and its kind taken
     // from what was opened. (The loader is then given the name, not that descriptor: a bundle
     // finds its own libraries from where its name says it lies.)
-    {
-        tvxutil::FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat info {};
-        if (!file.IsOpen() || ::fstat(file.Fd(), &info) != 0) {
-            *error = path + ": cannot load the plug-in bundle: " + std::strerror(errno);
-            return false;
-        }
-        if (const char* kind = tvxutil::NotRegularKind(info.st_mode)) {
-            *error = path + ": cannot load the plug-in bundle: it is " + kind + ", not a regular file";
-            return false;
-        }
+    if (const tvxutil::RegularOpen file = tvxutil::OpenRegular(path, O_RDONLY); !file.file.IsOpen()) {
+        *error = path + ": cannot load the plug-in bundle: " +
+                 (file.kind != nullptr ? "it is " + std::string(file.kind) + ", not a regular file"
+                                       : std::string(std::strerror(file.errnum)));
+        return false;
     }
     // dlopen looks a name without a slash up in the library path instead of the working folder:
     // the file the user named is the one loaded.

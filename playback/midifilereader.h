@@ -1,12 +1,12 @@
 // Reading a played performance from a Standard MIDI File: the notes with their times in seconds
-// through the file's tempo map, and the sustain pedal beside them.
+// through the file's tempo map, and the sustain pedal beside them. The bytes are read by
+// midifilescanner.h; this makes a performance of its events.
 //
 // - Formats 0 and 1; format 2 (independent sequences, no common time) is refused.
 // - Divisions in ticks to the quarter note, with the tempo map (set-tempo events from any track,
 //   500,000 microseconds to the quarter until the first), or in SMPTE frames (frames per second
 //   times ticks per frame, where tempo events do not apply; 29 is 29.97 drop-frame).
-// - Running status; meta and system-exclusive events are skipped by their lengths; unknown chunk
-//   types are skipped; a track may end without its end-of-track event where its chunk ends.
+// - Meta and system-exclusive events other than tempo are passed over.
 // - A note-on with velocity 0 is a note-off. A note starts at a note-on and ends at the next
 //   note-off of its key on the same track and channel, the earliest-started note first, so two
 //   notes of one key that overlap are two notes. A note-off with nothing sounding is ignored; a

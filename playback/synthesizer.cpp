@@ -1,16 +1,16 @@
 #include "playback/synthesizer.h"
 
 #include "playback/fluidsynthlibrary.h"
+#include "util/regularfile.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-
-#include "util/regularfile.h"
 
 namespace tvxplayback {
 
@@ -77,28 +77,24 @@ bool Synthesizer::Open(const std::string& soundFont, double sampleRate, size_t t
     const std::string& path = soundFont.empty() ? DefaultSoundFont() : soundFont;
     // The file's own faults first, in the user's words; FluidSynth's loader only says it failed.
     // A FIFO or a device would block the read below, or FluidSynth's.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        if (const char* kind = tvxutil::NotRegularKind(status.st_mode)) {
-            *error = path + ": cannot open the SoundFont: it is " + kind + ", not a regular file";
-            return false;
-        }
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = path + ": cannot open the SoundFont: " + std::strerror(errno);
+    const tvxutil::RegularOpen file = tvxutil::OpenRegular(path, O_RDONLY);
+    if (!file.file.IsOpen()) {
+        *error = path + ": cannot open the SoundFont: " +
+                 (file.kind != nullptr ? "it is " + std::string(file.kind) + ", not a regular file"
+                                       : std::string(std::strerror(file.errnum)));
         return false;
     }
     char head[12] = {};
-    const size_t got = std::fread(head, 1, sizeof head, file);
-    const bool readFailed = std::ferror(file) != 0;
-    const int savedErrno = errno;
-    std::fclose(file);
-    if (readFailed) {
-        *error = path + ": cannot read the SoundFont: " + std::strerror(savedErrno);
+    ssize_t got = 0;
+    do {
+        got = ::pread(file.file.Fd(), head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        *error = path + ": cannot read the SoundFont: " + std::strerror(errno);
         return false;
     }
-    if (got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) {
+    if (size_t(got) < sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "sfbk", 4) != 0) {
         *error = path + ": not a SoundFont (.sf2) file";
         return false;
     }

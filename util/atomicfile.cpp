@@ -1,5 +1,6 @@
 #include "util/atomicfile.h"
 
+#include "util/filehandle.h"
 #include "util/filelock.h"
 #include "util/regularfile.h"
 #include "util/signalcleanup.h"
@@ -206,19 +207,13 @@ bool AtomicFile::Write(std::string_view bytes, std::string* error) {
         }
         return false;
     }
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failed_ = true;
-            SetReason(error, "cannot write", target_, n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        bytes.remove_prefix(size_t(n));
-        written_ += static_cast<unsigned long long>(n);
+    int errnum = 0;
+    if (!WriteAll(fd_, bytes, &errnum)) {
+        failed_ = true;
+        SetReason(error, "cannot write", target_, errnum);
+        return false;
     }
+    written_ += bytes.size();
     // The disk starts on each megabyte while the next is made, so that the flush before the
     // rename waits only for the last. Only a hint: a failure here is found by that flush.
     constexpr unsigned long long kWritebackStep = 1 << 20;

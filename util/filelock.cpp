@@ -25,18 +25,15 @@ bool FileLock::Lock(const std::string& path, int waitMs, std::string* error) {
         return false;
     };
     for (;;) {
-        // Opened without blocking, so that a FIFO in the file's place does not wait for a writer.
-        FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (!file.IsOpen()) {
-            return fail(std::strerror(errno));
+        // A FIFO in the file's place does not hold the open.
+        RegularOpen opened = OpenRegular(path, O_RDONLY);
+        if (opened.kind != nullptr) {
+            return fail(std::string("it is ") + opened.kind + ", not a regular file");
         }
-        struct stat info {};
-        if (::fstat(file.Fd(), &info) != 0) {
-            return fail(std::strerror(errno));
+        if (!opened.file.IsOpen()) {
+            return fail(std::strerror(opened.errnum));
         }
-        if (const char* kind = NotRegularKind(info.st_mode)) {
-            return fail(std::string("it is ") + kind + ", not a regular file");
-        }
+        FileHandle file = std::move(opened.file);
         for (;;) {
             if (::flock(file.Fd(), LOCK_EX | LOCK_NB) == 0) {
                 break;

@@ -82,34 +82,44 @@ std::string SizeText(uint64_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-bool OpenRegularFile(const std::string& path, FileHandle* file, uint64_t* size, std::string* error) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer; the kind is checked on what was
-    // opened, so the file cannot be swapped between a check and the open.
-    FileHandle opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+RegularOpen OpenRegular(const std::string& path, int flags, unsigned createMode) {
+    RegularOpen result;
+    FileHandle opened(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode_t(createMode)));
     struct stat info {};
     if (!opened.IsOpen()) {
-        // A socket cannot be opened at all: named by its kind, as the others are.
-        const int code = errno;
-        const char* kind = ::stat(path.c_str(), &info) == 0 ? NotRegularKind(info.st_mode) : nullptr;
-        *error = kind != nullptr ? path + ": cannot read: it is " + kind + ", not a regular file"
-                                 : Why(path, "cannot open", code);
-        return false;
+        result.errnum = errno;
+        result.kind = ::stat(path.c_str(), &info) == 0 ? NotRegularKind(info.st_mode) : nullptr;
+        return result;
     }
     if (::fstat(opened.Fd(), &info) != 0) {
-        *error = Why(path, "cannot read", errno);
+        result.errnum = errno;
+        return result;
+    }
+    if ((result.kind = NotRegularKind(info.st_mode)) != nullptr) {
+        return result;
+    }
+    const int status = ::fcntl(opened.Fd(), F_GETFL);
+    if (status < 0 || ::fcntl(opened.Fd(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        result.errnum = errno;
+        return result;
+    }
+    result.size = uint64_t(info.st_size);
+    result.file = std::move(opened);
+    return result;
+}
+
+bool OpenRegularFile(const std::string& path, FileHandle* file, uint64_t* size, std::string* error) {
+    RegularOpen opened = OpenRegular(path, O_RDONLY);
+    if (opened.kind != nullptr) {
+        *error = path + ": cannot read: it is " + opened.kind + ", not a regular file";
         return false;
     }
-    if (const char* kind = NotRegularKind(info.st_mode)) {
-        *error = path + ": cannot read: it is " + kind + ", not a regular file";
+    if (!opened.file.IsOpen()) {
+        *error = Why(path, "cannot open", opened.errnum);
         return false;
     }
-    const int flags = ::fcntl(opened.Fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(opened.Fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        *error = Why(path, "cannot read", errno);
-        return false;
-    }
-    *size = uint64_t(info.st_size);
-    *file = std::move(opened);
+    *size = opened.size;
+    *file = std::move(opened.file);
     return true;
 }
 

@@ -25,6 +25,21 @@ const char* NotRegularKind(unsigned mode);
 /// A size in the words of a limit: "256 MiB", "64 KiB", else "N bytes".
 std::string SizeText(uint64_t bytes);
 
+/// What OpenRegular found at a path.
+struct RegularOpen {
+    FileHandle file;            ///< open, and blocking, when the path is a regular file that opened
+    int errnum = 0;             ///< why it could not be opened (errno); 0 when it opened
+    const char* kind = nullptr; ///< what it is when it is no regular file ("a FIFO"); null otherwise
+    uint64_t size = 0;          ///< the file's size as it was opened
+};
+
+/// Opens path with flags (O_RDONLY, O_RDWR | O_CREAT, ...; close-on-exec, and no controlling
+/// terminal) when it is a regular file, without ever waiting: a FIFO in its place would hold the
+/// open until someone opens its other end. The kind is taken from what was opened, so nothing can
+/// be swapped in between a check and the open (a socket, which cannot be opened, is named by its
+/// kind too); a FIFO or device opened so is closed at once, before anything is read or written.
+RegularOpen OpenRegular(const std::string& path, int flags, unsigned createMode = 0666);
+
 /// Opens the regular file at path (a link is followed) for reading and answers its size. Opening
 /// never blocks, also on a FIFO. false, with nothing open, when the file cannot be opened or is no
 /// regular file ("PATH: cannot read: it is a FIFO, not a regular file").

@@ -1,5 +1,7 @@
 #include "util/standardoutput.h"
 
+#include "util/filehandle.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,19 +44,7 @@ protected:
 
 private:
     bool WriteAll(const char* bytes, size_t count) {
-        while (count > 0) {
-            const ssize_t n = ::write(fd_, bytes, count);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                failure_ = n < 0 ? errno : ENOSPC;
-                return false;
-            }
-            bytes += n;
-            count -= size_t(n);
-        }
-        return true;
+        return tvxutil::WriteAll(fd_, std::string_view(bytes, count), &failure_);
     }
     bool Drain() {
         const size_t held = size_t(pptr() - pbase());

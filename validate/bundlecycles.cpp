@@ -3,6 +3,7 @@
 // the score's whole selection, the dialog's first staff as the source, questions answered Yes, the
 // edit undone to the digest it had before. A misuse the host reports fails the cycle it came in.
 // Prints "cycles N, ok N, failed M"; each failed cycle is named on standard error.
+#include "validate/commandline.h"
 #include "validate/hostapplication.h"
 #include "validate/subcommands.h"
 
@@ -32,10 +33,8 @@ int RunBundleCycles(int argc, char** argv) {
     app.add_option("--cycles", cycles, "How many cycles")->required()->check(CLI::PositiveNumber);
     app.add_option("--score", score,
                    "The MusicXML score whose whole selection each run takes (default: the example quartet)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kPassed : kUsage;
+    if (int status = kUsage; !ParseCommandLine(app, argc, argv, &status)) {
+        return status;
     }
 
     if (score.empty()) {

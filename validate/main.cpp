@@ -3,10 +3,15 @@
 // below is the one place a subcommand is named.
 #include "validate/subcommands.h"
 
-#include <cstdio>
+#include "util/standardoutput.h"
+#include "util/utf.h"
+
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -24,24 +29,24 @@ const Subcommand kSubcommands[] = {
 };
 // clang-format on
 
-void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage: tolvex-validate SUBCOMMAND [OPTIONS] (SUBCOMMAND --help for its options)\n\n");
+void PrintUsage(std::ostream& out) {
+    out << "usage: tolvex-validate SUBCOMMAND [OPTIONS] (SUBCOMMAND --help for its options)\n\n";
     for (const Subcommand& subcommand : kSubcommands) {
-        std::fprintf(out, "  %-14s %s\n", subcommand.name, subcommand.summary);
+        std::string name = subcommand.name;
+        name.resize(std::max<size_t>(name.size(), 14), ' ');
+        out << "  " << name << " " << subcommand.summary << '\n';
     }
-    std::fprintf(out, "\nExit status: 0 every case passed, 1 a case failed, 3 usage error, 4 a score, the "
-                      "bundle or a folder could not be read or written.\n");
+    out << "\nExit status: 0 every case passed, 1 a case failed, 3 usage error, 4 a score, the bundle or a "
+           "folder could not be read or written, or standard output failed.\n";
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
-        PrintUsage(stderr);
+        PrintUsage(std::cerr);
         return tvxvalidate::kUsage;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        PrintUsage(stdout);
+        PrintUsage(std::cout);
         return tvxvalidate::kPassed;
     }
     for (const Subcommand& subcommand : kSubcommands) {
@@ -51,13 +56,27 @@ int main(int argc, char** argv) {
         try {
             return subcommand.run(argc - 1, argv + 1);
         } catch (const std::bad_alloc&) {
-            std::fprintf(stderr, "tolvex-validate %s: out of memory\n", subcommand.name);
+            std::cerr << "tolvex-validate " << subcommand.name << ": out of memory\n";
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "tolvex-validate %s: %s\n", subcommand.name, error.what());
+            std::cerr << "tolvex-validate " << subcommand.name << ": " << error.what() << '\n';
         }
         return tvxvalidate::kFile;
     }
-    std::fprintf(stderr, "tolvex-validate: unknown subcommand \"%s\"\n\n", argv[1]);
-    PrintUsage(stderr);
+    std::cerr << "tolvex-validate: unknown subcommand \"" << tvxutil::EscapeBadUtf8(argv[1]) << "\"\n\n";
+    PrintUsage(std::cerr);
     return tvxvalidate::kUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Figures that do not reach standard output (a full disk, a closed descriptor) are an error,
+    // as they are for mirrex.
+    tvxutil::StandardOutput::Install();
+    int status = Run(argc, argv);
+    if (std::string error; !tvxutil::StandardOutput::Finish(&error) && status < tvxvalidate::kFile) {
+        std::cerr << "tolvex-validate: " << error << '\n';
+        status = tvxvalidate::kFile;
+    }
+    return status;
 }

@@ -8,11 +8,14 @@
 // What the file should hold is worked out here from the format's rules alone, line by line,
 // without the framework's code. Cases run in D (a folder made for each, kept with the file read
 // and the file written when the case fails) or in a temporary folder removed at the end.
+#include "validate/commandline.h"
 #include "validate/subcommands.h"
 
 #include "host/tolvexhost.h"
 #include "qxmirrex/qxmirrexoptions.h"
 #include "validate/randomoptionfile.h"
+
+#include <CLI/CLI.hpp>
 
 #include <stdlib.h>
 
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -382,19 +386,7 @@ std::string RunCase(uint64_t seed, const fs::path& folder) {
     return {};
 }
 
-// ---- The command line -----------------------------------------------------------------------
-
-template <class Number> bool ParseNumber(const char* text, Number* number) {
-    const char* end = text + std::char_traits<char>::length(text);
-    const auto [at, error] = std::from_chars(text, end, *number);
-    return error == std::errc() && at == end && at != text;
-}
-
-int UsageError(const std::string& why) {
-    std::fprintf(stderr, "tolvex-validate option-files: %s\n", why.c_str());
-    std::fprintf(stderr, "usage: tolvex-validate option-files --count N --seed S [--dir D]\n");
-    return kUsage;
-}
+// ---- The run ---------------------------------------------------------------------------------
 
 // A temporary folder for the cases, removed at the end.
 struct ScratchFolder {
@@ -416,33 +408,33 @@ struct ScratchFolder {
 } // namespace
 
 int RunOptionFiles(int argc, char** argv) {
-    std::optional<uint64_t> count;
-    std::optional<uint64_t> seed;
-    std::optional<fs::path> dir;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option != "--count" && option != "--seed" && option != "--dir") {
-            return UsageError("unknown option '" + option + "'");
-        }
-        if (i + 1 >= argc) {
-            return UsageError(option + " needs a value");
-        }
-        const char* value = argv[++i];
-        uint64_t number = 0;
-        if (option == "--dir") {
-            dir = fs::path(value);
-        } else if (!ParseNumber(value, &number)) {
-            return UsageError(option + " takes a whole number, not '" + std::string(value) + "'");
-        } else {
-            (option == "--count" ? count : seed) = number;
-        }
-    }
-    if (!count || !seed) {
-        return UsageError(!count ? "--count is required" : "--seed is required");
+    CLI::App app{"Seeded random option files through the tool's load and store: every line the tool does not "
+                 "own stays as it was, and the stored values read back.",
+                 "tolvex-validate option-files"};
+    uint64_t count = 0, seed = 0;
+    std::string dir;
+    // A whole number that fits: the parser alone would read "-1" as the largest one.
+    const CLI::Validator whole(
+        [](const std::string& value) {
+            uint64_t number = 0;
+            const char* end = value.data() + value.size();
+            const auto [at, failure] = std::from_chars(value.data(), end, number);
+            return failure == std::errc() && at == end && !value.empty()
+                       ? std::string()
+                       : "takes a whole number, not '" + value + "'";
+        },
+        "N");
+    app.add_option("--count", count, "How many option files")->required()->check(whole);
+    app.add_option("--seed", seed, "The first case's seed; case i has seed S + i")->required()->check(whole);
+    app.add_option("--dir", dir,
+                   "Run the cases in this folder, and keep a failed case's folder there (default: a "
+                   "temporary folder, removed at the end)");
+    if (int status = kUsage; !ParseCommandLine(app, argc, argv, &status)) {
+        return status;
     }
 
     ScratchFolder scratch;
-    const fs::path root = dir ? *dir : scratch.path;
+    const fs::path root = !dir.empty() ? fs::path(dir) : scratch.path;
     std::error_code error;
     if (!root.empty()) {
         fs::create_directories(root, error);
@@ -454,8 +446,8 @@ int RunOptionFiles(int argc, char** argv) {
     }
 
     uint64_t failed = 0;
-    for (uint64_t i = 0; i < *count; ++i) {
-        const uint64_t caseSeed = *seed + i;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t caseSeed = seed + i;
         const fs::path folder = root / ("option-file-" + std::to_string(caseSeed));
         fs::remove_all(folder, error);
         if (!fs::create_directory(folder, error)) {
@@ -463,7 +455,7 @@ int RunOptionFiles(int argc, char** argv) {
             return kFile;
         }
         const std::string why = RunCase(caseSeed, folder);
-        if (why.empty() || !dir) {
+        if (why.empty() || dir.empty()) {
             fs::remove_all(folder, error); // a failed case stays only in a folder the user named
         }
         if (!why.empty()) {
@@ -474,8 +466,7 @@ int RunOptionFiles(int argc, char** argv) {
     }
     tvxhost::Host::Instance().SetFolder(16, "");
     tvxhost::Host::Instance().SetFolder(8, "");
-    std::printf("option files %llu, ok %llu, failed %llu\n", static_cast<unsigned long long>(*count),
-                static_cast<unsigned long long>(*count - failed), static_cast<unsigned long long>(failed));
+    std::cout << "option files " << count << ", ok " << count - failed << ", failed " << failed << '\n';
     return failed == 0 ? kPassed : kFailed;
 }
 

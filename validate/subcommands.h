@@ -7,7 +7,7 @@
 
 namespace tvxvalidate {
 
-/// Exit statuses of every subcommand.
+/// Exit statuses of every subcommand (kFile also when standard output failed).
 inline constexpr int kPassed = 0; ///< every case passed
 inline constexpr int kFailed = 1; ///< a case failed; the lines before the figures say which
 inline constexpr int kUsage = 3;  ///< the command line is wrong

@@ -7,6 +7,7 @@
 // with their selection, source line, options and answers picked from --seed and the document's
 // number, so a failure is made again by the same command line. A failure is a line naming the
 // document and its first choices; the last line holds the figures.
+#include "validate/commandline.h"
 #include "validate/hostapplication.h"
 #include "validate/subcommands.h"
 
@@ -23,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -289,10 +291,8 @@ int RunUndoRedo(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--bundle", bundlePath,
                    "The plug-in bundle (default: qxmirrex.so beside tolvex-validate)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kPassed : kUsage;
+    if (int status = kUsage; !ParseCommandLine(app, argc, argv, &status)) {
+        return status;
     }
 
     HostApplication application(argv[0]);
@@ -344,14 +344,14 @@ int RunUndoRedo(int argc, char** argv) {
         }
         if (!passed || misuses != misusesBefore) {
             ++figures.failed;
-            std::printf("undo-redo: %s: document %d of seed %llu (%s): %s\n", score.c_str(), run,
-                        static_cast<unsigned long long>(seed), described.c_str(), failure.c_str());
+            std::cout << "undo-redo: " << score << ": document " << run << " of seed " << seed << " ("
+                      << described << "): " << failure << '\n';
         }
     }
-    std::printf("undo-redo: %s: %d documents, %zu notes given random data, %d runs: %d committed (undone and "
-                "redone exactly), %d cancelled by the tool, %d refused (unchanged); %d failed\n",
-                score.c_str(), figures.documents, figures.notesLaid, figures.runs, figures.committed,
-                figures.cancelled, figures.refused, figures.failed);
+    std::cout << "undo-redo: " << score << ": " << figures.documents << " documents, " << figures.notesLaid
+              << " notes given random data, " << figures.runs << " runs: " << figures.committed
+              << " committed (undone and redone exactly), " << figures.cancelled << " cancelled by the tool, "
+              << figures.refused << " refused (unchanged); " << figures.failed << " failed\n";
     return figures.failed == 0 ? kPassed : kFailed;
 }
 

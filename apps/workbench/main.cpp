@@ -11,6 +11,7 @@
 #include "hostdriver/hostfolders.h"
 #include "util/atomicfile.h"
 #include "util/signalcleanup.h"
+#include "util/standardoutput.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,16 +35,23 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == workbench::kProbePluginOption) {
         return workbench::RunPluginProbe(argc, argv);
     }
+    // Standard output that fails (its help to a full disk, a closed descriptor) is an error.
+    tvxutil::StandardOutput::Install();
     // An interrupted save leaves no temporary file; the exit status is then the signal's.
     tvxutil::SignalCleanup::Install();
     // Memory runs out on a machine too small for the scores open: a clear error, not an abort.
+    int status = workbench::kExitFile;
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::cerr << "mirrex-workbench: out of memory: this machine cannot hold the scores open and what "
                      "they need\n";
-        return workbench::kExitFile;
     }
+    if (std::string error; !tvxutil::StandardOutput::Finish(&error) && status < workbench::kExitFile) {
+        std::cerr << "mirrex-workbench: " << error << '\n';
+        status = workbench::kExitFile;
+    }
+    return status;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "hostdriver/hostfolders.h"
 #include "hostdriver/pluginbundle.h"
+#include "util/filehandle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,15 +32,8 @@ constexpr char kRefused[] = "refused";
 
 // Unbuffered, so that the parent sees each step even when the bundle ends the child right after.
 void Say(const std::string& line) {
-    const std::string text = line + "\n";
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            return;
-        }
-        written += size_t(n);
-    }
+    int errnum = 0;
+    tvxutil::WriteAll(STDOUT_FILENO, line + "\n", &errnum); // a parent gone hears nothing
 }
 
 // Where the child got to, in the words of a verdict.

@@ -17,6 +17,7 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     CLI::App app{
         "mirrex-workbench: MusicXML scores in a window, their recorded performance in a piano roll, and "
         "the Mirrex tool from the Plug-ins menu."};
+    app.set_version_flag("--version", "mirrex-workbench " MIRREX_VERSION, "Print the version and exit");
     app.add_option("FILE", options->files, "Scores to open (.musicxml, .xml or .mxl)");
     app.add_option(
            "--plugin-dir", options->pluginDirs,
@@ -92,7 +93,7 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     app.add_flag("--hold", options->hold, "Leave the line of --draw-ramp drawn, its mouse button held");
     app.footer(
         "Exit status: 0 done, 2 a step could not be taken, 3 usage error, 4 a file could not be read or "
-        "written.");
+        "written, or standard output failed.");
     // An empty value ("--measures=") would take the next word for itself: refused before parsing.
     const auto takesValue = [&app](const std::string& name) {
         const CLI::Option* option = static_cast<const CLI::App&>(app).get_option_no_throw(name);
@@ -106,6 +107,10 @@ int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* o
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        app.exit(e);
+        *exitNow = true;
+        return kExitOk;
+    } catch (const CLI::CallForVersion& e) {
         app.exit(e);
         *exitNow = true;
         return kExitOk;

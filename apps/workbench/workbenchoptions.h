@@ -56,7 +56,7 @@ struct WorkbenchOptions {
 };
 
 /// Parses the command line (argv[0] is the program). Returns kExitOk with *options filled, or an
-/// exit status: kExitOk with *exitNow set after --help (printed), kExitUsage with *error for
+/// exit status: kExitOk with *exitNow set after --help or --version (printed), kExitUsage with *error for
 /// anything else wrong.
 int ParseWorkbenchOptions(int argc, const char* const* argv, WorkbenchOptions* options, bool* exitNow,
                           std::string* error);

@@ -58,6 +58,22 @@ QString Count(size_t count, const char* one, const char* many) {
 const QString kScoreFilter = QStringLiteral("MusicXML scores (*.musicxml *.xml *.mxl);;All files (*)");
 constexpr int kMessageMilliseconds = 10000;
 
+// What the host read in another way than the file says, as the change panel reports it: the
+// count, then a line per warning (the first ten, and how many more).
+EditReport LoadWarnings(const QString& name, const std::vector<std::string>& warnings) {
+    constexpr size_t kShown = 10;
+    EditReport report;
+    report.headline =
+        QObject::tr("%1 opened with %2").arg(name, Count(warnings.size(), "warning", "warnings"));
+    for (size_t i = 0; i < warnings.size() && i < kShown; ++i) {
+        report.lines << QString::fromStdString(tvxutil::EscapeBadUtf8(warnings[i]));
+    }
+    if (warnings.size() > kShown) {
+        report.lines << QObject::tr("and %1 more").arg(warnings.size() - kShown);
+    }
+    return report;
+}
+
 bool IsScoreFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("musicxml") || suffix == QLatin1String("xml") ||
@@ -748,6 +764,13 @@ bool WorkbenchWindow::OpenPath(const std::string& path, std::string* error) {
     auto* tab = new DocumentTab(*loaded.document, absolute, tabs_);
     tab->SetStamp(loaded.stamp);
     AddTab(tab);
+    if (!loaded.warnings.empty()) {
+        // In the status bar in one line (its tooltip shows it whole), and in the change panel.
+        EditReport report =
+            LoadWarnings(QFileInfo(QFile::decodeName(absolute.c_str())).fileName(), loaded.warnings);
+        ShowMessage(report.headline + QStringLiteral(": ") + report.lines.join(QStringLiteral("; ")));
+        Report(tab, std::move(report));
+    }
     // The recent list keeps names a QString can carry back.
     const QString recent = QFile::decodeName(absolute.c_str());
     if (QFile::encodeName(recent).toStdString() == absolute) {

@@ -1,6 +1,6 @@
 // Standard output that fails is an error: every command's output to a full disk or a closed
-// descriptor ends with status 4 and the cause, and a reader that goes away (SIGPIPE) leaves no
-// temporary file behind. Before, all of these but `sync -o -` ended with status 0.
+// descriptor ends with status 4 and the cause (the workbench's help and version too), and a reader that goes
+// away (SIGPIPE) leaves no temporary file behind. Before, all of these but `sync -o -` ended with status 0.
 #include "tests/apps/mirrexrun.h"
 #include "tests/support/fixtures.h"
 
@@ -20,6 +20,7 @@ struct OutputRow {
     std::vector<std::string> arguments; ///< SCORE: the example quartet; DIR: the test's folder
     mirrextest::StandardOut out;
     const char* reason;
+    const char* program = "mirrex"; ///< or "mirrex-workbench"
 };
 
 void PrintTo(const OutputRow& row, std::ostream* out) {
@@ -44,9 +45,13 @@ TEST_P(FailedStandardOutput, EndsWithStatus4AndTheCause) {
     }
     mirrextest::RunSetup setup;
     setup.out = GetParam().out;
+    const std::string program = GetParam().program;
+    if (program != "mirrex") {
+        setup.program = WORKBENCH_PATH;
+    }
     const mirrextest::RunResult run = mirrextest::RunMirrexWith(arguments, setup);
     EXPECT_EQ(run.status, 4) << run.err;
-    EXPECT_NE(run.err.find(std::string("mirrex: standard output: ") + GetParam().reason), std::string::npos)
+    EXPECT_NE(run.err.find(program + ": standard output: " + GetParam().reason), std::string::npos)
         << run.err;
 }
 
@@ -69,6 +74,8 @@ const OutputRow kOutputRows[] = {
      StandardOut::FullDisk,
      "No space left on device"},
     {"Help", {"sync", "--help"}, StandardOut::Closed, "Bad file descriptor"},
+    {"WorkbenchVersion", {"--version"}, StandardOut::FullDisk, "No space left on device", "mirrex-workbench"},
+    {"WorkbenchHelp", {"--help"}, StandardOut::Closed, "Bad file descriptor", "mirrex-workbench"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mirrex, FailedStandardOutput, ::testing::ValuesIn(kOutputRows),

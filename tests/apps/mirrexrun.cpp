@@ -1,7 +1,6 @@
 #include "tests/apps/mirrexrun.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "tests/support/programrun.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,10 +18,11 @@ namespace mirrextest {
 
 namespace {
 
-// mirrex and its arguments as execv takes them, each as its bytes.
+// A program (mirrex unless named) and its arguments as execv takes them, each as its bytes.
 class CommandLine {
 public:
-    explicit CommandLine(const std::vector<std::string>& arguments) : words_{MIRREX_PATH} {
+    explicit CommandLine(const std::vector<std::string>& arguments, const std::string& program = MIRREX_PATH)
+        : words_{program} {
         words_.insert(words_.end(), arguments.begin(), arguments.end());
         for (std::string& word : words_) {
             argv_.push_back(word.data());
@@ -47,34 +47,16 @@ RunResult RunMirrex(const std::vector<std::string>& arguments, const std::string
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& folder, const std::string& input) {
-    QStringList list;
-    for (const std::string& argument : arguments) {
-        list << QString::fromStdString(argument);
-    }
     static QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", config.path());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (!folder.empty()) {
-        process.setWorkingDirectory(QString::fromStdString(folder));
-    }
-    process.start(QString::fromStdString(program), list);
-    if (process.waitForStarted()) {
-        process.write(input.data(), qint64(input.size()));
-        process.closeWriteChannel();
-    }
+    tvxtest::ProgramSetup setup;
+    setup.folder = folder;
+    setup.input = input;
+    setup.environment = {{"XDG_CONFIG_HOME", config.path().toStdString()}};
+    const tvxtest::ProgramRun run = tvxtest::RunProgram(program, arguments, setup);
     RunResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = program + " did not finish";
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    result.status = run.status;
+    result.out = run.out;
+    result.err = run.err;
     return result;
 }
 
@@ -89,7 +71,7 @@ RunResult RunMirrexAsIs(const std::vector<std::string>& arguments, const std::st
 RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup) {
     static QTemporaryDir config;
     const std::string configPath = config.path().toStdString();
-    CommandLine command(arguments);
+    CommandLine command(arguments, setup.program);
     int out[2], err[2];
     RunResult result;
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
@@ -204,11 +186,11 @@ pid_t StartMirrexStoppingAtRename(const std::vector<std::string>& arguments, con
 }
 
 std::string CorpusPath(const std::string& relative) {
-    return std::string(MIRREX_TEST_DATA) + "/musicxml/" + relative;
+    return MIRREX_TEST_DATA "/musicxml/" + relative;
 }
 
 std::string ExamplePath() {
-    return std::string(MIRREX_EXAMPLES) + "/string-quartet.musicxml";
+    return MIRREX_EXAMPLES "/string-quartet.musicxml";
 }
 
 std::string ReadFile(const std::string& path) {

@@ -44,14 +44,15 @@ enum class StandardOut {
 
 /// How RunMirrexWith starts mirrex, beyond its arguments (passed as their bytes).
 struct RunSetup {
-    std::string folder;         ///< the working folder; empty: the test's
-    uint64_t dataLimit = 0;     ///< RLIMIT_DATA when not 0
-    uint64_t openFileLimit = 0; ///< RLIMIT_NOFILE when not 0
+    std::string program = MIRREX_PATH; ///< another program of the build (the workbench)
+    std::string folder;                ///< the working folder; empty: the test's
+    uint64_t dataLimit = 0;            ///< RLIMIT_DATA when not 0
+    uint64_t openFileLimit = 0;        ///< RLIMIT_NOFILE when not 0
     StandardOut out = StandardOut::Captured;
     std::vector<std::pair<std::string, std::string>> environment; ///< set in the child
 };
 
-/// Runs mirrex as RunMirrexAsIs does, set up as asked.
+/// Runs mirrex (or setup.program) as RunMirrexAsIs does, set up as asked.
 RunResult RunMirrexWith(const std::vector<std::string>& arguments, const RunSetup& setup);
 
 /// Starts mirrex (arguments as their bytes, standard streams on /dev/null, standard error into

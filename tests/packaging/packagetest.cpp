@@ -2,13 +2,11 @@
 // what it depends on, what it puts on a desktop, and its programs run from its bin/ links, finding
 // their host library, bundle and example inside the root, not in the build.
 
+#include "tests/support/programrun.h"
 #include "tests/support/testfolder.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,39 +18,16 @@
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Ran = tvxtest::ProgramRun;
 
 // Runs a program with a home and configuration folder of its own, offscreen, with no display.
 Ran RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& home) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    process.setProcessEnvironment(environment);
-    QStringList list;
-    for (const std::string& argument : arguments) {
-        list << QString::fromStdString(argument);
-    }
-    process.start(QString::fromStdString(program), list);
-    Ran run;
-    if (!process.waitForFinished(300000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not finish: " + program;
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    tvxtest::ProgramSetup setup;
+    setup.environment = {{"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+    setup.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    setup.timeoutMs = 300000;
+    return tvxtest::RunProgram(program, arguments, setup);
 }
 
 // The package and its scratch root, made by the Package.Make test that ctest runs first.
@@ -63,11 +38,10 @@ protected:
             << "no unpacked package: run through ctest, whose Package.Make makes it";
     }
 
-    static std::string Root() { return std::string(TVX_PACKAGE_TEST_DIR) + "/root"; }
+    static std::string Root() { return TVX_PACKAGE_TEST_DIR "/root"; }
     std::string Scratch(const std::string& name) const { return folder_.File(name); }
     std::string Field(const std::string& name) const {
-        return RunProgram("dpkg-deb", {"--field", std::string(TVX_PACKAGE_TEST_DIR) + "/package.deb", name},
-                          folder_.Path())
+        return RunProgram("dpkg-deb", {"--field", TVX_PACKAGE_TEST_DIR "/package.deb", name}, folder_.Path())
             .out;
     }
 
@@ -132,7 +106,7 @@ TEST_F(Package, ProgramsFindTheirLibraryInThePackage) {
     }
 }
 
-// Each program run from its link in bin/: mirrex's version, its staff list (the bundle beside it),
+// Each program run from its link in bin/: each one's version, its staff list (the bundle beside it),
 // its demo (the example beside it), and the workbench's picture after a run of the tool.
 TEST_F(Package, ProgramsRunFromTheirLinks) {
     const std::string example = Root() + "/usr/share/mirrex/examples/string-quartet.musicxml";
@@ -144,6 +118,7 @@ TEST_F(Package, ProgramsRunFromTheirLinks) {
         const char* prints;
     } rows[] = {
         {"Version", "mirrex", {"--version"}, "mirrex 1.0.0\n"},
+        {"WorkbenchVersion", "mirrex-workbench", {"--version"}, "mirrex-workbench 1.0.0\n"},
         {"StaffListThroughTheBundle", "mirrex", {"staves", example}, "Violin I"},
         {"DemoOfTheExample", "mirrex", {"demo", "--out", Scratch("demo")}, "Mirrex to"},
         {"WorkbenchScreenshot",

@@ -1,6 +1,6 @@
-// The Standard MIDI Files written of a performance: read back event by event, and played by
-// FluidSynth's own MIDI file player, whose audio has the same onsets as the audio renderer's; real
-// scores read back as a sequencer reads them.
+// The Standard MIDI Files written of a performance: read back event by event (our scanner), and
+// played by FluidSynth's own MIDI file player, whose audio has the same onsets as the audio
+// renderer's; real scores read back as a sequencer reads them and as our reader takes them.
 
 #include "tests/playback/playedscore.h"
 #include "tests/support/audiomeasure.h"
@@ -8,6 +8,8 @@
 #include "tests/support/testfolder.h"
 
 #include "playback/audiorenderer.h"
+#include "playback/midifilereader.h"
+#include "playback/midifilescanner.h"
 #include "playback/midifilewriter.h"
 #include "playback/performance.h"
 #include "playback/synthesizer.h"
@@ -50,59 +52,35 @@ struct MidiFile {
     std::vector<std::vector<Event>> tracks;
 };
 
-// Reads the file as any reader would; a fault fails the test and stops the reading.
-MidiFile Parse(const std::string& b) {
-    MidiFile file;
-    size_t at = 0;
-    const auto u = [&](size_t n) {
-        uint32_t v = 0;
-        for (size_t i = 0; i < n && at < b.size(); ++i) {
-            v = v << 8 | uint8_t(b[at++]);
+// Reads the file through our scanner, each event as its bytes would be written without running
+// status; a fault fails the test.
+MidiFile Parse(const std::string& bytes) {
+    struct Collect : tvxplayback::MidiEventSink {
+        MidiFile file;
+        size_t end = 0;
+        bool Header(const tvxplayback::MidiHeader& header, std::string*) override {
+            file.format = header.format;
+            file.division = header.division;
+            file.tracks.resize(size_t(header.tracks));
+            return true;
         }
-        return v;
-    };
-    if (b.compare(0, 4, "MThd") != 0) {
-        ADD_FAILURE() << "no MThd";
-        return file;
-    }
-    at = 4;
-    EXPECT_EQ(u(4), 6u);
-    file.format = int(u(2));
-    const uint32_t count = u(2);
-    file.division = int(u(2));
-    for (uint32_t t = 0; t < count; ++t) {
-        if (b.compare(at, 4, "MTrk") != 0) {
-            ADD_FAILURE() << "track " << t << " has no MTrk";
-            return file;
-        }
-        at += 4;
-        const size_t end = at + u(4);
-        std::vector<Event> events;
-        int64_t tick = 0;
-        while (at < end) {
-            uint32_t delta = 0;
-            uint8_t c;
-            do {
-                c = uint8_t(b[at++]);
-                delta = delta << 7 | (c & 0x7F);
-            } while (c & 0x80);
-            tick += delta;
-            const uint8_t status = uint8_t(b[at]);
-            size_t size = 0;
-            if (status == 0xFF) {
-                size = 3 + uint8_t(b[at + 2]); // our lengths fit one byte
-            } else {
-                size = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3;
+        bool Event(const tvxplayback::MidiEvent& e, std::string*) override {
+            std::vector<uint8_t> written = {e.status};
+            if (e.status == 0xFF) {
+                written.push_back(e.type);
+                written.push_back(uint8_t(e.data.size())); // our lengths fit one byte
             }
-            events.push_back(
-                Event{tick, std::vector<uint8_t>(b.begin() + long(at), b.begin() + long(at + size))});
-            at += size;
+            written.insert(written.end(), e.data.begin(), e.data.end());
+            file.tracks.at(e.track).push_back({e.tick, std::move(written)});
+            return true;
         }
-        EXPECT_EQ(at, end) << "track " << t << " ends inside an event";
-        file.tracks.push_back(std::move(events));
-    }
-    EXPECT_EQ(at, b.size()) << "bytes after the last track";
-    return file;
+        void TrackEnd(uint16_t, int64_t, size_t chunkEnd) override { end = chunkEnd; }
+    } collect;
+    EXPECT_EQ(bytes.compare(0, 8, std::string("MThd\0\0\0\6", 8)), 0) << "a header of six bytes";
+    std::string error;
+    EXPECT_TRUE(tvxplayback::ScanMidiFile(bytes, collect, &error)) << error;
+    EXPECT_EQ(collect.end, bytes.size()) << "bytes after the last track";
+    return collect.file;
 }
 
 std::vector<uint8_t> Meta(uint8_t type, const std::string& text) {
@@ -430,6 +408,23 @@ TEST_P(SequencerReads, BarsNotesAndPrograms) {
     EXPECT_EQ(view.noteOns, std::vector(sounds.begin(), sounds.end()))
         << "a note-on per sound, where it starts";
     EXPECT_EQ(view.programs, row.programs);
+
+    // Our reader, as an import takes the file: a note per sound, at its time by the file's tempo map.
+    tvxplayback::MidiTake take;
+    ASSERT_TRUE(tvxplayback::ReadMidiFile(folder.File("score.mid"), &take, &error)) << error;
+    ASSERT_EQ(take.notes.size(), sounds.size());
+    std::vector<std::tuple<double, int, int>> read;
+    for (const tvxplayback::PerformedNote& note : take.notes) {
+        read.emplace_back(note.onset, note.channel, note.key);
+    }
+    std::sort(read.begin(), read.end());
+    const double start = performance.tempo.Seconds(-shift);
+    size_t i = 0;
+    for (const auto& [tick, channel, key] : sounds) {
+        const auto& [onset, readChannel, readKey] = read[i++];
+        EXPECT_NEAR(onset, performance.tempo.Seconds(tick - shift) - start, 0.001) << "note " << i;
+        EXPECT_EQ(std::tie(readChannel, readKey), std::tie(channel, key)) << "note " << i;
+    }
 
     // The player moves on a block of audio (64 frames) at a time and counts its time in whole
     // milliseconds: its ticks are those of the file within that. Paired by channel and key.

@@ -28,19 +28,19 @@ ToolWindow OnScreen() {
 void PluginTest::SetUp() {
     HostTest::SetUp();
     std::string error;
-    ASSERT_TRUE(_bundle.Load(QXMIRREX_BUNDLE_PATH, &error)) << error;
+    ASSERT_TRUE(bundle_.Load(QXMIRREX_BUNDLE_PATH, &error)) << error;
     std::string pattern = (std::filesystem::temp_directory_path() / "tvx-plugin-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _prefsDir = pattern;
-    host().SetFolder(8, _prefsDir.string());
-    host().SetFolder(16, _prefsDir.string());
+    prefsDir_ = pattern;
+    host().SetFolder(8, prefsDir_.string());
+    host().SetFolder(16, prefsDir_.string());
     StartAtVersion(0x12000000);
 }
 
 void PluginTest::TearDown() {
-    _bundle.Unload();
+    bundle_.Unload();
     std::error_code ignored;
-    std::filesystem::remove_all(_prefsDir, ignored);
+    std::filesystem::remove_all(prefsDir_, ignored);
     HostTest::TearDown();
 }
 

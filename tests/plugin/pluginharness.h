@@ -68,7 +68,7 @@ protected:
     /// The host quits: the tool's terminate. Safe to call twice.
     void Terminate();
 
-    std::filesystem::path PrefsFile() const { return _prefsDir / "qxpluginprefs.txt"; }
+    std::filesystem::path PrefsFile() const { return prefsDir_ / "qxpluginprefs.txt"; }
     void WritePrefs(const std::string& content) const;
     /// The option file's bytes; empty when it does not exist.
     std::string ReadPrefs() const;
@@ -116,11 +116,11 @@ protected:
     /// Clicks the close button.
     static void PressClose();
 
-    tvxdriver::PluginBundle& Bundle() { return _bundle; }
+    tvxdriver::PluginBundle& Bundle() { return bundle_; }
 
 private:
-    tvxdriver::PluginBundle _bundle;
-    std::filesystem::path _prefsDir;
+    tvxdriver::PluginBundle bundle_;
+    std::filesystem::path prefsDir_;
 };
 
 } // namespace tvxplugin

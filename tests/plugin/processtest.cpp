@@ -66,15 +66,15 @@ protected:
     /// The four-staff score with notes; Violin I (line 0) carries the data.
     Document& FourStaves() {
         Document& document = NewDocument();
-        _entries = AddNotes(document, tvxtest::BuildFourStaffScore(document, 2).staves);
+        entries_ = AddNotes(document, tvxtest::BuildFourStaffScore(document, 2).staves);
         return document;
     }
     /// The target note's values; zeros when it has no record.
     PerfValues TargetValues(Document& document, size_t slot) const {
-        return document.Performance(_entries.at(slot - 1), 1).value_or(PerfValues{});
+        return document.Performance(entries_.at(slot - 1), 1).value_or(PerfValues{});
     }
 
-    std::vector<int32_t> _entries;
+    std::vector<int32_t> entries_;
 };
 
 struct CheckRow {

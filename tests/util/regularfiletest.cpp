@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +33,10 @@ TEST_P(NonRegularInput, IsRefusedWithoutReadingIt) {
     EXPECT_FALSE(tvxutil::ReadRegularFile(path, 1024, &bytes, &error));
     EXPECT_EQ(error,
               path + ": cannot read: it is " + tvxtest::KindWords(GetParam()) + ", not a regular file");
+    // Opened to write (as the option file is), a FIFO without a reader does not hold the open either.
+    const tvxutil::RegularOpen opened = tvxutil::OpenRegular(path, O_WRONLY | O_APPEND);
+    EXPECT_FALSE(opened.file.IsOpen());
+    EXPECT_EQ(opened.kind != nullptr ? std::string(opened.kind) : "", tvxtest::KindWords(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularInput, ::testing::ValuesIn(tvxtest::kNonRegularKinds),

@@ -1,9 +1,7 @@
 // `tolvex-validate bundle-cycles` as the validator suite runs it: one line of figures on standard
 // output, exit 0 only when every cycle passed, each failed cycle named on standard error, and the
 // statuses of a bundle or score that is not there and of a count that is no count.
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
+#include "tests/support/programrun.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +51,12 @@ class BundleCycles : public ::testing::TestWithParam<CyclesRow> {};
 
 TEST_P(BundleCycles, FiguresStatusAndFailures) {
     const CyclesRow& row = GetParam();
-    QStringList arguments{"bundle-cycles"};
-    for (const std::string& argument : row.arguments) {
-        arguments << QString::fromStdString(argument);
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(TVX_VALIDATE_PROGRAM, arguments);
-    ASSERT_TRUE(process.waitForFinished(120000));
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    const std::string out = process.readAllStandardOutput().toStdString();
-    const std::string err = process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.exitCode(), row.status) << err;
-    EXPECT_EQ(out, row.out);
-    EXPECT_NE(err.find(row.err), std::string::npos) << err;
+    std::vector<std::string> arguments{"bundle-cycles"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const tvxtest::ProgramRun run = tvxtest::RunProgram(TVX_VALIDATE_PROGRAM, arguments);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Validate, BundleCycles, ::testing::ValuesIn(kRows),

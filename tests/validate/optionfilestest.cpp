@@ -41,7 +41,7 @@ class OptionFilesUsageTest : public ::testing::TestWithParam<UsageRow> {};
 TEST_P(OptionFilesUsageTest, IsAUsageError) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunOptionFiles(GetParam().arguments), 3);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage: tolvex-validate option-files"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Run 'tolvex-validate option-files --help'"),
               std::string::npos);
 }
 
@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageRow{"NoCount", {"--seed", "1"}}, UsageRow{"NoSeed", {"--count", "1"}},
                       UsageRow{"CountNotANumber", {"--count", "ten", "--seed", "1"}},
                       UsageRow{"NegativeSeed", {"--count", "1", "--seed", "-1"}},
+                      UsageRow{"SeedPastTheLargest", {"--count", "1", "--seed", "18446744073709551616"}},
                       UsageRow{"ValueMissing", {"--count", "1", "--seed"}},
                       UsageRow{"UnknownOption", {"--count", "1", "--seed", "1", "--fast"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,7 +1,9 @@
-// The workbench's files: a score whose name is not UTF-8 opens and saves under its own name, and a
-// save over a file another program changed since it was opened asks first.
+// The workbench's files: a score whose name is not UTF-8 opens and saves under its own name, a
+// save over a file another program changed since it was opened asks first, and what the host read
+// in another way than the file says is shown when a score opens.
 #include "tests/workbench/workbenchharness.h"
 
+#include "apps/workbench/changepanel.h"
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/workbenchwindow.h"
 #include "hostdriver/alertanswerer.h"
@@ -83,5 +85,32 @@ const ChangedRow kChangedRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Workbench, ChangedOnDisk, ::testing::ValuesIn(kChangedRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two misspelt note types, read as none: the status bar and the change panel say so when the score
+// opens, naming the file, the count and each place. Before, the workbench showed nothing of them.
+TEST_F(WorkbenchTest, LoadWarningsAreShownWhenAScoreOpens) {
+    std::string typos = Quartet();
+    for (const char* typo : {"<type>quartr</type>", "<type>quater</type>"}) {
+        typos.replace(typos.find("<type>quarter</type>"), 20, typo);
+    }
+    Folder().Write("typos.musicxml", typos);
+    Folder().Write("clean.musicxml", Quartet());
+    ASSERT_NE(Open(Folder().File("clean.musicxml")), nullptr);
+    EXPECT_EQ(Window().Message(), QString()) << "a clean score says nothing";
+    ASSERT_NE(Open(Folder().File("typos.musicxml")), nullptr);
+    const std::string message = Window().Message().toStdString();
+    EXPECT_EQ(
+        message.rfind("typos.musicxml opened with 2 warnings: " + Folder().File("typos.musicxml") + ":", 0),
+        0u)
+        << message;
+    EXPECT_NE(message.find("an unknown note <type> \"quartr\""), std::string::npos) << message;
+    EXPECT_NE(message.find("; " + Folder().File("typos.musicxml") + ":"), std::string::npos) << message;
+    EXPECT_NE(message.find("<type> \"quater\""), std::string::npos) << message;
+    EXPECT_EQ(Window().Changes()->Headline(), "typos.musicxml opened with 2 warnings");
+    const QStringList lines = Window().Changes()->Lines().split('\n');
+    ASSERT_EQ(lines.size(), 2) << Window().Changes()->Lines().toStdString();
+    EXPECT_TRUE(lines[0].contains("\"quartr\"")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("\"quater\"")) << lines[1].toStdString();
+}
 
 } // namespace

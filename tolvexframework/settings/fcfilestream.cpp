@@ -90,23 +90,16 @@ bool FCFileStream::OpenFile(const char* mode) {
         return false;
     }
     // A FIFO or a device (a link to one too) would block the open or read without end: the
-    // option file is shared with every plug-in, and anyone may have put such a thing there. The
-    // open does not wait (a FIFO opened for writing with no reader fails at once), and the kind is
-    // taken from what was opened, so nothing can be swapped in between a check and the open. A
-    // device or FIFO is not truncated by the open.
-    tvxutil::FileHandle opened(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-    struct stat info {};
-    if (!opened.IsOpen() || ::fstat(opened.Fd(), &info) != 0 ||
-        tvxutil::NotRegularKind(info.st_mode) != nullptr) {
+    // option file is shared with every plug-in, and anyone may have put such a thing there. It is
+    // opened only as a regular file and without waiting (util/regularfile.h); a device or FIFO is
+    // not truncated by the open.
+    tvxutil::RegularOpen opened = tvxutil::OpenRegular(path, flags);
+    if (!opened.file.IsOpen()) {
         return false;
     }
-    const int status = ::fcntl(opened.Fd(), F_GETFL);
-    if (status < 0 || ::fcntl(opened.Fd(), F_SETFL, status & ~O_NONBLOCK) != 0) {
-        return false;
-    }
-    _file = ::fdopen(opened.Fd(), mode);
+    _file = ::fdopen(opened.file.Fd(), mode);
     if (_file != nullptr) {
-        opened.Release(); // the stream owns the descriptor now
+        opened.file.Release(); // the stream owns the descriptor now
     }
     return _file != nullptr;
 }
