@@ -1,9 +1,8 @@
-// The bundle in a plain host: a program that knows nothing of our host driver and links none of the
-// Qt modules the bundle brings in, loading qxmirrex.so with dlopen, calling its entry points, and
-// closing it with dlclose, many times in one process, as plug-in validators and hosts that rescan
-// their plug-ins do. Between the steps the host's event loop runs, as it would; after dlclose
-// nothing of the bundle may still be called. Whatever the bundle needs to survive this it does
-// itself.
+// The bundle in a plain host: a program that knows nothing of our host driver, loading qxmirrex.so with
+// dlopen, calling its entry points, and closing it with dlclose, many times in one process, as plug-in
+// validators and hosts that rescan their plug-ins do. Between the steps the host's event loop runs, as it
+// would; after dlclose nothing of the bundle may still be called. Whatever the bundle needs to survive this
+// it does itself.
 #include "host/tolvexhost.h"
 #include "kit/tolvexextension.h"
 #include "tests/support/fixtures.h"
@@ -52,6 +51,9 @@ TEST_F(PlainHostReload, BundleSurvivesBeingLoadedUsedAndUnloadedAgainAndAgain) {
                                                              "/examples/string-quartet.musicxml");
     ASSERT_NE(loaded.document, nullptr) << loaded.error;
     loaded.document->SetSelection(loaded.document->WholeDocumentRegion());
+    // The bundle builds its windows with the host's Qt: it brings no Qt module of its own, which
+    // could go with it and leave something of it registered.
+    const std::vector<std::string> hostQt = tvxtest::MappedFiles("/libQt6");
 
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
@@ -78,7 +80,7 @@ TEST_F(PlainHostReload, BundleSurvivesBeingLoadedUsedAndUnloadedAgainAndAgain) {
         EXPECT_FALSE(ToolWindowShown());
         ASSERT_EQ(dlclose(bundle), 0) << dlerror();
         ASSERT_FALSE(tvxtest::Mapped(QXMIRREX_BUNDLE_PATH)) << "the bundle stayed loaded";
-        ASSERT_TRUE(tvxtest::Mapped("/libQt6Designer.so")) << "the bundle's own Qt module went with it";
+        ASSERT_EQ(tvxtest::MappedFiles("/libQt6"), hostQt);
         ASSERT_EQ(tvxtest::TypesInUnloadedCode(), std::vector<std::string>());
         RunTheEventLoop();
     }

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace tvxtest {
 
@@ -14,6 +15,18 @@ bool Mapped(const std::string& path) {
     std::ifstream maps("/proc/self/maps");
     const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
     return mapped.find(path) != std::string::npos;
+}
+
+std::vector<std::string> MappedFiles(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> files;
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.find(part, path) != std::string::npos) {
+            files.insert(line.substr(path));
+        }
+    }
+    return {files.begin(), files.end()};
 }
 
 std::vector<std::string> TypesInUnloadedCode() {

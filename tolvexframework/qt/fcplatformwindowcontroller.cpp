@@ -24,15 +24,13 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QWindow>
-#include <QtDesigner/QFormBuilder>
-
-#include <dlfcn.h>
 
 #include <vector>
 
 #include "tolvexframework/qt/fcdatalistmodel.h"
 #include "tolvexframework/qt/fctreemodel.h"
 #include "tolvexframework/qt/fcwindowcontrollerqt.h"
+#include "tolvexframework/qt/fcwindowdefinition.h"
 
 namespace {
 
@@ -43,46 +41,6 @@ QMargins lastFrameMargins;
 std::vector<QPointer<_FCPlatformWindowController>>& Released() {
     static std::vector<QPointer<_FCPlatformWindowController>> released;
     return released;
-}
-
-/// The loader of window definitions. It also knows the segmented control, a QTabBar, which
-/// the stock loader does not make.
-///
-/// A form builder made without plug-in folders looks in none: the definitions use stock widgets
-/// only, so the designer plug-ins in Qt's folders (and the dozen libraries they pull in) stay
-/// unloaded, and nothing of the host's is changed to keep them so (a QUiLoader reads the
-/// application's library folders as it is made). It registers no type of its own either.
-class DefinitionLoader : public QFormBuilder {
-protected:
-    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-        if (className == QLatin1String("QTabBar")) {
-            auto* tabs = new QTabBar(parent);
-            tabs->setObjectName(name);
-            return tabs;
-        }
-        return QFormBuilder::createWidget(className, parent, name);
-    }
-
-public:
-    /// Code of the form builder's module, to find the module by.
-    static void* ModuleCode() { return reinterpret_cast<void*>(&QFormBuilder::widgetByName); }
-};
-
-/// The form builder's module (with the modules it needs) is one the plug-in brings into a host,
-/// which need not link it. It stays loaded for the life of the process, as the host's own Qt
-/// does: whatever it leaves registered with the rest of Qt must not point into unmapped code when
-/// the plug-in is unloaded and loaded again, by this host or any other.
-void KeepFormBuilderModuleLoaded() {
-    static bool kept = false;
-    Dl_info info{};
-    if (kept || dladdr(DefinitionLoader::ModuleCode(), &info) == 0 || info.dli_fname == nullptr) {
-        return;
-    }
-    // Loaded already: the call only marks it never to be unloaded, and its reference goes back.
-    if (void* module = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
-        dlclose(module);
-        kept = true;
-    }
 }
 
 /// The widget's "tag" property; 0 when it has none.
@@ -131,10 +89,11 @@ bool _FCPlatformWindowController::LoadWindow(int resourceNumber, bool modal) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    KeepFormBuilderModuleLoaded();
-    DefinitionLoader loader;
-    QWidget* window = loader.load(&file, nullptr);
+    QString fault;
+    QWidget* window = _FCBuildWindowDefinition(&file, &fault);
     if (!window) {
+        // For the plug-in's developer: the definition is part of the plug-in, not of the user's data.
+        qWarning("window definition %s: %s", qPrintable(file.fileName()), qPrintable(fault));
         return false;
     }
     _window = window;

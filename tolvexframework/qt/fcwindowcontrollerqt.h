@@ -6,7 +6,8 @@
 //
 //     :/tolvexwindows/<resource number in decimal>.ui      (for example :/tolvexwindows/20128.ui)
 //
-// and loaded with Qt's form builder each time the window is shown. The contract with the file:
+// and built by the window definition reader (fcwindowdefinition.h) each time the window is
+// shown. The contract with the file:
 // - every widget the framework addresses carries the dynamic int property "tag" equal to its
 //   control ID, unique within the window; tag 0 (or no tag) is no control ID;
 // - the push button with tag 1 is OK and the default button (Return); tag 2 is cancel and, in a
