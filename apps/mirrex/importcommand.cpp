@@ -6,6 +6,7 @@
 #include "apps/mirrex/importreport.h"
 #include "apps/mirrex/importrun.h"
 #include "apps/mirrex/outputoptions.h"
+#include "apps/mirrex/regionoptions.h"
 #include "apps/mirrex/scorefiles.h"
 #include "util/utf.h"
 
@@ -37,15 +38,8 @@ public:
             ->required();
         command->add_option("TAKE", request_.take, "The performance: a Standard MIDI File (format 0 or 1)")
             ->required();
-        command
-            ->add_option(
-                "--staves", request_.staves,
-                "Staves the take plays: slots, ranges and line texts, comma-separated (default: every staff)")
-            ->option_text("LIST");
-        command
-            ->add_option("--measures", request_.region.measures,
-                         "Measures the take plays, by the file's numbers or @N for the N-th (default: all)")
-            ->option_text("A[-B]");
+        AddRegionOptions(command, &request_.staves, &request_.region, "Staves the take plays",
+                         "Measures the take plays", false);
         command
             ->add_option("--pass", request_.options.pass,
                          "Write the take's N-th time through a repeat (default 1)")
@@ -83,22 +77,11 @@ public:
         request_.backup = outputs_.backup;
         request_.force = outputs_.force;
         const ImportOutcome outcome = RunImport(request_);
-        if (!outcome.error.empty()) {
-            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outcome.error) << '\n';
-        } else if (outcome.status == kExitNothingWritten) {
-            std::cerr << "mirrex: nothing was written: " << outcome.reason << '\n';
-        }
-        if (outcome.status == kExitOk || outcome.status == kExitNothingWritten) {
-            // Standard output holds the score when -o - asked for it.
-            std::ostream& out = outputs_.ToStandardOutput() ? std::cerr : std::cout;
-            if (outputs_.report == "json") {
-                out << ImportJsonReport(outcome) << '\n';
-            } else {
-                PrintImportReport(outcome, outputs_.units, outputs_.report == "summary", out);
-            }
-            out.flush();
-        }
-        return outcome.status;
+        return outputs_.Report(
+            outcome.status, outcome.error, outcome.reason, [&] { return ImportJsonReport(outcome); },
+            [&](std::ostream& out, bool summary) {
+                PrintImportReport(outcome, outputs_.units, summary, out);
+            });
     }
 
 private:

@@ -2,9 +2,11 @@
 
 #include "apps/mirrex/exitstatus.h"
 #include "util/filestamp.h"
+#include "util/utf.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 namespace mirrex {
@@ -111,6 +113,28 @@ int OutputOptions::ChooseOutputs(const std::vector<std::string>& files, std::vec
         outputs->push_back(target);
     }
     return kExitOk;
+}
+
+int OutputOptions::Report(int status, const std::string& error, const std::string& nothingWritten,
+                          const std::function<std::string()>& json,
+                          const std::function<void(std::ostream& out, bool summary)>& text) const {
+    if (!error.empty()) {
+        std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(error) << '\n';
+    } else if (status == kExitRefused) {
+        std::cerr << "mirrex: nothing was written (the action was refused)\n";
+    } else if (status == kExitNothingWritten) {
+        std::cerr << "mirrex: nothing was written: " << tvxutil::EscapeBadUtf8(nothingWritten) << '\n';
+    }
+    if (status == kExitOk || status == kExitNothingWritten || status == kExitRefused) {
+        std::ostream& out = ToStandardOutput() ? std::cerr : std::cout;
+        if (report == "json") {
+            out << json() << '\n';
+        } else {
+            text(out, report == "summary");
+        }
+        out.flush();
+    }
+    return status;
 }
 
 } // namespace mirrex

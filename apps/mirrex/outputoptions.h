@@ -1,4 +1,4 @@
-// Where the commands that change scores (sync, shape) write them and how they report: -o,
+// Where the commands that change scores (sync, import, shape) write them and how they report: -o,
 // --in-place, --backup and --force, --report and --units; the checks the parser cannot make (options that
 // contradict each other, what standard input and output allow) and each file's output (none, the
 // file itself, the file -o names, or a file of the input's name in the folder -o names).
@@ -10,6 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ struct OutputOptions {
 
     /// The output goes to standard output, so the report goes to standard error.
     bool ToStandardOutput() const { return output == "-"; }
+
+    /// Ends one file's run as every such command does: its error, or why nothing was written, on
+    /// standard error; then, when the run came to an end (written, nothing to write, refused), its
+    /// report as --report asks, `json` or `text` (told whether a summary is asked for), on
+    /// standard output or, when the score goes there, on standard error. Returns `status`.
+    int Report(int status, const std::string& error, const std::string& nothingWritten,
+               const std::function<std::string()>& json,
+               const std::function<void(std::ostream& out, bool summary)>& text) const;
 };
 
 } // namespace mirrex

@@ -6,6 +6,7 @@
 #include "apps/mirrex/exitstatus.h"
 #include "apps/mirrex/helpformatter.h"
 #include "apps/mirrex/outputoptions.h"
+#include "apps/mirrex/regionoptions.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/shapereport.h"
 #include "apps/mirrex/shaperun.h"
@@ -69,18 +70,7 @@ public:
             ->add_option("FILE", request_.file,
                          "MusicXML score (.musicxml, .xml or .mxl); - for standard input")
             ->required();
-        command
-            ->add_option("--staves", request_.staves,
-                         "Staves: slots, ranges and line texts, comma-separated (default: every staff)")
-            ->option_text("LIST");
-        command
-            ->add_option("--measures", request_.region.measures,
-                         "Measures by the file's numbers, or @N for the N-th (default: all)")
-            ->option_text("A[-B]");
-        command->add_option("--from", request_.region.from, "Start the region at a beat of a measure")
-            ->option_text("M[:BEAT]");
-        command->add_option("--to", request_.region.to, "End the region with a beat of a measure (included)")
-            ->option_text("M[:BEAT]");
+        AddRegionOptions(command, &request_.staves, &request_.region, "Staves", "Measures", true);
         command->add_option("--velocity", ops_[0], "Shape the velocity (dynamics percent, or MIDI with midi)")
             ->option_text("OP");
         command->add_option("--start", ops_[1], "Shape the start offset (divisions, or ms)")
@@ -121,22 +111,11 @@ public:
         request_.backup = outputs_.backup;
         request_.force = outputs_.force;
         const ShapeOutcome outcome = RunShape(request_);
-        if (!outcome.error.empty()) {
-            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outcome.error) << '\n';
-        } else if (outcome.status == kExitNothingWritten) {
-            std::cerr << "mirrex: nothing was written: " << outcome.result.reason << '\n';
-        }
-        if (outcome.status == kExitOk || outcome.status == kExitNothingWritten) {
-            // Standard output holds the score when -o - asked for it.
-            std::ostream& out = outputs_.ToStandardOutput() ? std::cerr : std::cout;
-            if (outputs_.report == "json") {
-                out << ShapeJsonReport(outcome) << '\n';
-            } else {
-                PrintShapeReport(outcome, outputs_.units, outputs_.report == "summary", out);
-            }
-            out.flush();
-        }
-        return outcome.status;
+        return outputs_.Report(
+            outcome.status, outcome.error, outcome.result.reason, [&] { return ShapeJsonReport(outcome); },
+            [&](std::ostream& out, bool summary) {
+                PrintShapeReport(outcome, outputs_.units, summary, out);
+            });
     }
 
 private:

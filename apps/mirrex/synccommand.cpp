@@ -9,6 +9,7 @@
 #include "apps/mirrex/hostoptions.h"
 #include "apps/mirrex/outputoptions.h"
 #include "apps/mirrex/phasetimes.h"
+#include "apps/mirrex/regionoptions.h"
 #include "apps/mirrex/scorefiles.h"
 #include "apps/mirrex/syncreport.h"
 #include "apps/mirrex/syncrun.h"
@@ -46,19 +47,7 @@ public:
             ->add_option("--source", single_.source, "Source staff: its slot or its line in the staff list")
             ->option_text("STAFF")
             ->required();
-        command
-            ->add_option(
-                "--staves", single_.staves,
-                "Target staves: slots, ranges and line texts, comma-separated (default: every staff)")
-            ->option_text("LIST");
-        command
-            ->add_option("--measures", single_.region.measures,
-                         "Target measures by the file's numbers, or @N for the N-th (default: all)")
-            ->option_text("A[-B]");
-        command->add_option("--from", single_.region.from, "Start the region at a beat of a measure")
-            ->option_text("M[:BEAT]");
-        command->add_option("--to", single_.region.to, "End the region with a beat of a measure (included)")
-            ->option_text("M[:BEAT]");
+        AddRegionOptions(command, &single_.staves, &single_.region, "Target staves", "Target measures", true);
         AddPercentOption(command, "velocity", "velocity", &single_.velocity, &percents_[0], &off_[0]);
         AddPercentOption(command, "start", "start time", &single_.startTime, &percents_[1], &off_[1]);
         AddPercentOption(command, "end", "end time", &single_.endTime, &percents_[2], &off_[2]);
@@ -183,24 +172,9 @@ private:
         StartApplication();
         PhaseTimes::Instance().Mark("start-up");
         const SyncOutcome outcome = RunSync(single_);
-        if (!outcome.error.empty()) {
-            std::cerr << "mirrex: " << tvxutil::EscapeBadUtf8(outcome.error) << '\n';
-        } else if (outcome.status == kExitRefused) {
-            std::cerr << "mirrex: nothing was written (the action was refused)\n";
-        } else if (outcome.status == kExitNothingWritten) {
-            std::cerr << "mirrex: nothing was written: " << tvxutil::EscapeBadUtf8(outcome.Reason()) << '\n';
-        }
-        if (outcome.status == kExitOk || outcome.status == kExitNothingWritten ||
-            outcome.status == kExitRefused) {
-            // Standard output holds the score when -o - asked for it.
-            std::ostream& out = outputs_.ToStandardOutput() ? std::cerr : std::cout;
-            if (outputs_.report == "json") {
-                out << JsonReport(outcome) << '\n';
-            } else {
-                PrintTextReport(outcome, outputs_.units, outputs_.report == "summary", out);
-            }
-            out.flush();
-        }
+        outputs_.Report(
+            outcome.status, outcome.error, outcome.Reason(), [&] { return JsonReport(outcome); },
+            [&](std::ostream& out, bool summary) { PrintTextReport(outcome, outputs_.units, summary, out); });
         if (timings_) {
             PhaseTimes::Instance().Mark("report");
             PhaseTimes::Instance().Print(std::cerr);
