@@ -87,6 +87,18 @@ void FollowAddedTempo(DocumentState& s) {
 
 constexpr uint16_t kRawTextKindBl = uint16_t(('b' << 8) | 'l');
 
+/// The entry, when it holds the note; null when either is missing.
+const EXENTRY* EntryWithNote(const DocumentState& s, int32_t entnum, int16_t noteID) {
+    const EXENTRY* entry = s.FindEntry(entnum);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    const int16_t count = std::clamp<int16_t>(entry->numNotes, 0, FX_MAX_ENTRY_NOTES);
+    const bool holds =
+        std::any_of(entry->notes, entry->notes + count, [&](const EXNOTE& n) { return n.noteID == noteID; });
+    return holds ? entry : nullptr;
+}
+
 } // namespace
 
 Document::Document(uint16_t id) : state_(std::make_unique<DocumentState>(id)) {
@@ -286,13 +298,8 @@ void Document::SetNoSaveFrame(int16_t staff, int measure, int layer, bool noSave
 
 bool Document::SetPerformance(int32_t entnum, int16_t noteID, const PerfValues& values) {
     DocumentState& s = *state_;
-    const EXENTRY* entry = s.FindEntry(entnum);
+    const EXENTRY* entry = EntryWithNote(s, entnum, noteID);
     if (entry == nullptr) {
-        return false;
-    }
-    const int16_t count = std::clamp<int16_t>(entry->numNotes, 0, FX_MAX_ENTRY_NOTES);
-    if (std::none_of(entry->notes, entry->notes + count,
-                     [&](const EXNOTE& n) { return n.noteID == noteID; })) {
         return false;
     }
     const std::optional<FoundPerformance> found = FindPerformance(s, entnum, noteID);
@@ -347,13 +354,8 @@ std::vector<AddedDirection> Document::AddedDirections() const {
 
 bool Document::RemovePerformance(int32_t entnum, int16_t noteID) {
     DocumentState& s = *state_;
-    const EXENTRY* entry = s.FindEntry(entnum);
+    const EXENTRY* entry = EntryWithNote(s, entnum, noteID);
     if (entry == nullptr) {
-        return false;
-    }
-    const int16_t count = std::clamp<int16_t>(entry->numNotes, 0, FX_MAX_ENTRY_NOTES);
-    if (std::none_of(entry->notes, entry->notes + count,
-                     [&](const EXNOTE& n) { return n.noteID == noteID; })) {
         return false;
     }
     std::vector<uint64_t> removed;
