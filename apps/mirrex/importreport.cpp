@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace mirrex {
 
@@ -142,6 +143,12 @@ void PrintImportReport(const ImportOutcome& outcome, Units units, bool summaryOn
         const tvxalign::TakePlaces places(document.GetNotation(), outcome.import.score,
                                           outcome.import.alignment);
         out << ":";
+        // A pitch played wrong is also a performed note that plays none: said so, not counted twice
+        // by the reader of both lines.
+        std::set<int32_t> struckInstead;
+        for (const tvxalign::LeftOutNote& left : outcome.findings.leftOut) {
+            struckInstead.insert(left.instead);
+        }
         constexpr size_t kShown = 8;
         for (size_t i = 0; i < found.extra.size() && i < kShown; ++i) {
             const int32_t p = found.extra[i];
@@ -150,6 +157,9 @@ void PrintImportReport(const ImportOutcome& outcome, Units units, bool summaryOn
             if (at) {
                 out << " in measure " << tvxhostapp::MeasureName(document, at->measure) << ", beat "
                     << document.GetNotation().BeatText(at->measure, at->pos);
+            }
+            if (struckInstead.count(p) != 0) {
+                out << " (a pitch played wrong)";
             }
         }
         if (found.extra.size() > kShown) {

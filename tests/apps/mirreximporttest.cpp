@@ -176,6 +176,21 @@ TEST_F(MirrexImport, APreviewWritesNothingAndSaysWhatItWouldDo) {
         << run.out;
 }
 
+// The example take strikes A#5 for an A5: the note is counted as a pitch played wrong, and the
+// performed note, which plays no score note, is named as that one.
+TEST_F(MirrexImport, APitchPlayedWrongIsNamedAsSuchAmongTheNotesThatPlayNone) {
+    const mirrextest::RunResult run =
+        RunMirrex({"import", MIRREX_EXAMPLES "/piano-study.musicxml", MIRREX_EXAMPLES "/piano-study-take.mid",
+                   "--staves", "1", "--report", "summary"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("29 matched, 1 not played, 1 with a pitch played wrong\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("1 performed note plays no score note: key 82 in measure 3, beat 1.997 (a pitch "
+                           "played wrong)\n"),
+              std::string::npos)
+        << run.out;
+}
+
 struct StatusRow {
     const char* name;
     std::vector<std::string> arguments; ///< after the score and the take; "TAKE" and "SCORE" stand for them
