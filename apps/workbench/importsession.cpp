@@ -2,6 +2,7 @@
 
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/importoverlay.h"
+#include "apps/workbench/keyboardstrip.h"
 #include "hostapp/measureplace.h"
 
 #include <QHBoxLayout>
@@ -16,11 +17,6 @@
 namespace workbench {
 
 namespace {
-
-QString KeyName(int key) {
-    static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    return QStringLiteral("%1%2").arg(QLatin1String(kNames[key % 12])).arg(key / 12 - 1);
-}
 
 QString Count(size_t count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -94,7 +90,7 @@ void ImportSession::Align() {
                 tr("played %1 to %2 s, %3, velocity %4")
                     .arg(played.onset, 0, 'f', 3)
                     .arg(played.offset, 0, 'f', 3)
-                    .arg(KeyName(played.key))
+                    .arg(KeyboardStrip::KeyName(played.key))
                     .arg(played.velocity);
         if (import_.score.pass[n] != setup_.options.pass || !model.NoteOfRow(row, &lane, &note)) {
             continue;
@@ -111,7 +107,7 @@ void ImportSession::Align() {
             import_.passes.size() > 1 ? tr("pass %1: ").arg(import_.score.pass[left.note]) : QString();
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + passText +
                 (left.instead >= 0 ? tr("not played: %1 struck in its place, velocity %2")
-                                         .arg(KeyName(take_.notes[size_t(left.instead)].key))
+                                         .arg(KeyboardStrip::KeyName(take_.notes[size_t(left.instead)].key))
                                          .arg(take_.notes[size_t(left.instead)].velocity)
                                    : tr("not played"));
         int lane = 0;

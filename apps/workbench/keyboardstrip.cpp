@@ -15,15 +15,15 @@ namespace {
 constexpr int kRangeBar = 4;       // the bar of the lane's range, at the strip's left
 constexpr double kBlackKey = 0.58; // of the keys' width
 
-bool IsBlack(int key) {
-    const int step = key % 12;
-    return step == 1 || step == 3 || step == 6 || step == 8 || step == 10;
-}
-
 } // namespace
 
 KeyboardStrip::KeyboardStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool KeyboardStrip::IsBlackKey(int key) {
+    const int step = key % 12;
+    return step == 1 || step == 3 || step == 6 || step == 8 || step == 10;
 }
 
 QString KeyboardStrip::KeyName(int key) {
@@ -74,10 +74,10 @@ void KeyboardStrip::PaintKeys(QPainter& painter, int lane, const QRect& area) {
     const double rowHeight = double(area.height()) / double(high - low + 1);
     for (int key = low; key <= high; ++key) {
         const int top = rowTop(key), bottom = std::max(top + 1, rowTop(key - 1));
-        if (IsBlack(key)) {
+        if (IsBlackKey(key)) {
             painter.fillRect(QRect(keysLeft, top, int(keysWidth * kBlackKey), bottom - top),
                              palette::kKeyBlack);
-        } else if (!IsBlack(key - 1) && rowHeight >= 3) {
+        } else if (!IsBlackKey(key - 1) && rowHeight >= 3) {
             // Two white keys side by side (E and F, B and C) meet at a line.
             painter.fillRect(QRect(keysLeft, bottom - 1, keysWidth, 1), palette::kKeyEdge);
         }

@@ -29,6 +29,8 @@ public:
 
     /// "C4" for 60, "F#5"; the names the strip writes.
     static QString KeyName(int key);
+    /// Whether a key is a black one (C#, D#, F#, G#, A#); the lanes shade their rows by it too.
+    static bool IsBlackKey(int key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "apps/workbench/lanepainter.h"
 
+#include "apps/workbench/keyboardstrip.h"
 #include "apps/workbench/viewpalette.h"
 
 #include <algorithm>
@@ -9,19 +10,6 @@
 namespace workbench {
 
 namespace {
-
-bool IsBlackKey(int key) {
-    switch (key % 12) {
-    case 1:
-    case 3:
-    case 6:
-    case 8:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
-}
 
 /// The visible index range [first, last) of a lane's notes for the ticks [firstTick, lastTick].
 void VisibleNotes(const Lane& lane, int32_t firstTick, int32_t lastTick, size_t* first, size_t* last) {
@@ -259,7 +247,7 @@ void LanePainter::PaintGrounds(QPainter& painter, const LaneScene& scene, int fi
                                scene.scroll.y());
             for (int key = geometry.LowKey(index); key <= geometry.HighKey(index); ++key) {
                 const Rows row = rows.Of(key);
-                if (IsBlackKey(key)) {
+                if (KeyboardStrip::IsBlackKey(key)) {
                     painter.fillRect(QRect(notes.left(), row.top, notes.width(), row.bottom - row.top) &
                                          notes,
                                      palette::kBlackKey);

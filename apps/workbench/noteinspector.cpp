@@ -299,8 +299,8 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
     rows_["end"].host->setText(
         row.record ? Signed(row.end) + (ghost != nullptr ? was(ghost->end, row.end) : QString()) : none);
     const tvxhost::FileUnits& units = model->FileUnits();
+    const tvxhost::FileValues file = units.Spell(row.entry, row.noteId, row.velocity, row.start, row.end);
     if (units.HoldsNote(row.entry, row.noteId)) {
-        const tvxhost::FileValues file = units.Spell(row.entry, row.noteId, row.velocity, row.start, row.end);
         const QString base = QString::fromStdString(units.DynamicsBase(row.entry, row.noteId));
         rows_["velocity"].file->setText(
             row.record ? tr("dynamics %1 (base %2)").arg(QString::fromStdString(file.dynamics), base)
@@ -321,7 +321,6 @@ void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* mo
     }
 
     // The fields to edit, unless one is being typed in.
-    const tvxhost::FileValues file = units.Spell(row.entry, row.noteId, row.velocity, row.start, row.end);
     const tvxalign::PerformanceUnits& edit = model->Units();
     const std::map<QString, QString> values = {
         {QStringLiteral("dynamics"), QString::fromStdString(file.dynamics)},

@@ -622,7 +622,7 @@ void PerformanceView::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     pressPoint_ = event->position().toPoint();
-    if (const Grip grip = GripAt(pressPoint_); grip.drag != Drag::None) {
+    if (const Grip grip = GripAt(pressPoint_, NoteAt(pressPoint_)); grip.drag != Drag::None) {
         StartEdit(grip, pressPoint_, (event->modifiers() & Qt::ShiftModifier) != 0);
         return;
     }
@@ -643,8 +643,9 @@ void PerformanceView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (drag_ == Drag::None) {
-        SetHover(NoteAt(at));
-        const Drag grip = GripAt(at).drag;
+        const std::optional<NoteRef> note = NoteAt(at);
+        SetHover(note);
+        const Drag grip = GripAt(at, note).drag;
         viewport()->setCursor(grip == Drag::Stem                                 ? Qt::SizeVerCursor
                               : grip == Drag::StartEdge || grip == Drag::EndEdge ? Qt::SizeHorCursor
                               : grip == Drag::Line                               ? Qt::CrossCursor
@@ -780,7 +781,7 @@ std::vector<uint32_t> PerformanceView::SelectedRows() const {
     return tvxhost::NoteIndexesInRegion(model_->Rows(), Selection());
 }
 
-PerformanceView::Grip PerformanceView::GripAt(const QPoint& point) const {
+PerformanceView::Grip PerformanceView::GripAt(const QPoint& point, const std::optional<NoteRef>& note) const {
     Grip grip;
     if (model_ == nullptr || geometry_.LaneCount() == 0) {
         return grip;
@@ -789,13 +790,11 @@ PerformanceView::Grip PerformanceView::GripAt(const QPoint& point) const {
     const int lane = geometry_.LaneAt(y);
     const LaneBox& box = geometry_.Box(lane);
     if (y >= box.velocityTop && y < box.bottom) {
-        const std::optional<NoteRef> stem = NoteAt(point);
-        grip.drag = stem ? Drag::Stem : Drag::Line;
-        grip.note = stem.value_or(NoteRef{});
+        grip.drag = note ? Drag::Stem : Drag::Line;
+        grip.note = note.value_or(NoteRef{});
         grip.lane = lane;
         return grip;
     }
-    const std::optional<NoteRef> note = NoteAt(point);
     if (!note) {
         return grip;
     }

@@ -155,7 +155,8 @@ private:
         NoteRef note;
         int lane = -1;
     };
-    Grip GripAt(const QPoint& point) const;
+    /// What a press at point would take hold of, note being the one NoteAt finds there.
+    Grip GripAt(const QPoint& point, const std::optional<NoteRef>& note) const;
     void StartEdit(const Grip& grip, const QPoint& point, bool fine);
     void MoveEdit(const QPoint& point);
     void FinishEdit(const QPoint& point);
