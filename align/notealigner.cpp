@@ -65,8 +65,13 @@ bool Has(const uint64_t* mask, uint8_t key) {
     return (mask[key >> 6] >> (key & 63)) & 1;
 }
 
-double Clamp(double v, double lo, double hi) {
-    return std::min(std::max(v, lo), hi);
+// The local quarter note at a place (seconds, held to a sane range), and how far a performed onset
+// may lie from the time the map expects there: what a window of the key step is made of.
+double LocalBeat(const TimeMap& map, double quarter) {
+    return std::min(std::max(map.SecondsPerQuarter(quarter), 0.05), 4.0);
+}
+double Deviation(double beat) {
+    return kBaseDeviation + kBeatDeviation * beat;
 }
 
 // Step 2: each performed note given to a chord in its band, in order; the matched onsets as
@@ -282,9 +287,9 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
         }
         const TimelineNote& note = timeline.notes[i];
         const TimeMap& map = maps[maps.size() == 1 ? 0 : note.key];
-        const double beat = Clamp(map.SecondsPerQuarter(takeQuarter[i]), 0.05, 4.0);
+        const double beat = LocalBeat(map, takeQuarter[i]);
         double expected = map.Seconds(takeQuarter[i]);
-        double deviation = kBaseDeviation + kBeatDeviation * beat;
+        double deviation = Deviation(beat);
         if (note.graceRank > 0) {
             expected -= note.graceRank * std::min(kGraceLead, kGraceShare * beat);
             deviation *= kGraceDeviation;
@@ -399,8 +404,7 @@ void FillGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
                     }
                 }
                 const double expected = map.Seconds(takeQuarter[note]);
-                const double beat = Clamp(map.SecondsPerQuarter(takeQuarter[note]), 0.05, 4.0);
-                const double reach = kGapReach * kMatchWindow * (kBaseDeviation + kBeatDeviation * beat);
+                const double reach = kGapReach * kMatchWindow * Deviation(LocalBeat(map, takeQuarter[note]));
                 if (free.size() == 1 && std::fabs(take[free[0]].onset - expected) <= reach) {
                     (*performed)[note] = int32_t(free[0]);
                     used[free[0]] = true;
