@@ -357,17 +357,23 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
     return performed;
 }
 
+// Per performed note: whether a score note has it.
+std::vector<bool> Used(const std::vector<int32_t>& performed, size_t takeSize) {
+    std::vector<bool> used(takeSize, false);
+    for (int32_t p : performed) {
+        if (p >= 0) {
+            used[size_t(p)] = true;
+        }
+    }
+    return used;
+}
+
 // A last chance for notes played far from where the map expects them: between two matched notes
 // of a key, one score note and one performed note of that key left over are each other's, when
 // the performed one lies within kGapReach windows of the expected time.
 void FillGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
               const std::vector<PerformedNote>& take, const TimeMap& map, std::vector<int32_t>* performed) {
-    std::vector<bool> used(take.size(), false);
-    for (int32_t p : *performed) {
-        if (p >= 0) {
-            used[size_t(p)] = true;
-        }
-    }
+    std::vector<bool> used = Used(*performed, take.size());
     std::vector<std::vector<size_t>> scoreByKey(128);
     for (size_t i = 0; i < timeline.notes.size(); ++i) {
         if (takeQuarter[i] >= 0) {
@@ -436,12 +442,7 @@ void FillPlaceGaps(const Timeline& timeline, const std::vector<double>& takeQuar
         return std::pair<double, double>{before == knots.begin() ? -kInf : (*(before - 1)).*other,
                                          after == knots.end() ? kInf : (*after).*other};
     };
-    std::vector<bool> used(take.size(), false);
-    for (int32_t p : *performed) {
-        if (p >= 0) {
-            used[size_t(p)] = true;
-        }
-    }
+    std::vector<bool> used = Used(*performed, take.size());
     std::vector<std::vector<std::pair<double, size_t>>> scoreByKey(128), takeByKey(128);
     for (size_t i = 0; i < timeline.notes.size(); ++i) {
         if (takeQuarter[i] >= 0 && (*performed)[i] < 0) {
@@ -496,10 +497,10 @@ void FillPlaceGaps(const Timeline& timeline, const std::vector<double>& takeQuar
 
 std::vector<TimePoint> MatchedPoints(const Timeline& timeline, const std::vector<double>& takeQuarter,
                                      const std::vector<PerformedNote>& take,
-                                     const std::vector<int32_t>& performed, const std::vector<bool>* only) {
+                                     const std::vector<int32_t>& performed) {
     std::vector<TimePoint> points;
     for (size_t i = 0; i < performed.size(); ++i) {
-        if (performed[i] >= 0 && timeline.notes[i].graceRank == 0 && (only == nullptr || (*only)[i])) {
+        if (performed[i] >= 0 && timeline.notes[i].graceRank == 0) {
             points.push_back({takeQuarter[i], take[size_t(performed[i])].onset});
         }
     }
@@ -675,22 +676,14 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
             result.performed[i] = -1;
         }
     }
-    FillGaps(
-        timeline, result.takeQuarter, take,
-        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), kMatchReach),
-        &result.performed);
-    FillPlaceGaps(
-        timeline, result.takeQuarter, take,
-        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), kMatchReach),
-        &result.performed);
-    result.map =
-        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), options.reach);
-    std::vector<bool> used(take.size(), false);
-    for (int32_t p : result.performed) {
-        if (p >= 0) {
-            used[size_t(p)] = true;
-        }
-    }
+    FillGaps(timeline, result.takeQuarter, take,
+             TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed), kMatchReach),
+             &result.performed);
+    FillPlaceGaps(timeline, result.takeQuarter, take,
+                  TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed), kMatchReach),
+                  &result.performed);
+    result.map = TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed), options.reach);
+    const std::vector<bool> used = Used(result.performed, take.size());
     for (size_t i = 0; i < take.size(); ++i) {
         if (!used[i]) {
             result.extra.push_back(int32_t(i));
