@@ -65,8 +65,13 @@ bool Has(const uint64_t* mask, uint8_t key) {
     return (mask[key >> 6] >> (key & 63)) & 1;
 }
 
-double Clamp(double v, double lo, double hi) {
-    return std::min(std::max(v, lo), hi);
+// The local quarter note at a place (seconds, held to a sane range), and how far a performed onset
+// may lie from the time the map expects there: what a window of the key step is made of.
+double LocalBeat(const TimeMap& map, double quarter) {
+    return std::min(std::max(map.SecondsPerQuarter(quarter), 0.05), 4.0);
+}
+double Deviation(double beat) {
+    return kBaseDeviation + kBeatDeviation * beat;
 }
 
 // Step 2: each performed note given to a chord in its band, in order; the matched onsets as
@@ -282,9 +287,9 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
         }
         const TimelineNote& note = timeline.notes[i];
         const TimeMap& map = maps[maps.size() == 1 ? 0 : note.key];
-        const double beat = Clamp(map.SecondsPerQuarter(takeQuarter[i]), 0.05, 4.0);
+        const double beat = LocalBeat(map, takeQuarter[i]);
         double expected = map.Seconds(takeQuarter[i]);
-        double deviation = kBaseDeviation + kBeatDeviation * beat;
+        double deviation = Deviation(beat);
         if (note.graceRank > 0) {
             expected -= note.graceRank * std::min(kGraceLead, kGraceShare * beat);
             deviation *= kGraceDeviation;
@@ -352,17 +357,23 @@ std::vector<int32_t> MatchKeys(const Timeline& timeline, const std::vector<doubl
     return performed;
 }
 
+// Per performed note: whether a score note has it.
+std::vector<bool> Used(const std::vector<int32_t>& performed, size_t takeSize) {
+    std::vector<bool> used(takeSize, false);
+    for (int32_t p : performed) {
+        if (p >= 0) {
+            used[size_t(p)] = true;
+        }
+    }
+    return used;
+}
+
 // A last chance for notes played far from where the map expects them: between two matched notes
 // of a key, one score note and one performed note of that key left over are each other's, when
 // the performed one lies within kGapReach windows of the expected time.
 void FillGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
               const std::vector<PerformedNote>& take, const TimeMap& map, std::vector<int32_t>* performed) {
-    std::vector<bool> used(take.size(), false);
-    for (int32_t p : *performed) {
-        if (p >= 0) {
-            used[size_t(p)] = true;
-        }
-    }
+    std::vector<bool> used = Used(*performed, take.size());
     std::vector<std::vector<size_t>> scoreByKey(128);
     for (size_t i = 0; i < timeline.notes.size(); ++i) {
         if (takeQuarter[i] >= 0) {
@@ -399,8 +410,7 @@ void FillGaps(const Timeline& timeline, const std::vector<double>& takeQuarter,
                     }
                 }
                 const double expected = map.Seconds(takeQuarter[note]);
-                const double beat = Clamp(map.SecondsPerQuarter(takeQuarter[note]), 0.05, 4.0);
-                const double reach = kGapReach * kMatchWindow * (kBaseDeviation + kBeatDeviation * beat);
+                const double reach = kGapReach * kMatchWindow * Deviation(LocalBeat(map, takeQuarter[note]));
                 if (free.size() == 1 && std::fabs(take[free[0]].onset - expected) <= reach) {
                     (*performed)[note] = int32_t(free[0]);
                     used[free[0]] = true;
@@ -432,12 +442,7 @@ void FillPlaceGaps(const Timeline& timeline, const std::vector<double>& takeQuar
         return std::pair<double, double>{before == knots.begin() ? -kInf : (*(before - 1)).*other,
                                          after == knots.end() ? kInf : (*after).*other};
     };
-    std::vector<bool> used(take.size(), false);
-    for (int32_t p : *performed) {
-        if (p >= 0) {
-            used[size_t(p)] = true;
-        }
-    }
+    std::vector<bool> used = Used(*performed, take.size());
     std::vector<std::vector<std::pair<double, size_t>>> scoreByKey(128), takeByKey(128);
     for (size_t i = 0; i < timeline.notes.size(); ++i) {
         if (takeQuarter[i] >= 0 && (*performed)[i] < 0) {
@@ -492,10 +497,10 @@ void FillPlaceGaps(const Timeline& timeline, const std::vector<double>& takeQuar
 
 std::vector<TimePoint> MatchedPoints(const Timeline& timeline, const std::vector<double>& takeQuarter,
                                      const std::vector<PerformedNote>& take,
-                                     const std::vector<int32_t>& performed, const std::vector<bool>* only) {
+                                     const std::vector<int32_t>& performed) {
     std::vector<TimePoint> points;
     for (size_t i = 0; i < performed.size(); ++i) {
-        if (performed[i] >= 0 && timeline.notes[i].graceRank == 0 && (only == nullptr || (*only)[i])) {
+        if (performed[i] >= 0 && timeline.notes[i].graceRank == 0) {
             points.push_back({takeQuarter[i], take[size_t(performed[i])].onset});
         }
     }
@@ -671,22 +676,14 @@ NoteAlignment AlignNotes(const Timeline& timeline, const std::vector<PerformedNo
             result.performed[i] = -1;
         }
     }
-    FillGaps(
-        timeline, result.takeQuarter, take,
-        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), kMatchReach),
-        &result.performed);
-    FillPlaceGaps(
-        timeline, result.takeQuarter, take,
-        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), kMatchReach),
-        &result.performed);
-    result.map =
-        TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed, nullptr), options.reach);
-    std::vector<bool> used(take.size(), false);
-    for (int32_t p : result.performed) {
-        if (p >= 0) {
-            used[size_t(p)] = true;
-        }
-    }
+    FillGaps(timeline, result.takeQuarter, take,
+             TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed), kMatchReach),
+             &result.performed);
+    FillPlaceGaps(timeline, result.takeQuarter, take,
+                  TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed), kMatchReach),
+                  &result.performed);
+    result.map = TimeMap(MatchedPoints(timeline, result.takeQuarter, take, result.performed), options.reach);
+    const std::vector<bool> used = Used(result.performed, take.size());
     for (size_t i = 0; i < take.size(); ++i) {
         if (!used[i]) {
             result.extra.push_back(int32_t(i));

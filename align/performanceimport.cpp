@@ -44,14 +44,6 @@ PerformanceImport ImportPerformance(const tvxhost::Document& document, const std
     }
     result.passes.assign(passes.begin(), passes.end());
 
-    // Where each measure starts in score order, so that a tie chain's length can be read.
-    const tvxhost::Notation& notation = document.GetNotation();
-    std::vector<int64_t> measureTick(size_t(document.MeasureCount()) + 2, 0);
-    for (int m = 1; m <= document.MeasureCount(); ++m) {
-        measureTick[size_t(m + 1)] = measureTick[size_t(m)] + notation.Length(m);
-    }
-    const auto tick = [&](const NoteRow& row) { return measureTick[size_t(row.measure)] + row.pos; };
-
     std::map<size_t, NoteValues> byRow;
     const auto valuesOf = [&](size_t row) -> NoteValues& {
         auto [at, added] = byRow.try_emplace(row);
@@ -75,13 +67,11 @@ PerformanceImport ImportPerformance(const tvxhost::Document& document, const std
         const tvxplayback::PerformedNote& played = take.notes[size_t(p)];
         const size_t firstRow = result.score.row[n], lastRow = result.score.chainLast[n];
         const NoteRow& first = rows[firstRow];
-        const NoteRow& last = rows[lastRow];
         const double place = result.alignment.takeQuarter[n];
         const int16_t rank = result.score.timeline.notes[n].graceRank;
         const double nominal = place - rank * graceLength;
         const double nominalEnd =
-            rank > 0 ? nominal + graceLength
-                     : place + double(tick(last) + last.actual - tick(first)) / kUnitsPerQuarter;
+            rank > 0 ? nominal + graceLength : place + double(result.score.chainLength[n]) / kUnitsPerQuarter;
         if (options.velocity) {
             NoteValues& v = valuesOf(firstRow);
             const int inForce = tvxplayback::BaseKeyVelocity(first.dynamics);
@@ -103,7 +93,7 @@ PerformanceImport ImportPerformance(const tvxhost::Document& document, const std
         result.values.push_back(values);
     }
     if (options.tempo || options.pedal) {
-        const TakePlaces places(notation, result.score, result.alignment);
+        const TakePlaces places(document.GetNotation(), result.score, result.alignment);
         if (options.tempo) {
             result.directions = TempoDirections(document, rows, result, places, options.pass);
         }

@@ -260,6 +260,7 @@ ScoreTimeline BuildScoreTimeline(const tvxhost::Document& document, const std::v
             result.row.push_back(i);
             result.pass.push_back(int(k) + 1); // how often its measure has been played
             result.chainLast.push_back(chainLast[i]);
+            result.chainLength.push_back(tied[chainLast[i]].end - tied[i].start);
         }
     }
     return result;

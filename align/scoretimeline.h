@@ -73,11 +73,13 @@ struct ScoreChoice {
 
 struct ScoreTimeline {
     Timeline timeline;
-    /// Per timeline note: its row (index into the rows given), its pass, and the row of its tie
-    /// chain's last note (itself when it is tied to none).
+    /// Per timeline note: its row (index into the rows given), its pass, the row of its tie
+    /// chain's last note (itself when it is tied to none), and the chain's notated length in host
+    /// units (from its onset to the end of that last note).
     std::vector<size_t> row;
     std::vector<int> pass;
     std::vector<size_t> chainLast;
+    std::vector<int64_t> chainLength;
     /// Per segment: the measures it plays, in order.
     std::vector<std::vector<PlayedMeasure>> segmentMeasures;
     /// Per segment: where each of its measures starts in timeline quarters (the same order).

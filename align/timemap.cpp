@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <utility>
 
 namespace tvxalign {
 
@@ -23,8 +23,8 @@ struct Place {
 };
 
 // A straight line through the kept places within reach of places[k] (widened to hold at least two
-// on each side where there are), by weighted least squares: its value and slope at places[k].
-std::pair<double, double> LocalLine(const std::vector<Place>& places, size_t k, double reach) {
+// on each side where there are), by weighted least squares: its value at places[k].
+double LocalLine(const std::vector<Place>& places, size_t k, double reach) {
     const double q = places[k].quarter;
     double h = reach;
     for (int side : {-1, 1}) {
@@ -60,7 +60,7 @@ std::pair<double, double> LocalLine(const std::vector<Place>& places, size_t k, 
         }
     }
     if (sw <= 0) {
-        return {places[k].seconds, kDefaultSecondsPerQuarter};
+        return places[k].seconds;
     }
     const double mq = sq / sw, mt = st / sw;
     double sqq = 0, sqt = 0;
@@ -70,7 +70,7 @@ std::pair<double, double> LocalLine(const std::vector<Place>& places, size_t k, 
         sqt += w * dq * (places[i].seconds - mt);
     }
     const double slope = sqq > 1e-12 ? sqt / sqq : kDefaultSecondsPerQuarter;
-    return {mt + slope * (q - mq), slope};
+    return mt + slope * (q - mq);
 }
 
 } // namespace
@@ -123,7 +123,6 @@ TimeMap::TimeMap(std::vector<TimePoint> points, double reach) {
     }
 
     std::vector<double> fitted(places.size());
-    std::vector<double> slopes(places.size());
     if (reach <= 0) {
         for (const Place& p : places) {
             knots_.push_back({p.quarter, p.seconds});
@@ -132,7 +131,7 @@ TimeMap::TimeMap(std::vector<TimePoint> points, double reach) {
     }
     for (int round = 0; round < 2; ++round) {
         for (size_t k = 0; k < places.size(); ++k) {
-            std::tie(fitted[k], slopes[k]) = LocalLine(places, k, reach);
+            fitted[k] = LocalLine(places, k, reach);
         }
         if (round == 1) {
             break;
