@@ -234,12 +234,7 @@ std::string ImportJsonReport(const ImportOutcome& outcome) {
              {"performed", Performed(outcome, p)}});
     }
     report["extra"] = std::move(extra);
-    std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    text.pop_back();
-    text += ",\"changes\":";
-    AppendChangesJson(document, *outcome.units, outcome.changes, &text);
-    text += '}';
-    return text;
+    return JsonWithChanges(report, &document, outcome.units.get(), outcome.changes);
 }
 
 } // namespace mirrex
