@@ -149,6 +149,22 @@ std::string StaffListText(const std::vector<std::string>& lines, const std::vect
     return text;
 }
 
+namespace {
+
+// The usage error of an option's item that names no line, the lines listed for the user to pick.
+std::string NamesNoLine(const std::string& option, const std::string& item,
+                        const std::vector<std::string>& lines, const std::vector<int16_t>& staves,
+                        const std::string& label) {
+    std::string list = StaffListText(lines, staves);
+    if (!list.empty()) {
+        list.pop_back();
+    }
+    return option + " \"" + item + "\" names no line of the staff list of " + label + "; the lines are:\n" +
+           list;
+}
+
+} // namespace
+
 std::optional<std::vector<SlotBlock>> ResolveStavesOf(const std::string& text,
                                                       const std::vector<std::string>& lines,
                                                       const std::vector<int16_t>& staves,
@@ -156,18 +172,20 @@ std::optional<std::vector<SlotBlock>> ResolveStavesOf(const std::string& text,
     bool namesNoLine = false;
     std::optional<std::vector<SlotBlock>> blocks = ResolveStaves(text, lines, error, &namesNoLine);
     if (!blocks) {
-        if (!namesNoLine) {
-            *error = label + ": " + *error;
-            return std::nullopt;
-        }
-        std::string list = StaffListText(lines, staves);
-        if (!list.empty()) {
-            list.pop_back();
-        }
-        *error = "--staves \"" + *error + "\" names no line of the staff list of " + label +
-                 "; the lines are:\n" + list;
+        *error = namesNoLine ? NamesNoLine("--staves", *error, lines, staves, label) : label + ": " + *error;
     }
     return blocks;
+}
+
+int FindSourceLineOf(const std::string& source, const std::vector<std::string>& lines,
+                     const std::vector<int16_t>& staves, const std::string& label, std::string* error) {
+    bool namesNoLine = false;
+    const int line = FindSourceLine(source, lines, error, &namesNoLine);
+    if (line < 0) {
+        *error = namesNoLine ? NamesNoLine("--source", source, lines, staves, label)
+                             : label + ": --source " + *error;
+    }
+    return line;
 }
 
 } // namespace tvxhostapp

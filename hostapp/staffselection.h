@@ -42,6 +42,11 @@ std::optional<std::vector<SlotBlock>> ResolveStavesOf(const std::string& text,
 int FindSourceLine(const std::string& source, const std::vector<std::string>& lines, std::string* error,
                    bool* namesNoLine);
 
+/// FindSourceLine for a command of a score named `label`, as ResolveStavesOf: -1 with *error the
+/// usage error to print.
+int FindSourceLineOf(const std::string& source, const std::vector<std::string>& lines,
+                     const std::vector<int16_t>& staves, const std::string& label, std::string* error);
+
 /// "staff 2" or "staves 3-5".
 std::string BlockText(const SlotBlock& block);
 

@@ -88,12 +88,12 @@ ordered_json Performed(const ImportOutcome& outcome, int32_t performed) {
 ordered_json ScoreNote(const ImportOutcome& outcome, size_t timelineNote, int32_t performed) {
     const NoteRow& row = outcome.rows[outcome.import.score.row[timelineNote]];
     const std::string pitch = row.pitch.Name();
-    return {{"id", row.id.empty() ? ordered_json(nullptr) : ordered_json(std::string(row.id))},
+    return {{"id", TextOrNull(std::string(row.id))},
             {"pass", outcome.import.score.pass[timelineNote]},
             {"staff", row.staff},
             {"measure", std::string(row.number)},
             {"beat", DecimalNumber(outcome.document->GetNotation().BeatText(row.measure, row.pos))},
-            {"pitch", pitch.empty() ? ordered_json(nullptr) : ordered_json(pitch)},
+            {"pitch", TextOrNull(pitch)},
             {"performed", Performed(outcome, performed)}};
 }
 
@@ -173,14 +173,12 @@ std::string ImportJsonReport(const ImportOutcome& outcome) {
     ordered_json report;
     report["file"] = tvxutil::EscapeBadUtf8(outcome.file);
     report["take"] = tvxutil::EscapeBadUtf8(outcome.take);
-    report["edit"] = outcome.edit.empty() ? ordered_json(nullptr) : ordered_json(outcome.edit);
+    report["edit"] = TextOrNull(outcome.edit);
     report["written"] = !outcome.written.empty();
-    report["output"] = outcome.written.empty() ? ordered_json(nullptr)
-                                               : ordered_json(tvxutil::EscapeBadUtf8(outcome.written));
+    report["output"] = TextOrNull(tvxutil::EscapeBadUtf8(outcome.written));
     report["status"] = outcome.status;
-    report["error"] =
-        outcome.error.empty() ? ordered_json(nullptr) : ordered_json(tvxutil::EscapeBadUtf8(outcome.error));
-    report["reason"] = outcome.reason.empty() ? ordered_json(nullptr) : ordered_json(outcome.reason);
+    report["error"] = TextOrNull(tvxutil::EscapeBadUtf8(outcome.error));
+    report["reason"] = TextOrNull(outcome.reason);
     if (outcome.document == nullptr || (outcome.status != kExitOk && outcome.status != kExitNothingWritten)) {
         return report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     }
@@ -234,12 +232,7 @@ std::string ImportJsonReport(const ImportOutcome& outcome) {
              {"performed", Performed(outcome, p)}});
     }
     report["extra"] = std::move(extra);
-    std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    text.pop_back();
-    text += ",\"changes\":";
-    AppendChangesJson(document, *outcome.units, outcome.changes, &text);
-    text += '}';
-    return text;
+    return JsonWithChanges(report, &document, outcome.units.get(), outcome.changes);
 }
 
 } // namespace mirrex

@@ -1,5 +1,7 @@
 #include "apps/mirrex/regionoptions.h"
 
+#include "apps/mirrex/helpformatter.h"
+
 namespace mirrex {
 
 void AddRegionOptions(CLI::App* command, std::string* staves, tvxhostapp::RegionRequest* region,
@@ -18,6 +20,16 @@ void AddRegionOptions(CLI::App* command, std::string* staves, tvxhostapp::Region
         command->add_option("--to", region->to, "End the region with a beat of a measure (included)")
             ->option_text("M[:BEAT]");
     }
+}
+
+void AddPositionOptions(CLI::App* command, tvxhostapp::RegionRequest* region) {
+    command->add_option("--start-pos", region->startPos, "Start position in the first measure (host units)")
+        ->option_text("N")
+        ->group(kHostOptionsGroup);
+    command
+        ->add_option("--end-pos", region->endPos, "Last position included in the last measure (host units)")
+        ->option_text("N")
+        ->group(kHostOptionsGroup);
 }
 
 } // namespace mirrex

@@ -4,7 +4,6 @@
 // reports.
 #include "apps/mirrex/commands.h"
 #include "apps/mirrex/exitstatus.h"
-#include "apps/mirrex/helpformatter.h"
 #include "apps/mirrex/outputoptions.h"
 #include "apps/mirrex/regionoptions.h"
 #include "apps/mirrex/scorefiles.h"
@@ -85,16 +84,7 @@ public:
                 ->option_text("N");
         outputs_.AddFiles(command, "shaped score", false);
         outputs_.AddReport(command);
-        command
-            ->add_option("--start-pos", request_.region.startPos,
-                         "Start position in the first measure (host units)")
-            ->option_text("N")
-            ->group(kHostOptionsGroup);
-        command
-            ->add_option("--end-pos", request_.region.endPos,
-                         "Last position included in the last measure (host units)")
-            ->option_text("N")
-            ->group(kHostOptionsGroup);
+        AddPositionOptions(command, &request_.region);
         command->footer(std::string(kExamples) + "\n\n" + kShapeExitHelp);
         return command;
     }

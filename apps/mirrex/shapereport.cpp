@@ -72,16 +72,7 @@ std::string ShapeJsonReport(const ShapeOutcome& outcome) {
                            {"changed", staff.changed}});
     }
     report["summary"] = summary;
-    std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    text.pop_back(); // the closing brace: the changes follow
-    text += ",\"changes\":";
-    if (outcome.document != nullptr && outcome.units != nullptr) {
-        AppendChangesJson(*outcome.document, *outcome.units, outcome.result.changes, &text);
-    } else {
-        text += "[]";
-    }
-    text += '}';
-    return text;
+    return JsonWithChanges(report, outcome.document, outcome.units.get(), outcome.result.changes);
 }
 
 } // namespace mirrex

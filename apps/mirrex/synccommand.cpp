@@ -66,16 +66,7 @@ public:
             ->add_flag("--human-playback", single_.humanPlayback,
                        "Turn the document's human playback on first")
             ->group(kHostOptionsGroup);
-        command
-            ->add_option("--start-pos", single_.region.startPos,
-                         "Start position in the first measure (host units)")
-            ->option_text("N")
-            ->group(kHostOptionsGroup);
-        command
-            ->add_option("--end-pos", single_.region.endPos,
-                         "Last position included in the last measure (host units)")
-            ->option_text("N")
-            ->group(kHostOptionsGroup);
+        AddPositionOptions(command, &single_.region);
         command->add_flag("--timings", timings_, "Print how long each phase took, on standard error")
             ->group(kHostOptionsGroup);
         command->footer(std::string(kExamples) + "\n\n" + kSyncExitHelp);

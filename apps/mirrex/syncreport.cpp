@@ -183,30 +183,25 @@ std::string JsonReport(const SyncOutcome& outcome) {
                            {"flattened", staff.flattened}});
     }
     report["summary"] = summary;
-    // Names come from files: a byte that is not UTF-8 is shown as U+FFFD rather than refused.
-    std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    text.pop_back(); // the closing brace: the changes follow
-    text += ",\"changes\":";
-    if (outcome.document != nullptr && outcome.units != nullptr) {
-        AppendChangesJson(*outcome.document, *outcome.units, outcome.changes, &text);
-    } else {
-        text += "[]"; // the run failed before it changed anything
-    }
-    text += '}';
-    return text;
+    return JsonWithChanges(report, outcome.document, outcome.units.get(), outcome.changes);
 }
 
-void AppendChangesJson(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
-                       const std::vector<NoteChange>& changes, std::string* text) {
-    text->reserve(text->size() + changes.size() * 260);
-    *text += '[';
-    for (size_t i = 0; i < changes.size(); ++i) {
-        if (i > 0) {
-            *text += ',';
+std::string JsonWithChanges(const ordered_json& report, const tvxhost::Document* document,
+                            const tvxhost::FileUnits* fileUnits, const std::vector<NoteChange>& changes) {
+    std::string text = report.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    text.pop_back(); // the closing brace: the changes follow
+    text += ",\"changes\":[";
+    if (document != nullptr && fileUnits != nullptr) {
+        text.reserve(text.size() + changes.size() * 260);
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (i > 0) {
+                text += ',';
+            }
+            AppendChange(changes[i], *document, *fileUnits, &text);
         }
-        AppendChange(changes[i], document, fileUnits, text);
     }
-    *text += ']';
+    text += "]}";
+    return text;
 }
 
 } // namespace mirrex

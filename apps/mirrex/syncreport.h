@@ -39,10 +39,14 @@ void PrintWrittenAndCount(const std::string& written, size_t changes, std::ostre
 void PrintChanges(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
                   const std::vector<tvxhost::NoteChange>& changes, Units units, std::ostream& out);
 
-/// The changed notes as a JSON array appended to *text, each with its place in both units and its
-/// values before and after in both.
-void AppendChangesJson(const tvxhost::Document& document, const tvxhost::FileUnits& fileUnits,
-                       const std::vector<tvxhost::NoteChange>& changes, std::string* text);
+/// The report on one line with the changed notes as its last member, "changes": an array, each
+/// note with its place in both units and its values before and after in both; empty without a
+/// document (a run that failed before it changed anything). The changes are written straight into
+/// the text, as a run over a large score reports thousands of notes. Names come from files: a byte
+/// that is not UTF-8 is shown as U+FFFD rather than refused.
+std::string JsonWithChanges(const nlohmann::ordered_json& report, const tvxhost::Document* document,
+                            const tvxhost::FileUnits* fileUnits,
+                            const std::vector<tvxhost::NoteChange>& changes);
 
 /// A text as JSON, null when it is empty.
 nlohmann::ordered_json TextOrNull(const std::string& text);

@@ -175,28 +175,18 @@ SyncOutcome RunSync(const SyncRequest& request) {
     }
     tvxhostapp::DialogDriver& dialog = session.Dialog();
     outcome.staffLines = dialog.StaffLines();
-    std::string list = tvxhostapp::StaffListText(outcome.staffLines, outcome.staffNumbers);
-    if (!list.empty()) {
-        list.pop_back();
-    }
-    bool namesNoLine = false;
-    outcome.sourceLine = tvxhostapp::FindSourceLine(request.source, outcome.staffLines, &error, &namesNoLine);
+    outcome.sourceLine =
+        tvxhostapp::FindSourceLineOf(request.source, outcome.staffLines, outcome.staffNumbers, label, &error);
     if (outcome.sourceLine < 0) {
-        return fail(kExitUsage, namesNoLine ? "--source \"" + request.source +
-                                                  "\" names no line of the staff list of " + label +
-                                                  "; the lines are:\n" + list
-                                            : label + ": --source " + error);
+        return fail(kExitUsage, error);
     }
     std::vector<tvxhostapp::SlotBlock> blocks{tvxhostapp::SlotBlock{1, slotCount}};
     outcome.everyStaff = request.staves.empty();
     if (!outcome.everyStaff) {
-        std::optional<std::vector<tvxhostapp::SlotBlock>> chosen =
-            tvxhostapp::ResolveStaves(request.staves, outcome.staffLines, &error, &namesNoLine);
+        std::optional<std::vector<tvxhostapp::SlotBlock>> chosen = tvxhostapp::ResolveStavesOf(
+            request.staves, outcome.staffLines, outcome.staffNumbers, label, &error);
         if (!chosen) {
-            return fail(kExitUsage, namesNoLine
-                                        ? "--staves \"" + error + "\" names no line of the staff list of " +
-                                              label + "; the lines are:\n" + list
-                                        : label + ": " + error);
+            return fail(kExitUsage, error);
         }
         blocks = std::move(*chosen);
     }
