@@ -4,7 +4,7 @@
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/elidedlabel.h"
 #include "apps/workbench/laneheaderpanel.h"
-#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/notedetails.h"
 #include "apps/workbench/pluginfoldersdialog.h"
 #include "apps/workbench/positiontext.h"
 #include "apps/workbench/shapedialog.h"
@@ -96,7 +96,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
       settings_(setup.settings != nullptr ? setup.settings : ownSettings_.get()), setup_(std::move(setup)),
       recent_(settings_), pluginVerdicts_(settings_), playback_(nullptr), stack_(new QStackedWidget(this)),
       start_(new StartPage(QString::fromStdString(setup_.exampleScore), this)), tabs_(new QTabWidget(this)),
-      inspector_(new NoteInspector(this)), changes_(new ChangePanel(this)),
+      details_(new NoteDetails(this)), changes_(new ChangePanel(this)),
       actionWatch_([this](const tvxhostapp::ActionWatch::Press& press) { ShowPress(press); }),
       selectionLabel_(new QLabel(this)), messageLabel_(new ElidedLabel(this)), zoomLabel_(new QLabel(this)) {
     setWindowTitle(tr("Mirrex Workbench"));
@@ -110,10 +110,10 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
 
     auto* dock = new QDockWidget(tr("Note"), this);
     dock->setObjectName(QStringLiteral("noteInspector"));
-    dock->setWidget(inspector_);
+    dock->setWidget(details_);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
-    inspector_->setMinimumWidth(290);
-    inspector_->setMaximumWidth(420);
+    details_->setMinimumWidth(290);
+    details_->setMaximumWidth(420);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     auto* changesDock = new QDockWidget(tr("Changes"), this);
     changesDock->setObjectName(QStringLiteral("changes"));
@@ -158,7 +158,7 @@ WorkbenchWindow::WorkbenchWindow(WorkbenchSetup setup, QWidget* parent)
     connect(start_, &StartPage::OpenRequested, this, &WorkbenchWindow::OpenWithDialog);
     connect(start_, &StartPage::FileChosen, this, [this](const QString& path) { OpenFile(path); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { ShowCurrentTab(); });
-    connect(inspector_, &NoteInspector::EditRequested, this,
+    connect(details_, &NoteDetails::EditRequested, this,
             [this](uint32_t row, tvxalign::ShapeField field, tvxalign::ShapeUnit unit, double value) {
                 if (DocumentTab* tab = CurrentTab()) {
                     ShapeRequest request;
@@ -227,7 +227,7 @@ void WorkbenchWindow::BuildMenus() {
     connect(importer_, &ImportController::Message, this, &WorkbenchWindow::ShowMessage);
     connect(importer_, &ImportController::SessionChanged, this, [this] {
         UpdateTitleAndActions();
-        UpdateInspector();
+        UpdateDetails();
     });
     file->addAction(importer_->Action());
     file->addSeparator();
@@ -822,7 +822,7 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
         }
         UpdateTitleAndActions();
         UpdateStatus();
-        UpdateInspector();
+        UpdateDetails();
     });
     // Whatever changes a document stops its playback; the next play hears the change.
     connect(tab, &DocumentTab::Edited, this, [this, tab] { playback_->DocumentChanged(tab); });
@@ -844,13 +844,13 @@ void WorkbenchWindow::AddTab(DocumentTab* tab) {
     connect(view, &PerformanceView::NoteHovered, this, [this, tab](int lane, int note) {
         if (tab == CurrentTab()) {
             hovered_ = {lane, note};
-            UpdateInspector();
+            UpdateDetails();
         }
     });
     connect(view, &PerformanceView::NoteClicked, this, [this, tab](int lane, int note) {
         if (tab == CurrentTab()) {
             pinned_ = {lane, note};
-            UpdateInspector();
+            UpdateDetails();
         }
     });
     connect(view, &PerformanceView::ZoomChanged, this, [this, tab] {
@@ -919,7 +919,7 @@ void WorkbenchWindow::ShowCurrentTab() {
     hovered_ = {-1, 0};
     UpdateTitleAndActions();
     UpdateStatus();
-    UpdateInspector();
+    UpdateDetails();
     ShowReport();
 }
 
@@ -1097,7 +1097,7 @@ QString WorkbenchWindow::Message() const {
 
 void WorkbenchWindow::PinNote(int lane, int note) {
     pinned_ = {lane, note};
-    UpdateInspector();
+    UpdateDetails();
 }
 
 QString WorkbenchWindow::SelectionStatus() const {
@@ -1119,21 +1119,20 @@ void WorkbenchWindow::UpdateStatus() {
             .arg(tab->View()->PixelsPerQuarter(), 0, 'f', tab->View()->PixelsPerQuarter() < 10 ? 2 : 0));
 }
 
-void WorkbenchWindow::UpdateInspector() {
+void WorkbenchWindow::UpdateDetails() {
     DocumentTab* tab = CurrentTab();
     const std::pair<int, int> shown = hovered_.first >= 0 ? hovered_ : pinned_;
     if (tab == nullptr || shown.first < 0) {
-        inspector_->Show(nullptr, nullptr, std::nullopt);
-        inspector_->ShowPerformed(QString());
+        details_->Show(nullptr, nullptr, std::nullopt);
+        details_->ShowPerformed(QString());
         return;
     }
     const NoteRef note{shown.first, uint32_t(shown.second)};
-    inspector_->Show(tab->Document(), &tab->Model(), note);
+    details_->Show(tab->Document(), &tab->Model(), note);
     const std::vector<Lane>& lanes = tab->Model().Lanes();
-    inspector_->ShowPerformed(
-        note.lane < int(lanes.size()) && note.note < lanes[size_t(note.lane)].notes.size()
-            ? importer_->PerformedText(tab, lanes[size_t(note.lane)].notes[note.note].row)
-            : QString());
+    details_->ShowPerformed(note.lane < int(lanes.size()) && note.note < lanes[size_t(note.lane)].notes.size()
+                                ? importer_->PerformedText(tab, lanes[size_t(note.lane)].notes[note.note].row)
+                                : QString());
 }
 
 // --- Window events --------------------------------------------------------------------------------

@@ -67,7 +67,7 @@ class ChangePanel;
 class DocumentTab;
 class ElidedLabel;
 class PerformanceView;
-class NoteInspector;
+class NoteDetails;
 class StartPage;
 
 struct WorkbenchSetup {
@@ -148,7 +148,7 @@ public:
     static constexpr char kToolOptionFile[] = "qxpluginprefs.txt";
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
-    NoteInspector* Inspector() const { return inspector_; }
+    NoteDetails* Details() const { return details_; }
     /// The change panel (View > Changes): the current score's last edit, or why a press wrote
     /// nothing, with the table of changed notes mirrex prints. Hidden until it has something to
     /// show, then shown unless its user closed it.
@@ -194,7 +194,7 @@ private:
     void RebuildRecentMenu();
     void UpdateTitleAndActions();
     void UpdateStatus();
-    void UpdateInspector();
+    void UpdateDetails();
     void ShowCurrentTab();
     void AddTab(DocumentTab* tab);
     void OpenWithDialog();
@@ -229,7 +229,7 @@ private:
     QStackedWidget* stack_;
     StartPage* start_;
     QTabWidget* tabs_;
-    NoteInspector* inspector_;
+    NoteDetails* details_;
     ChangePanel* changes_;
     bool changesClosed_ = false; ///< its user closed the change panel
     tvxhostapp::ActionWatch actionWatch_;

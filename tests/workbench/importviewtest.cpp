@@ -8,7 +8,7 @@
 
 #include "apps/workbench/importdialog.h"
 #include "apps/workbench/importoverlay.h"
-#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/notedetails.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -95,8 +95,8 @@ TEST_F(ImportViewTest, TheTakeIsShownThenAppliedAsOneUndoStep) {
 
     SCOPED_TRACE("the inspector tells what the take played of a note");
     Window().PinNote(0, 0);
-    EXPECT_EQ(Window().Inspector()->Performed().left(21).toStdString(), "Take: played 0.018 to");
-    EXPECT_NE(Window().Inspector()->Performed().indexOf(QStringLiteral("E5, velocity")), -1);
+    EXPECT_EQ(Window().Details()->Performed().left(21).toStdString(), "Take: played 0.018 to");
+    EXPECT_NE(Window().Details()->Performed().indexOf(QStringLiteral("E5, velocity")), -1);
 
     QTest::mouseClick(session.ApplyButton(), Qt::LeftButton);
     tvxdriver::SettleEvents();
@@ -106,7 +106,7 @@ TEST_F(ImportViewTest, TheTakeIsShownThenAppliedAsOneUndoStep) {
     EXPECT_EQ(document.UndoName(), "Import performance");
     EXPECT_EQ(document.UndoDepth(), 1u);
     EXPECT_EQ(tab->Model().ChangedCount(), 29u);
-    EXPECT_EQ(Window().Inspector()->Performed().toStdString(), "");
+    EXPECT_EQ(Window().Details()->Performed().toStdString(), "");
     const std::string after = document.Digest();
     Window().UndoAction()->trigger();
     EXPECT_EQ(document.Digest(), before);

@@ -5,7 +5,7 @@
 // Edit > Undo takes back, its notes marked as after a run.
 #include "tests/workbench/workbenchharness.h"
 
-#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/notedetails.h"
 #include "apps/workbench/shapedialog.h"
 #include "apps/workbench/workbenchsteps.h"
 #include "playback/performance.h"
@@ -168,7 +168,7 @@ TEST_F(PerformanceEditTest, TheInspectorsFieldsSetAValueInTheFilesUnitsOrInMilli
     const NoteRef note{1, 0};
     QTest::mouseClick(Lanes(), Qt::LeftButton, {}, View()->NoteRect(note).center());
     tvxdriver::SettleEvents();
-    workbench::NoteInspector* inspector = Window().Inspector();
+    workbench::NoteDetails* inspector = Window().Details();
     QLineEdit* dynamics = inspector->Editor("dynamics");
     ASSERT_NE(dynamics, nullptr);
     EXPECT_EQ(dynamics->text().toStdString(), "100");

@@ -7,7 +7,7 @@
 
 #include "apps/workbench/laneheader.h"
 #include "apps/workbench/measureruler.h"
-#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/notedetails.h"
 #include "apps/workbench/viewpalette.h"
 #include "tests/support/syntheticscore.h"
 
@@ -119,7 +119,7 @@ TEST_F(PerformanceViewTest, TheRulerPicksMeasuresAHeaderALane) {
 // The first violin's first note: E5 at velocity 11, 256 early: attack="-1" dynamics="112" in a
 // file of 4 divisions.
 TEST_F(PerformanceViewTest, PointingAtANoteShowsItInTheInspector) {
-    workbench::NoteInspector* inspector = Window().Inspector();
+    workbench::NoteDetails* inspector = Window().Details();
     EXPECT_EQ(inspector->Field("staff"), QString());
     Hover(View()->NoteRect(workbench::NoteRef{0, 0}).center());
     ASSERT_EQ(View()->Hovered(), (workbench::NoteRef{0, 0}));

@@ -4,7 +4,7 @@
 // nothing; Space plays from the tab bar too, while a text field keeps its spaces.
 #include "tests/workbench/workbenchharness.h"
 
-#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/notedetails.h"
 #include "hostdriver/alertrules.h"
 
 #include <QApplication>
@@ -112,10 +112,10 @@ TEST_F(WindowSpeaks, SpacePlaysFromTheTabBarButNotFromAText) {
         << Window().Message().toStdString();
 
     Window().PinNote(1, 0);
-    QLineEdit* field = Window().Inspector()->Editor("dynamics");
+    QLineEdit* field = Window().Details()->Editor("dynamics");
     field->setFocus();
     field->setText("10");
-    Window().Inspector()->findChild<QLineEdit*>("dynamics")->setCursorPosition(2);
+    Window().Details()->findChild<QLineEdit*>("dynamics")->setCursorPosition(2);
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_EQ(field->text().toStdString(), "10 ");
 }

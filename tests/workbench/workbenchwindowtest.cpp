@@ -5,7 +5,7 @@
 #include "tests/workbench/workbenchharness.h"
 
 #include "apps/workbench/laneheader.h"
-#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/notedetails.h"
 #include "apps/workbench/startpage.h"
 #include "apps/workbench/viewpalette.h"
 #include "host/tolvexhost.h"

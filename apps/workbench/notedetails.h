@@ -1,4 +1,4 @@
-// The note inspector: what the pointer rests on, or the note last clicked: staff, measure (the
+// The note details panel: what the pointer rests on, or the note last clicked: staff, measure (the
 // file's number and the ordinal), beat, layer, pitch, durations, and velocity, start and end both
 // in the host's units and in the file's (dynamics in percent, attack and release in the divisions
 // in force), with the old values when the last run changed the note. Below them the three values
@@ -26,10 +26,10 @@ class QGridLayout;
 
 namespace workbench {
 
-class NoteInspector : public QWidget {
+class NoteDetails : public QWidget {
     Q_OBJECT
 public:
-    explicit NoteInspector(QWidget* parent = nullptr);
+    explicit NoteDetails(QWidget* parent = nullptr);
 
     /// Shows a note of the model (read from the document it was built from); nullopt: nothing.
     void Show(const tvxhost::Document* document, const ScoreModel* model, std::optional<NoteRef> note);

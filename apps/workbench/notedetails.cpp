@@ -1,4 +1,4 @@
-#include "apps/workbench/noteinspector.h"
+#include "apps/workbench/notedetails.h"
 
 #include "host/musicxml/fileunits.h"
 
@@ -57,7 +57,7 @@ QString DurationName(int16_t units) {
 
 } // namespace
 
-NoteInspector::NoteInspector(QWidget* parent)
+NoteDetails::NoteDetails(QWidget* parent)
     : QWidget(parent), title_(new QLabel(this)), empty_(new QLabel(this)), fields_(new QWidget(this)),
       editors_(new QWidget(this)), performed_(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -155,9 +155,9 @@ NoteInspector::NoteInspector(QWidget* parent)
     Show(nullptr, nullptr, std::nullopt);
 }
 
-QLineEdit* NoteInspector::AddEditor(QGridLayout* grid, int row, int column, const QString& key,
-                                    const QString& name, const QString& unitText, tvxalign::ShapeField field,
-                                    tvxalign::ShapeUnit unit) {
+QLineEdit* NoteDetails::AddEditor(QGridLayout* grid, int row, int column, const QString& key,
+                                  const QString& name, const QString& unitText, tvxalign::ShapeField field,
+                                  tvxalign::ShapeUnit unit) {
     auto* edit = new QLineEdit(editors_);
     edit->setObjectName(key);
     edit->setAccessibleName(name);
@@ -173,7 +173,7 @@ QLineEdit* NoteInspector::AddEditor(QGridLayout* grid, int row, int column, cons
     return edit;
 }
 
-void NoteInspector::Confirm(const ValueEdit& editor) {
+void NoteDetails::Confirm(const ValueEdit& editor) {
     if (!editor.edit->isModified() || !shownRow_) {
         return;
     }
@@ -190,12 +190,12 @@ void NoteInspector::Confirm(const ValueEdit& editor) {
     }
 }
 
-QLineEdit* NoteInspector::Editor(const QString& name) const {
+QLineEdit* NoteDetails::Editor(const QString& name) const {
     const auto found = edits_.find(name);
     return found != edits_.end() ? found->second.edit : nullptr;
 }
 
-NoteInspector::Row NoteInspector::AddRow(QGridLayout* grid, int row, const QString& name, bool twoColumns) {
+NoteDetails::Row NoteDetails::AddRow(QGridLayout* grid, int row, const QString& name, bool twoColumns) {
     auto* label = new QLabel(name, fields_);
     label->setStyleSheet(QStringLiteral("color: #4a5363;"));
     grid->addWidget(label, row, 0, Qt::AlignTop);
@@ -213,16 +213,16 @@ NoteInspector::Row NoteInspector::AddRow(QGridLayout* grid, int row, const QStri
     return shown;
 }
 
-void NoteInspector::ShowPerformed(const QString& text) {
+void NoteDetails::ShowPerformed(const QString& text) {
     performed_->setText(text.isEmpty() ? QString() : tr("Take: %1").arg(text));
     performed_->setVisible(!text.isEmpty() && fields_->isVisibleTo(this));
 }
 
-QString NoteInspector::Performed() const {
+QString NoteDetails::Performed() const {
     return performed_->isVisibleTo(this) ? performed_->text() : QString();
 }
 
-QString NoteInspector::Field(const QString& name) const {
+QString NoteDetails::Field(const QString& name) const {
     const auto found = rows_.find(name);
     if (found == rows_.end() || !fields_->isVisibleTo(this)) {
         return QString();
@@ -234,8 +234,8 @@ QString NoteInspector::Field(const QString& name) const {
     return text;
 }
 
-void NoteInspector::Show(const tvxhost::Document* document, const ScoreModel* model,
-                         std::optional<NoteRef> ref) {
+void NoteDetails::Show(const tvxhost::Document* document, const ScoreModel* model,
+                       std::optional<NoteRef> ref) {
     const bool valid = document != nullptr && model != nullptr && ref && ref->lane >= 0 &&
                        ref->lane < int(model->Lanes().size()) &&
                        ref->note < model->Lanes()[size_t(ref->lane)].notes.size();
