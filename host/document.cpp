@@ -22,9 +22,7 @@ std::optional<Record> LoadFixed(const DocumentState& s, fxtag tag, const FXRecor
     if (block == nullptr) {
         return std::nullopt;
     }
-    Record record{};
-    std::memcpy(&record, block->Data(), std::min<size_t>(block->Size(), sizeof record));
-    return record;
+    return FixedRecordOf<Record>(*block);
 }
 
 template <typename Record>
@@ -54,8 +52,8 @@ uint64_t NewKey(const DocumentState& s, fxtag tag, const FXRecordID& id) {
 // The entry-detail records of one entry lie in one run of keys.
 template <typename Visit>
 void ForEachEntryRecord(const DocumentState& s, fxtag tag, int32_t entnum, Visit visit) {
-    const uint64_t low = RecordLayout::ForTag(tag).KeyOf(EntryDetailID(entnum, 0));
-    s.Records().ForEachIn(tag, low, low | 0xFFFFFFFFull, visit);
+    const auto [first, last] = RecordLayout::ForTag(tag).EntryKeyRun(entnum);
+    s.Records().ForEachIn(tag, first, last, visit);
 }
 
 // The performance record of one note of an entry, with its key.
@@ -66,8 +64,7 @@ struct FoundPerformance {
 std::optional<FoundPerformance> FindPerformance(const DocumentState& s, int32_t entnum, int16_t noteID) {
     std::optional<FoundPerformance> found;
     ForEachEntryRecord(s, FX_TAG_PERFORMANCE, entnum, [&](uint64_t key, const RecordBlock& block) {
-        FXPerformanceRecord record{};
-        std::memcpy(&record, block.Data(), std::min<size_t>(block.Size(), sizeof record));
+        const FXPerformanceRecord record = FixedRecordOf<FXPerformanceRecord>(block);
         if (record.noteID == noteID) {
             found = FoundPerformance{key, record};
             return false;
@@ -361,9 +358,7 @@ bool Document::RemovePerformance(int32_t entnum, int16_t noteID) {
     std::vector<uint64_t> removed;
     bool othersKept = false;
     ForEachEntryRecord(s, FX_TAG_PERFORMANCE, entnum, [&](uint64_t key, const RecordBlock& block) {
-        FXPerformanceRecord record{};
-        std::memcpy(&record, block.Data(), std::min<size_t>(block.Size(), sizeof record));
-        if (record.noteID == noteID) {
+        if (FixedRecordOf<FXPerformanceRecord>(block).noteID == noteID) {
             removed.push_back(key);
         } else {
             othersKept = true;

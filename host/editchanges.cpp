@@ -2,9 +2,7 @@
 
 #include "host/internal/documentstate.h"
 #include "host/internal/recordlayout.h"
-#include "host/recordid.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -17,12 +15,6 @@ int32_t EntryOfKey(uint64_t key) {
     int32_t entnum = 0;
     std::memcpy(&entnum, id.bytes, sizeof entnum);
     return entnum;
-}
-
-FXPerformanceRecord RecordOf(const RecordBlock& block) {
-    FXPerformanceRecord record{};
-    std::memcpy(&record, block.Data(), std::min<size_t>(block.Size(), sizeof record));
-    return record;
 }
 
 } // namespace
@@ -48,18 +40,17 @@ std::vector<NoteChange> EditChanges(const Document& document, size_t steps) {
             // The entry's records now, with the journaled ones as they were before the steps.
             recordsOf = row.entry;
             earlier.clear();
-            const uint64_t low = layout.KeyOf(EntryDetailID(row.entry, 0));
-            state.Records().ForEachIn(FX_TAG_PERFORMANCE, low, low | 0xFFFFFFFFull,
+            const auto [first, last] = layout.EntryKeyRun(row.entry);
+            state.Records().ForEachIn(FX_TAG_PERFORMANCE, first, last,
                                       [&earlier](uint64_t key, const RecordBlock& block) {
-                                          earlier[key] = RecordOf(block);
+                                          earlier[key] = FixedRecordOf<FXPerformanceRecord>(block);
                                           return true;
                                       });
-            for (auto it = before.lower_bound(low); it != before.end() && it->first <= (low | 0xFFFFFFFFull);
-                 ++it) {
+            for (auto it = before.lower_bound(first); it != before.end() && it->first <= last; ++it) {
                 if (it->second == nullptr) {
                     earlier.erase(it->first);
                 } else {
-                    earlier[it->first] = RecordOf(*it->second);
+                    earlier[it->first] = FixedRecordOf<FXPerformanceRecord>(*it->second);
                 }
             }
         }

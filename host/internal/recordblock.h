@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace tvxhost {
 
@@ -96,5 +97,13 @@ private:
     };
 };
 static_assert(sizeof(RecordBlock) == 32);
+
+/// The block's bytes as a record of fixed layout; what a shorter block lacks is zero.
+template <typename Record> Record FixedRecordOf(const RecordBlock& block) {
+    static_assert(std::is_trivially_copyable_v<Record>, "a record is plain bytes");
+    Record record{};
+    std::memcpy(&record, block.Data(), block.Size() < sizeof record ? block.Size() : sizeof record);
+    return record;
+}
 
 } // namespace tvxhost

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace tvxhost {
 
@@ -55,6 +56,14 @@ public:
                                    uint16_t(key)};
         std::memcpy(id.bytes, parts, sizeof parts);
         return id;
+    }
+    /// The first and last key one entry's records can have under an entry-detail layout: the
+    /// entry number fills the key's high half, so they lie in that one run.
+    std::pair<uint64_t, uint64_t> EntryKeyRun(int32_t entnum) const {
+        FXRecordID id{};
+        std::memcpy(id.bytes, &entnum, sizeof entnum);
+        const uint64_t first = KeyOf(id);
+        return {first, first | 0xFFFFFFFFull};
     }
     std::span<const IdField> Fields() const { return {fields_, size_t(fieldCount_)}; }
 

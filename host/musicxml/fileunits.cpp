@@ -3,6 +3,7 @@
 #include "host/internal/documentstate.h"
 #include "host/internal/musicxml/musicxmlsource.h"
 #include "host/internal/musicxml/musicxmlwriter.h"
+#include "host/internal/musicxml/tagscanner.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ using musicxml::kRelease;
 using musicxml::MusicXmlWriter;
 using musicxml::NoteSource;
 using musicxml::TextEncoding;
+using musicxml::Trimmed;
 using tvxutil::Rational;
 
 namespace {
@@ -43,17 +45,6 @@ FileUnits::Range RangeOver(int16_t velocity, const Rational& base) {
     const Wide denominator = Wide(9) * base.Den();
     return numerator * kMidiLimitDen > Wide(kMidiLimitNum) * denominator ? FileUnits::Range::AboveMidi
                                                                          : FileUnits::Range::Playable;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 int16_t ValueOf(const musicxml::NoteValues& values, int attribute) {

@@ -33,15 +33,6 @@ inline bool Is(const pugi::xml_node& node, const char* name) {
     return node.type() == pugi::node_element && NameIs(node.name(), name);
 }
 
-inline std::string_view Trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsXmlSpace(s[b]))
-        ++b;
-    while (e > b && IsXmlSpace(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
 /// Divisions and <sound> dynamics keep numerator and denominator below 2^31, so that every
 /// playback value written over them can be computed, and read back, exactly (in 128 bits).
 inline bool FitsAsReference(const Rational& value) {

@@ -19,6 +19,16 @@ inline bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+/// The text without the XML white space around it.
+inline std::string_view Trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsXmlSpace(s[b]))
+        ++b;
+    while (e > b && IsXmlSpace(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
 /// A file's bytes as the tag scanner reads them: the character of the unit at a byte offset, one
 /// that is not ASCII read as 0x80 (which no part of a tag's syntax is), a unit at a time.
 class FileText {
