@@ -92,33 +92,28 @@ void AlertAnswerer::Answer(QMessageBox* box) {
     for (const QAbstractButton* button : buttons) {
         alert.buttons.push_back(Label(button));
     }
-    QPointer<QMessageBox> guarded(box);
-    if (key_ != Qt::Key_unknown) {
-        const size_t index = seen_.size();
-        seen_.push_back(alert);
-        if (onSeen_) {
-            onSeen_(alert);
+    // An answerer that presses a key has no rule: the box names the answer once it took the key.
+    QAbstractButton* press = nullptr;
+    if (const std::optional<std::string> pick = rule_ ? rule_(alert) : std::nullopt) {
+        const auto at = std::find(alert.buttons.begin(), alert.buttons.end(), *pick);
+        if (at != alert.buttons.end()) {
+            press = buttons[at - alert.buttons.begin()];
+            alert.answer = *pick;
         }
+    }
+    QPointer<QMessageBox> guarded(box);
+    const size_t index = seen_.size();
+    seen_.push_back(alert);
+    if (onSeen_) {
+        onSeen_(alert);
+    }
+    if (key_ != Qt::Key_unknown) {
         QTest::keyClick(box, key_);
         if (guarded != nullptr) {
             seen_[index].answer = Label(guarded->clickedButton());
         }
-    } else {
-        QAbstractButton* press = nullptr;
-        if (const std::optional<std::string> pick = rule_ ? rule_(alert) : std::nullopt) {
-            const auto at = std::find(alert.buttons.begin(), alert.buttons.end(), *pick);
-            if (at != alert.buttons.end()) {
-                press = buttons[at - alert.buttons.begin()];
-                alert.answer = *pick;
-            }
-        }
-        seen_.push_back(alert);
-        if (onSeen_) {
-            onSeen_(alert);
-        }
-        if (press != nullptr) {
-            QTest::mouseClick(press, Qt::LeftButton);
-        }
+    } else if (press != nullptr) {
+        QTest::mouseClick(press, Qt::LeftButton);
     }
     if (guarded != nullptr && guarded->isVisible()) {
         guarded->done(-1);

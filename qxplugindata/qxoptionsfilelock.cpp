@@ -7,13 +7,8 @@
 
 QXOptionsFileLock::QXOptionsFileLock(bool prefs) {
     std::unique_ptr<FCTextFileStream> stream(CreateQXOptionsStreamObject(prefs));
-    FCString fullPath;
-    if (!stream->_MakeFullPath(&fullPath)) {
-        return;
-    }
-    // The path as the streams open it: the low 8 bits of each unit.
-    const std::string path(fullPath.GetCString(), static_cast<size_t>(fullPath.GetLength()));
-    if (path.find('\0') != std::string::npos) {
+    std::string path; // as the streams open it
+    if (!stream->_MakeOpenPath(&path)) {
         return;
     }
     _lock.Lock(path, tvxutil::FileLock::kDefaultWaitMs, nullptr);

@@ -6,12 +6,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bridgetestwindow.h"
+#include "tests/support/loadedcode.h"
 #include "tolvexframework/qt/fcplatformwindowcontroller.h"
 
 using namespace tvxqt;
@@ -126,9 +127,7 @@ TEST_F(BridgeLifecycle, LoadingADefinitionLoadsNoDesignerPlugin) {
     Show();
     EXPECT_EQ(gLibraryPathSets, sets);
     EXPECT_EQ(QCoreApplication::libraryPaths(), folders);
-    std::ifstream maps("/proc/self/maps");
-    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(mapped.find("/plugins/designer/"), std::string::npos);
+    EXPECT_EQ(tvxtest::MappedFiles("/plugins/designer/"), std::vector<std::string>());
 }
 
 struct ModalCase {

@@ -72,14 +72,7 @@ int32_t Entry(Document& d, int16_t staff, int measure, int32_t pos, int notes, i
 
 void Select(Document& d, int16_t startSlot, int16_t endSlot, int16_t startMeas = 1, int16_t endMeas = 2,
             int32_t startPos = 0, int32_t endPos = FX_MEASURE_END) {
-    EREGION r{};
-    r.startSlot = startSlot;
-    r.endSlot = endSlot;
-    r.startMeas = startMeas;
-    r.endMeas = endMeas;
-    r.startPos = startPos;
-    r.endPos = endPos;
-    d.SetSelection(r);
+    d.SetSelection(tvxtest::Region(startSlot, endSlot, startMeas, endMeas, startPos, endPos));
 }
 
 const Row kRows[] = {

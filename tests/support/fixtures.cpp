@@ -122,6 +122,18 @@ std::pair<std::vector<int32_t>, std::vector<int32_t>> AddTwoLayers(tvxhost::Docu
     return entries;
 }
 
+EREGION Region(int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure, int16_t lastMeasure,
+               int32_t startPos, int32_t endPos) {
+    EREGION region{};
+    region.startSlot = firstSlot;
+    region.endSlot = lastSlot;
+    region.startMeas = firstMeasure;
+    region.endMeas = lastMeasure;
+    region.startPos = startPos;
+    region.endPos = endPos;
+    return region;
+}
+
 void NumberFromPickup(tvxhost::Document& document, int32_t length) {
     tvxhost::Notation& notation = document.GetNotation();
     for (int m = 1; m <= document.MeasureCount(); ++m) {

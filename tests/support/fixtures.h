@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/tolvexhost.h"
+#include "kit/fxtypes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,11 @@ int32_t AddChord(tvxhost::Document& document, int16_t staff, int measure, int la
 /// A note (one note, ID 1) at pos; returns its entry number.
 int32_t AddNote(tvxhost::Document& document, int16_t staff, int measure, int layer, int32_t pos,
                 int16_t duration = 1024);
+
+/// The region of slots firstSlot..lastSlot and measures firstMeasure..lastMeasure, from startPos in
+/// the first to endPos in the last (every position unless given).
+EREGION Region(int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure, int16_t lastMeasure,
+               int32_t startPos = 0, int32_t endPos = FX_MEASURE_END);
 
 /// Numbers the measures as a file that opens with a pickup does ("0", "1", ...) and makes the first
 /// a pickup as long as `length` (host units) of its time signature.

@@ -2,6 +2,7 @@
 
 #include "host/musicxml/fileunits.h"
 #include "host/noterows.h"
+#include "tests/support/fixtures.h"
 
 #include <cstdlib>
 
@@ -110,14 +111,8 @@ std::string ShapeCaseScore(const ShapeCase& row) {
 }
 
 EREGION ShapeCaseRegion(const ShapeCase& row) {
-    EREGION region{};
-    region.startSlot = int16_t(row.firstSlot);
-    region.endSlot = int16_t(row.lastSlot);
-    region.startMeas = int16_t(row.firstMeasure);
-    region.endMeas = int16_t(row.lastMeasure);
-    region.startPos = 0;
-    region.endPos = FX_MEASURE_END;
-    return region;
+    return Region(int16_t(row.firstSlot), int16_t(row.lastSlot), int16_t(row.firstMeasure),
+                  int16_t(row.lastMeasure));
 }
 
 std::vector<std::string> WrittenValues(const tvxhost::Document& document, const ShapeCase& row) {

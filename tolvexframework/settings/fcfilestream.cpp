@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,12 +52,6 @@ bool FlagsOfMode(const char* mode, int* flags) {
     return true;
 }
 
-// The bytes of a string's text (low 8 bits of each unit), zero units included.
-std::string BytesOf(FCString* text) {
-    const char* bytes = text->GetCString();
-    return std::string(bytes, text->GetLength());
-}
-
 } // namespace
 
 FCFileStream::FCFileStream(const TvxPathSpec2012* pathRecord, FCString* fileName) : _pathRecord{} {
@@ -77,13 +72,9 @@ FCFileStream::~FCFileStream() {
 
 bool FCFileStream::OpenFile(const char* mode) {
     Close();
-    FCString fullPath;
-    if (mode == nullptr || !_MakeFullPath(&fullPath)) {
+    std::string path;
+    if (mode == nullptr || !_MakeOpenPath(&path)) {
         return false;
-    }
-    const std::string path = BytesOf(&fullPath);
-    if (path.find('\0') != std::string::npos) {
-        return false; // a zero unit would name some other file
     }
     int flags = 0;
     if (!FlagsOfMode(mode, &flags)) {
@@ -106,13 +97,9 @@ bool FCFileStream::OpenFile(const char* mode) {
 
 bool FCFileStream::OpenReplace() {
     Close();
-    FCString fullPath;
-    if (!_MakeFullPath(&fullPath)) {
+    std::string target;
+    if (!_MakeOpenPath(&target)) {
         return false;
-    }
-    const std::string target = BytesOf(&fullPath);
-    if (target.find('\0') != std::string::npos) {
-        return false; // a zero unit would name some other file
     }
     auto replacement = std::make_unique<tvxutil::AtomicFile>(target);
     if (!replacement->Open(nullptr)) {
@@ -216,6 +203,19 @@ bool FCFileStream::_MakeFullPath(FCString* out) {
     path.AssureEndingPathDelimiter();
     path.AppendString(&_fileName);
     out->SetString(&path);
+    return true;
+}
+
+bool FCFileStream::_MakeOpenPath(std::string* out) {
+    FCString fullPath;
+    if (out == nullptr || !_MakeFullPath(&fullPath)) {
+        return false;
+    }
+    std::string path(fullPath.GetCString(), static_cast<size_t>(fullPath.GetLength()));
+    if (path.find('\0') != std::string::npos) {
+        return false; // a zero unit would name some other file
+    }
+    *out = std::move(path);
     return true;
 }
 

@@ -86,6 +86,10 @@ public:
     /// path the record names followed by "/"; then the file name. false, out unchanged, when the
     /// record yields no path. out must not be null (false).
     bool _MakeFullPath(FCString* out);
+    /// The full path as the file is opened: the low 8 bits of each unit of _MakeFullPath's. false,
+    /// out unchanged, when that path cannot be built or holds a zero unit (it would name some other
+    /// file). out must not be null (false).
+    bool _MakeOpenPath(std::string* out);
 
     /// The POSIX path of the item the record names: the parent folder's path, "/", then the name as
     /// UTF-8. The result lives in one process-wide buffer that the next call overwrites. Null when
