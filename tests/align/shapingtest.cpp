@@ -10,6 +10,7 @@
 #include "host/musicxml/fileunits.h"
 #include "playback/performance.h"
 #include "tests/align/pianotake.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/shapecases.h"
 #include "tests/support/testfolder.h"
@@ -31,13 +32,6 @@ using tvxhost::NoteRow;
 std::string SourcePath(const std::string& relative) {
     const char* root = std::getenv("TVX_SOURCE_DIR");
     return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 EREGION Region(int firstSlot, int lastSlot, int firstMeasure, int lastMeasure) {
@@ -245,7 +239,7 @@ TEST_F(ShapingTest, NothingIsWrittenWhenNothingChanges) {
 // Every line but those of the changed notes' start tags is as read, and those differ only in
 // their performance attributes.
 TEST_F(ShapingTest, SaveDiffersOnlyInTheChangedNotesPerformanceAttributes) {
-    const std::string original = ReadAll(SourcePath("examples/string-quartet.musicxml"));
+    const std::string original = tvxtest::ReadFile(SourcePath("examples/string-quartet.musicxml"));
     tvxhost::Document& document = Load("examples/string-quartet.musicxml");
     ShapePlan plan;
     plan.velocity = ShapeOp::Ramp(50, 130);
@@ -256,7 +250,7 @@ TEST_F(ShapingTest, SaveDiffersOnlyInTheChangedNotesPerformanceAttributes) {
     const std::string saved = folder.Path() + "/shaped.musicxml";
     std::string error;
     ASSERT_TRUE(tvxhost::SaveMusicXml(document, saved, &error)) << error;
-    const std::string written = ReadAll(saved);
+    const std::string written = tvxtest::ReadFile(saved);
 
     const auto lines = [](const std::string& text) {
         std::vector<std::string> out;

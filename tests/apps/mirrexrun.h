@@ -1,6 +1,8 @@
 // Running the built mirrex as a user's shell would, and the small scores the tests hand it.
 #pragma once
 
+#include "tests/support/filebytes.h"
+
 #include <QTemporaryDir>
 
 #include <sys/types.h>
@@ -67,8 +69,8 @@ std::string CorpusPath(const std::string& relative);
 /// The example quartet of examples/.
 std::string ExamplePath();
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);
+using tvxtest::ReadFile;
+using tvxtest::WriteFile;
 
 /// One note of a small score: duration in divisions (4 to the quarter), and the performance
 /// attributes as written in the file (attack="-2" dynamics="120"); chord: sounds with the note before.

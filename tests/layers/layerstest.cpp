@@ -3,6 +3,7 @@
 // project's own folders, the third-party libraries by row, the folders named internal/), every
 // link line of every CMakeLists.txt, and the table itself, free of loops but for the designed
 // ones listed under it. A breach names the file, the line and what is wrong.
+#include "tests/support/filebytes.h"
 #include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,7 @@ struct LayerTable {
 };
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return tvxtest::ReadFile(path.string());
 }
 
 std::vector<std::string> Backticked(const std::string& cell) {

@@ -29,16 +29,4 @@ std::string DataPath(const std::string& relative) {
     return std::string(root != nullptr ? root : TVX_DEFAULT_SOURCE_DIR) + "/tests/data/" + relative;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 } // namespace tvxtest

@@ -2,6 +2,8 @@
 // paths of the data files the tests read.
 #pragma once
 
+#include "tests/support/filebytes.h"
+
 #include <string>
 
 namespace tvxtest {
@@ -17,7 +19,5 @@ std::string Note(const std::string& inner, const std::string& attrs = "");
 std::string DataPath(const std::string& relative);
 
 /// The whole file.
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 
 } // namespace tvxtest

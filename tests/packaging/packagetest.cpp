@@ -2,6 +2,7 @@
 // what it depends on, what it puts on a desktop, and its programs run from its bin/ links, finding
 // their host library, bundle and example inside the root, not in the build.
 
+#include "tests/support/filebytes.h"
 #include "tests/support/programrun.h"
 #include "tests/support/testfolder.h"
 
@@ -83,8 +84,7 @@ TEST_F(Package, HoldsTheDesktopFilesAndManualPages) {
         SCOPED_TRACE(row.name);
         const std::filesystem::path path = std::filesystem::path(Root()) / row.path;
         ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = tvxtest::ReadFile(path.string());
         EXPECT_NE(bytes.find(row.holds), std::string::npos) << path;
     }
     // The manual pages are the programs' help, made at build time.

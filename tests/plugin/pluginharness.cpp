@@ -1,6 +1,7 @@
 #include "tests/plugin/pluginharness.h"
 
 #include "hostdriver/alertrules.h"
+#include "tests/support/filebytes.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
@@ -63,15 +64,11 @@ void PluginTest::Terminate() {
 }
 
 void PluginTest::WritePrefs(const std::string& content) const {
-    std::ofstream out(PrefsFile(), std::ios::binary);
-    out << content;
+    tvxtest::WriteFile(PrefsFile(), content);
 }
 
 std::string PluginTest::ReadPrefs() const {
-    std::ifstream in(PrefsFile(), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return tvxtest::ReadFile(PrefsFile());
 }
 
 QWidget* PluginTest::Dialog() {

@@ -1,5 +1,7 @@
 #include "tests/support/audiomeasure.h"
 
+#include "tests/support/filebytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -74,8 +76,7 @@ std::vector<double> Sound::Onsets(double rise, double floor) const {
 }
 
 bool ReadWav(const std::string& path, Sound* sound, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string b = ReadFile(path);
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
         *error = path + ": not a WAV file";
         return false;

@@ -1,5 +1,7 @@
 #include "tests/support/fuzzcorpus.h"
 
+#include "tests/support/filebytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,8 +18,7 @@ void ReplayFuzzCorpus(const char* name, bool (*check)(const uint8_t* data, size_
     ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadFile(entry.path().string());
         std::string why;
         EXPECT_TRUE(check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &why))
             << entry.path().filename() << ": " << why;

@@ -2,6 +2,8 @@
 // and a file size limit that makes writes fail as on a full disk.
 #pragma once
 
+#include "tests/support/filebytes.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -33,15 +35,9 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    void Write(const std::string& name, const std::string& bytes) const { WriteFile(File(name), bytes); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(File(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Read(const std::string& name) const { return ReadFile(File(name)); }
     /// Names of everything in the folder, hidden files included.
     std::set<std::string> Entries() const {
         std::set<std::string> names;

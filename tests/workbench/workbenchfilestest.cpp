@@ -7,6 +7,7 @@
 #include "apps/workbench/documenttab.h"
 #include "apps/workbench/workbenchwindow.h"
 #include "hostdriver/alertanswerer.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ namespace {
 using tvxworkbench::WorkbenchTest;
 
 std::string Quartet() {
-    std::ifstream in(tvxworkbench::ExamplePath("string-quartet.musicxml"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return tvxtest::ReadFile(tvxworkbench::ExamplePath("string-quartet.musicxml"));
 }
 
 // Before, the name went through a QString: the file could not be opened, and a save would have
