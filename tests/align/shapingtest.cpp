@@ -34,17 +34,6 @@ std::string SourcePath(const std::string& relative) {
     return std::string(root != nullptr ? root : ".") + "/" + relative;
 }
 
-EREGION Region(int firstSlot, int lastSlot, int firstMeasure, int lastMeasure) {
-    EREGION region{};
-    region.startSlot = int16_t(firstSlot);
-    region.endSlot = int16_t(lastSlot);
-    region.startMeas = int16_t(firstMeasure);
-    region.endMeas = int16_t(lastMeasure);
-    region.startPos = 0;
-    region.endPos = FX_MEASURE_END;
-    return region;
-}
-
 ShapeField FieldNamed(const std::string& name) {
     return name == "velocity" ? ShapeField::Velocity : name == "start" ? ShapeField::Start : ShapeField::End;
 }
@@ -90,7 +79,8 @@ TEST_F(ShapingTest, OneNamedEditWhoseUndoAndRedoGiveTheDigests) {
     ShapePlan plan;
     plan.velocity = ShapeOp::Ramp(60, 120);
     plan.start = ShapeOp::Add(10, tvxalign::ShapeUnit::Milliseconds);
-    const tvxalign::ShapeResult result = tvxalign::Shape(document, Notes(document, Region(1, 2, 1, 2)), plan);
+    const tvxalign::ShapeResult result =
+        tvxalign::Shape(document, Notes(document, tvxtest::Region(1, 2, 1, 2)), plan);
     ASSERT_TRUE(result.Written()) << result.reason;
     EXPECT_EQ(result.name, "Ramp velocity, add to start, 15 notes");
     EXPECT_EQ(result.changes.size(), 15u);
@@ -135,10 +125,10 @@ TEST_F(ShapingTest, MidiVelocitiesAreWhatPlaybackSounds) {
         ShapePlan plan;
         plan.velocity = ShapeOp::Set(row.asked, tvxalign::ShapeUnit::Midi);
         const tvxalign::ShapeResult result =
-            tvxalign::Shape(document, Notes(document, Region(1, 2, 1, 1)), plan);
+            tvxalign::Shape(document, Notes(document, tvxtest::Region(1, 2, 1, 1)), plan);
         ASSERT_TRUE(result.Written()) << result.reason;
         const tvxalign::PerformanceUnits units(document);
-        for (const NoteRow& note : Notes(document, Region(1, 2, 1, 1))) {
+        for (const NoteRow& note : Notes(document, tvxtest::Region(1, 2, 1, 1))) {
             ASSERT_EQ(note.dynamics, 75);
             EXPECT_EQ(tvxplayback::KeyVelocity(note.dynamics, note.velocity), row.sounds);
             EXPECT_EQ(units.ValueIn(note, ShapeField::Velocity, tvxalign::ShapeUnit::Midi), row.sounds);
@@ -151,10 +141,11 @@ TEST_F(ShapingTest, ResettingEveryValueRemovesTheRecord) {
     const std::string before = document.Digest();
     ShapePlan plan;
     plan.velocity = plan.start = plan.end = ShapeOp::Reset();
-    const tvxalign::ShapeResult result = tvxalign::Shape(document, Notes(document, Region(1, 1, 1, 1)), plan);
+    const tvxalign::ShapeResult result =
+        tvxalign::Shape(document, Notes(document, tvxtest::Region(1, 1, 1, 1)), plan);
     ASSERT_TRUE(result.Written()) << result.reason;
     EXPECT_EQ(result.name, "Reset velocity, start and end, 4 notes");
-    for (const NoteRow& note : Notes(document, Region(1, 1, 1, 1))) {
+    for (const NoteRow& note : Notes(document, tvxtest::Region(1, 1, 1, 1))) {
         EXPECT_FALSE(note.record);
         EXPECT_FALSE(document.Performance(note.entry, note.noteId));
     }
@@ -175,10 +166,10 @@ TEST_F(ShapingTest, HumanizeIsMadeAgainByItsSeedWithinItsLimits) {
         tvxhost::Document& document = Load("tests/data/musicxml/music21/bach_bwv66.6.musicxml");
         plan.humanize->seed = seed;
         const tvxalign::ShapeResult result =
-            tvxalign::Shape(document, Notes(document, Region(1, 4, 2, 3)), plan);
+            tvxalign::Shape(document, Notes(document, tvxtest::Region(1, 4, 2, 3)), plan);
         EXPECT_EQ(result.name.substr(0, 32), "Humanize velocity, start and end");
         std::vector<Values> values;
-        for (const NoteRow& note : Notes(document, Region(1, 4, 2, 3))) {
+        for (const NoteRow& note : Notes(document, tvxtest::Region(1, 4, 2, 3))) {
             values.push_back(Values{note.velocity, note.start, note.end});
         }
         return values;
@@ -220,10 +211,10 @@ TEST_F(ShapingTest, NothingIsWrittenWhenNothingChanges) {
     resetBare.velocity = resetBare.start = resetBare.end = ShapeOp::Reset();
     const std::vector<Case> cases = {
         {"no notes", {}, scaleBy100, "no notes to shape"},
-        {"no operation", Notes(document, Region(1, 1, 1, 1)), ShapePlan{}, "no operation given"},
-        {"scaled by 100 percent", Notes(document, Region(1, 1, 1, 1)), scaleBy100,
+        {"no operation", Notes(document, tvxtest::Region(1, 1, 1, 1)), ShapePlan{}, "no operation given"},
+        {"scaled by 100 percent", Notes(document, tvxtest::Region(1, 1, 1, 1)), scaleBy100,
          "every note already has these values"},
-        {"notes without records reset", Notes(document, Region(2, 2, 1, 1)), resetBare,
+        {"notes without records reset", Notes(document, tvxtest::Region(2, 2, 1, 1)), resetBare,
          "every note already has these values"},
     };
     for (const Case& c : cases) {
@@ -244,7 +235,8 @@ TEST_F(ShapingTest, SaveDiffersOnlyInTheChangedNotesPerformanceAttributes) {
     ShapePlan plan;
     plan.velocity = ShapeOp::Ramp(50, 130);
     plan.end = ShapeOp::Set(-0.5);
-    const tvxalign::ShapeResult result = tvxalign::Shape(document, Notes(document, Region(1, 3, 2, 3)), plan);
+    const tvxalign::ShapeResult result =
+        tvxalign::Shape(document, Notes(document, tvxtest::Region(1, 3, 2, 3)), plan);
     ASSERT_TRUE(result.Written()) << result.reason;
     tvxtest::TestFolder folder;
     const std::string saved = folder.Path() + "/shaped.musicxml";
@@ -325,29 +317,31 @@ TEST_F(ShapingTest, APassagePastesOntoAnotherByPosition) {
     tvxhost::Document& document = Load("examples/string-quartet.musicxml");
     // The first violin's measure 1 onto the second violin's measures 1 and 2: measure 1 has a
     // note at each beat, as the source; measure 2 lies past the copied passage's places.
-    const tvxalign::PerformanceClip clip = tvxalign::PerformanceClip::Copy(document, Region(1, 1, 1, 1));
+    const tvxalign::PerformanceClip clip =
+        tvxalign::PerformanceClip::Copy(document, tvxtest::Region(1, 1, 1, 1));
     ASSERT_EQ(clip.Size(), 4u);
-    const std::vector<NoteRow> source = Notes(document, Region(1, 1, 1, 1));
-    const tvxalign::ShapeResult result = clip.Paste(document, Region(2, 2, 1, 2));
+    const std::vector<NoteRow> source = Notes(document, tvxtest::Region(1, 1, 1, 1));
+    const tvxalign::ShapeResult result = clip.Paste(document, tvxtest::Region(2, 2, 1, 2));
     ASSERT_TRUE(result.Written()) << result.reason;
     EXPECT_EQ(result.name, "Paste performance, 4 notes");
-    const std::vector<NoteRow> target = Notes(document, Region(2, 2, 1, 1));
+    const std::vector<NoteRow> target = Notes(document, tvxtest::Region(2, 2, 1, 1));
     ASSERT_EQ(target.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(target[i].velocity, source[i].velocity);
         EXPECT_EQ(target[i].start, source[i].start);
         EXPECT_EQ(target[i].end, source[i].end);
     }
-    for (const NoteRow& note : Notes(document, Region(2, 2, 2, 2))) {
+    for (const NoteRow& note : Notes(document, tvxtest::Region(2, 2, 2, 2))) {
         EXPECT_FALSE(note.record);
     }
 
     SCOPED_TRACE("velocity alone, onto measure 3: the offsets there stay");
-    const std::vector<NoteRow> before = Notes(document, Region(2, 2, 3, 3));
-    const tvxalign::ShapeResult velocities = clip.Paste(document, Region(2, 2, 3, 3), {true, false, false});
+    const std::vector<NoteRow> before = Notes(document, tvxtest::Region(2, 2, 3, 3));
+    const tvxalign::ShapeResult velocities =
+        clip.Paste(document, tvxtest::Region(2, 2, 3, 3), {true, false, false});
     ASSERT_TRUE(velocities.Written()) << velocities.reason;
     EXPECT_EQ(velocities.name, "Paste velocity, 4 notes");
-    const std::vector<NoteRow> after = Notes(document, Region(2, 2, 3, 3));
+    const std::vector<NoteRow> after = Notes(document, tvxtest::Region(2, 2, 3, 3));
     ASSERT_EQ(after.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(after[i].velocity, source[i].velocity);
